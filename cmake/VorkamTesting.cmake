@@ -1,0 +1,31 @@
+# Helpers for test programs. Every test program is a Windows executable that
+# ctest runs through Wine (CMAKE_CROSSCOMPILING_EMULATOR).
+include(GoogleTest)
+
+# vorkam_add_gtest(<target> SOURCES <files...> [LIBS <libs...>] [SERIAL] [GUI]
+#                  [LABELS <labels...>] [TIMEOUT <seconds>])
+#   A GoogleTest program whose cases ctest discovers when the tests run
+#   (PRE_TEST, so discovery happens inside the running Wine session).
+#   SERIAL: cases use the foreground window or real input and must not run
+#   beside other tests. GUI: links as a Windows-subsystem program.
+function(vorkam_add_gtest target)
+  cmake_parse_arguments(T "SERIAL;GUI" "TIMEOUT" "SOURCES;LIBS;LABELS" ${ARGN})
+  add_executable(${target} ${T_SOURCES})
+  target_compile_options(${target} PRIVATE ${VORKAM_WARNINGS})
+  target_link_libraries(${target} PRIVATE ${T_LIBS} gtest gtest_main)
+  if(NOT T_TIMEOUT)
+    set(T_TIMEOUT 120)
+  endif()
+  set(props TIMEOUT ${T_TIMEOUT})
+  if(T_SERIAL)
+    list(APPEND props RUN_SERIAL TRUE)
+  endif()
+  if(T_LABELS)
+    list(APPEND props LABELS "${T_LABELS}")
+  endif()
+  gtest_discover_tests(${target}
+    DISCOVERY_MODE PRE_TEST
+    DISCOVERY_TIMEOUT 120
+    WORKING_DIRECTORY ${VORKAM_OUTPUT_DIR}
+    PROPERTIES ${props})
+endfunction()

@@ -1,0 +1,366 @@
+// Reading and writing text files in ANSI, UTF-16 LE/BE and UTF-8.
+//
+// Reading makes one read call, recognises the encoding by its byte-order mark
+// alone, decodes to UTF-16 and turns every lone CR or LF into CR LF, the only
+// line break the edit control shows. The output is counted first and
+// allocated once at its exact final size, so the cost stays linear however
+// many lone breaks a file has. Every size is checked before it is used: a
+// file whose size or decoded length does not fit fails the read.
+#include "textcodec.h"
+
+#include <stdint.h>
+#include <string.h>
+
+namespace {
+
+HWND g_hwndCodecOwner = nullptr;
+HANDLE g_hCodecHeap = nullptr;
+
+const WCHAR kErrorCaption[] = L"Vorkam - Error";
+const WCHAR kAppendNoMemory[] = L"Function Append failed for lack of available memory.";
+
+const WCHAR CR = 13;
+const WCHAR LF = 10;
+
+void ShowAppendNoMemory()
+{
+    MessageBeep(MB_ICONHAND);
+    MessageBoxW(g_hwndCodecOwner, kAppendNoMemory, kErrorCaption, MB_ICONHAND | MB_SYSTEMMODAL);
+}
+
+// Bytes for nUnits UTF-16 units, or 0 when they cannot be addressed.
+SIZE_T UnitBytes(uint64_t nUnits)
+{
+    uint64_t nBytes = nUnits * sizeof(WCHAR);
+    if (nUnits > UINT32_MAX || nBytes > (uint64_t)SIZE_MAX)
+        return 0;
+    return (SIZE_T)nBytes;
+}
+
+void FreeBlock(void *p)
+{
+    if (p)
+        HeapFree(GetCodecHeap(), 0, p);
+}
+
+// Counts of the three kinds of line break in a stretch of UTF-16 units.
+struct BreakCounts {
+    DWORD nCrLf;
+    DWORD nLoneCr;
+    DWORD nLoneLf;
+};
+
+BreakCounts CountBreaks(const WCHAR *pText, DWORD nUnits)
+{
+    BreakCounts counts = {0, 0, 0};
+    for (DWORD i = 0; i < nUnits; ++i) {
+        if (pText[i] == CR) {
+            if (i + 1 < nUnits && pText[i + 1] == LF) {
+                ++counts.nCrLf;
+                ++i;
+            } else {
+                ++counts.nLoneCr;
+            }
+        } else if (pText[i] == LF) {
+            ++counts.nLoneLf;
+        }
+    }
+    return counts;
+}
+
+LineBreakStyle ChooseStyle(const BreakCounts &counts)
+{
+    LineBreakStyle style = BREAK_WINDOWS;
+    DWORD nChosen = counts.nCrLf;
+    if (counts.nLoneLf > nChosen) {
+        style = BREAK_UNIX;
+        nChosen = counts.nLoneLf;
+    }
+    if (counts.nLoneCr > nChosen)
+        style = BREAK_MAC;
+    return style;
+}
+
+// Copies the decoded units into pOut, which has room for exactly the
+// normalised text and its terminator, writing CR LF for every lone break.
+BOOL CopyNormalised(TextBuffer *pOut, const WCHAR *pText, DWORD nUnits)
+{
+    static const WCHAR kCrLf[2] = {CR, LF};
+    static const WCHAR kTerminator[1] = {0};
+    DWORD nStart = 0;
+    for (DWORD i = 0; i < nUnits; ++i) {
+        if (pText[i] == CR && i + 1 < nUnits && pText[i + 1] == LF) {
+            ++i;
+        } else if (pText[i] == CR || pText[i] == LF) {
+            if (!Append(pOut, pText + nStart, i - nStart) || !Append(pOut, kCrLf, 2))
+                return FALSE;
+            nStart = i + 1;
+        }
+    }
+    return Append(pOut, pText + nStart, nUnits - nStart) && Append(pOut, kTerminator, 1);
+}
+
+// Decodes ANSI or UTF-8 bytes into a new terminated buffer of exactly the
+// units needed plus one.
+WCHAR *DecodeMultiByte(UINT nCodePage, const BYTE *pBytes, DWORD nBytes, DWORD *pnUnits)
+{
+    *pnUnits = 0;
+    if (nBytes > (DWORD)INT32_MAX)
+        return nullptr;
+    int nUnits = MultiByteToWideChar(nCodePage, 0, (LPCCH)pBytes, (int)nBytes, nullptr, 0);
+    if (nUnits <= 0)
+        return nullptr;
+    SIZE_T cb = UnitBytes((uint64_t)nUnits + 1);
+    if (cb == 0)
+        return nullptr;
+    WCHAR *pText = (WCHAR *)HeapAlloc(GetCodecHeap(), 0, cb);
+    if (!pText)
+        return nullptr;
+    int nDone = MultiByteToWideChar(nCodePage, 0, (LPCCH)pBytes, (int)nBytes, pText, nUnits);
+    if (nDone != nUnits) {
+        FreeBlock(pText);
+        return nullptr;
+    }
+    pText[nUnits] = 0;
+    *pnUnits = (DWORD)nUnits;
+    return pText;
+}
+
+BOOL WriteBlock(HANDLE hFile, const void *pData, DWORD nBytes)
+{
+    DWORD nWritten = 0;
+    return WriteFile(hFile, pData, nBytes, &nWritten, nullptr) && nWritten == nBytes;
+}
+
+} // namespace
+
+void SetCodecOwnerWindow(HWND hwndOwner)
+{
+    g_hwndCodecOwner = hwndOwner;
+}
+
+void SetCodecHeap(HANDLE hHeap)
+{
+    g_hCodecHeap = hHeap;
+}
+
+HANDLE GetCodecHeap()
+{
+    return g_hCodecHeap ? g_hCodecHeap : GetProcessHeap();
+}
+
+BOOL ReserveText(TextBuffer *pBuffer, DWORD nUnits)
+{
+    if (nUnits == 0 || pBuffer->pText)
+        return TRUE;
+    SIZE_T cb = UnitBytes(nUnits);
+    WCHAR *pText = cb ? (WCHAR *)HeapAlloc(GetCodecHeap(), 0, cb) : nullptr;
+    if (!pText) {
+        ShowAppendNoMemory();
+        return FALSE;
+    }
+    pBuffer->pText = pText;
+    pBuffer->nCapacity = nUnits;
+    return TRUE;
+}
+
+BOOL Append(TextBuffer *pBuffer, const WCHAR *pSource, DWORD nUnits)
+{
+    if (nUnits == 0)
+        return TRUE;
+    uint64_t nNeeded = (uint64_t)pBuffer->nLength + nUnits;
+    if (nNeeded > pBuffer->nCapacity) {
+        SIZE_T cb = UnitBytes(nNeeded);
+        void *pGrown = nullptr;
+        if (cb)
+            pGrown = pBuffer->pText ? HeapReAlloc(GetCodecHeap(), 0, pBuffer->pText, cb)
+                                    : HeapAlloc(GetCodecHeap(), 0, cb);
+        if (!pGrown) {
+            ShowAppendNoMemory();
+            return FALSE;
+        }
+        pBuffer->pText = (WCHAR *)pGrown;
+        pBuffer->nCapacity = (DWORD)nNeeded;
+    }
+    memcpy(pBuffer->pText + pBuffer->nLength, pSource, (SIZE_T)nUnits * sizeof(WCHAR));
+    pBuffer->nLength = (DWORD)nNeeded;
+    return TRUE;
+}
+
+BOOL ReadTextFile(HANDLE hFile, TextFileContent *pContent)
+{
+    DWORD nSizeHigh = 0;
+    SetLastError(NO_ERROR);
+    DWORD nSize = GetFileSize(hFile, &nSizeHigh);
+    if ((nSize == INVALID_FILE_SIZE && GetLastError() != NO_ERROR) || nSizeHigh != 0)
+        return FALSE;
+    // The two zero bytes behind the data must fit as well.
+    if ((uint64_t)nSize + 2 > (uint64_t)SIZE_MAX || nSize > UINT32_MAX - 2)
+        return FALSE;
+
+    BYTE *pRaw = (BYTE *)HeapAlloc(GetCodecHeap(), HEAP_ZERO_MEMORY, (SIZE_T)nSize + 2);
+    if (!pRaw)
+        return FALSE;
+    DWORD nRead = 0;
+    if (!ReadFile(hFile, pRaw, nSize, &nRead, nullptr) || nRead != nSize) {
+        FreeBlock(pRaw);
+        return FALSE;
+    }
+
+    TextEncoding nEncoding = ENCODING_ANSI;
+    DWORD nSkip = 0;
+    if (nSize >= 2 && pRaw[0] == 0xFF && pRaw[1] == 0xFE) {
+        nEncoding = ENCODING_UNICODE;
+        nSkip = 2;
+    } else if (nSize >= 2 && pRaw[0] == 0xFE && pRaw[1] == 0xFF) {
+        nEncoding = ENCODING_UNICODE_BE;
+        nSkip = 2;
+    } else if (nSize >= 3 && pRaw[0] == 0xEF && pRaw[1] == 0xBB && pRaw[2] == 0xBF) {
+        nEncoding = ENCODING_UTF8;
+        nSkip = 3;
+    }
+
+    // The decoded units: in place for UTF-16, a conversion buffer otherwise.
+    const WCHAR *pUnits = nullptr;
+    WCHAR *pConverted = nullptr;
+    DWORD nUnits = 0;
+    DWORD nBytes = nSize - nSkip;
+    static const WCHAR kEmpty[1] = {0};
+    if (nEncoding == ENCODING_UNICODE || nEncoding == ENCODING_UNICODE_BE) {
+        nUnits = nBytes / 2; // a trailing odd byte is dropped
+        BYTE *pFirst = pRaw + nSkip;
+        if (nEncoding == ENCODING_UNICODE_BE) {
+            for (DWORD i = 0; i < nUnits; ++i) {
+                BYTE b = pFirst[2 * i];
+                pFirst[2 * i] = pFirst[2 * i + 1];
+                pFirst[2 * i + 1] = b;
+            }
+        }
+        pUnits = (const WCHAR *)pFirst;
+    } else if (nBytes == 0) {
+        pUnits = kEmpty;
+    } else {
+        UINT nCodePage = nEncoding == ENCODING_UTF8 ? CP_UTF8 : CP_ACP;
+        pConverted = DecodeMultiByte(nCodePage, pRaw + nSkip, nBytes, &nUnits);
+        if (!pConverted) {
+            FreeBlock(pRaw);
+            return FALSE;
+        }
+        pUnits = pConverted;
+    }
+
+    BreakCounts counts = CountBreaks(pUnits, nUnits);
+    uint64_t nFinal = (uint64_t)nUnits + counts.nLoneCr + counts.nLoneLf;
+    if (nFinal + 1 > UINT32_MAX || UnitBytes(nFinal + 1) == 0) {
+        FreeBlock(pConverted);
+        FreeBlock(pRaw);
+        return FALSE;
+    }
+
+    WCHAR *pResult = nullptr;
+    if (pConverted && nFinal == nUnits) {
+        // Converted text without lone breaks is already the result.
+        pResult = pConverted;
+        pConverted = nullptr;
+    } else {
+        TextBuffer out = {nullptr, 0, 0};
+        if (!ReserveText(&out, (DWORD)nFinal + 1) || !CopyNormalised(&out, pUnits, nUnits)) {
+            FreeBlock(out.pText);
+            FreeBlock(pConverted);
+            FreeBlock(pRaw);
+            return FALSE;
+        }
+        pResult = out.pText;
+    }
+    FreeBlock(pConverted);
+    FreeBlock(pRaw);
+
+    pContent->lpszText = pResult;
+    pContent->nCount = (DWORD)nFinal;
+    pContent->nEncoding = nEncoding;
+    pContent->nLineBreak = ChooseStyle(counts);
+    return TRUE;
+}
+
+WCHAR *SwapBytes(const WCHAR *lpszText, DWORD nLength)
+{
+    SIZE_T cb = UnitBytes(nLength ? nLength : 1);
+    WCHAR *pSwapped = cb ? (WCHAR *)HeapAlloc(GetCodecHeap(), 0, cb) : nullptr;
+    if (!pSwapped)
+        return nullptr;
+    for (DWORD i = 0; i < nLength; ++i)
+        pSwapped[i] = (WCHAR)((lpszText[i] << 8) | (lpszText[i] >> 8));
+    return pSwapped;
+}
+
+BYTE *WideToMultiByte(UINT nCodePage, const WCHAR *lpszText, DWORD nLength, DWORD *pnBytes)
+{
+    *pnBytes = 0;
+    if (nLength == 0)
+        return (BYTE *)HeapAlloc(GetCodecHeap(), 0, 1);
+    if (nLength > (DWORD)INT32_MAX)
+        return nullptr;
+    int nBytes = WideCharToMultiByte(nCodePage, 0, lpszText, (int)nLength, nullptr, 0, nullptr, nullptr);
+    if (nBytes <= 0)
+        return nullptr;
+    BYTE *pBytes = (BYTE *)HeapAlloc(GetCodecHeap(), 0, (SIZE_T)nBytes);
+    if (!pBytes)
+        return nullptr;
+    if (WideCharToMultiByte(nCodePage, 0, lpszText, (int)nLength, (LPSTR)pBytes, nBytes, nullptr, nullptr) != nBytes) {
+        FreeBlock(pBytes);
+        return nullptr;
+    }
+    *pnBytes = (DWORD)nBytes;
+    return pBytes;
+}
+
+BOOL TextLosesCharactersInAnsi(const WCHAR *lpszText, DWORD nLength)
+{
+    if (nLength == 0 || nLength > (DWORD)INT32_MAX)
+        return FALSE;
+    // Without best-fit mapping, every character that would not come back the
+    // same from the file counts as lost.
+    BOOL fUsedDefault = FALSE;
+    int nBytes = WideCharToMultiByte(CP_ACP, WC_NO_BEST_FIT_CHARS, lpszText, (int)nLength, nullptr, 0,
+                                     nullptr, &fUsedDefault);
+    if (nBytes <= 0) {
+        fUsedDefault = FALSE;
+        WideCharToMultiByte(CP_ACP, 0, lpszText, (int)nLength, nullptr, 0, nullptr, &fUsedDefault);
+    }
+    return fUsedDefault;
+}
+
+BOOL WriteText(TextEncoding nEncoding, const WCHAR *lpszText, DWORD nLength, HANDLE hFile)
+{
+    static const BYTE kBomLe[2] = {0xFF, 0xFE};
+    static const BYTE kBomBe[2] = {0xFE, 0xFF};
+    static const BYTE kBomUtf8[3] = {0xEF, 0xBB, 0xBF};
+
+    switch (nEncoding) {
+    case ENCODING_UNICODE:
+        if (nLength > UINT32_MAX / 2)
+            return FALSE;
+        return WriteBlock(hFile, kBomLe, 2) && WriteBlock(hFile, lpszText, nLength * 2);
+    case ENCODING_UNICODE_BE: {
+        if (nLength > UINT32_MAX / 2)
+            return FALSE;
+        WCHAR *pSwapped = SwapBytes(lpszText, nLength);
+        if (!pSwapped)
+            return FALSE;
+        BOOL fOk = WriteBlock(hFile, kBomBe, 2) && WriteBlock(hFile, pSwapped, nLength * 2);
+        FreeBlock(pSwapped);
+        return fOk;
+    }
+    case ENCODING_UTF8:
+    case ENCODING_ANSI: {
+        DWORD nBytes = 0;
+        BYTE *pBytes = WideToMultiByte(nEncoding == ENCODING_UTF8 ? CP_UTF8 : CP_ACP, lpszText, nLength, &nBytes);
+        if (!pBytes)
+            return FALSE;
+        BOOL fOk = (nEncoding != ENCODING_UTF8 || WriteBlock(hFile, kBomUtf8, 3)) && WriteBlock(hFile, pBytes, nBytes);
+        FreeBlock(pBytes);
+        return fOk;
+    }
+    }
+    return FALSE;
+}

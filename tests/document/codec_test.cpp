@@ -1,0 +1,344 @@
+// The text-file codec against byte fixtures: what each file reads as, what each
+// text writes as, and what must hold for any bytes at all.
+#include "textcodec.h"
+
+#include "dialog_driver.h"
+
+#include <gtest/gtest.h>
+
+#include <random>
+#include <string>
+#include <vector>
+
+namespace {
+
+using Bytes = std::vector<unsigned char>;
+
+// Test cases run as parallel processes: each gets file names of its own.
+std::wstring TempPath(const wchar_t *lpszName)
+{
+    wchar_t szDir[MAX_PATH];
+    GetTempPathW(MAX_PATH, szDir);
+    return std::wstring(szDir) + std::to_wstring(GetCurrentProcessId()) + L"_" + lpszName;
+}
+
+void WriteBytes(const std::wstring &path, const Bytes &bytes)
+{
+    HANDLE h = CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+    ASSERT_NE(h, INVALID_HANDLE_VALUE);
+    DWORD n = 0;
+    if (!bytes.empty()) {
+        ASSERT_TRUE(WriteFile(h, bytes.data(), (DWORD)bytes.size(), &n, nullptr));
+    }
+    CloseHandle(h);
+}
+
+Bytes ReadBytes(const std::wstring &path)
+{
+    Bytes bytes;
+    HANDLE h = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
+    if (h == INVALID_HANDLE_VALUE)
+        return bytes;
+    DWORD nSize = GetFileSize(h, nullptr);
+    bytes.resize(nSize);
+    DWORD n = 0;
+    if (nSize)
+        ReadFile(h, bytes.data(), nSize, &n, nullptr);
+    CloseHandle(h);
+    return bytes;
+}
+
+// Reads the bytes through ReadTextFile; the text comes back as a string of
+// exactly nCount units (embedded zeros kept).
+bool ReadFixture(const Bytes &bytes, std::wstring *pText, TextFileContent *pContent)
+{
+    std::wstring path = TempPath(L"vk_codec_read.txt");
+    WriteBytes(path, bytes);
+    HANDLE h = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
+    if (h == INVALID_HANDLE_VALUE)
+        return false;
+    TextFileContent content = {};
+    BOOL fOk = ReadTextFile(h, &content);
+    CloseHandle(h);
+    if (!fOk)
+        return false;
+    pText->assign(content.lpszText, content.nCount);
+    EXPECT_EQ(content.lpszText[content.nCount], L'\0') << "result must be terminated";
+    // The result buffer is sized exactly: the count and its terminator.
+    EXPECT_EQ(HeapSize(GetCodecHeap(), 0, content.lpszText), (content.nCount + 1) * sizeof(WCHAR));
+    HeapFree(GetCodecHeap(), 0, content.lpszText);
+    content.lpszText = nullptr;
+    *pContent = content;
+    return true;
+}
+
+Bytes WriteFixture(TextEncoding nEncoding, const std::wstring &text, BOOL *pfOk)
+{
+    std::wstring path = TempPath(L"vk_codec_write.txt");
+    HANDLE h = CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+    EXPECT_NE(h, INVALID_HANDLE_VALUE);
+    *pfOk = WriteText(nEncoding, text.c_str(), (DWORD)text.size(), h);
+    CloseHandle(h);
+    return ReadBytes(path);
+}
+
+struct ReadCase {
+    const char *name;
+    Bytes bytes;
+    std::wstring text;
+    TextEncoding encoding;
+    LineBreakStyle style;
+};
+
+TEST(ReadTextFile, FixturesDecodeToExpectedTextCountEncodingAndStyle)
+{
+    // The prefix runs with ANSI code page 1252.
+    ASSERT_EQ(GetACP(), 1252u);
+    const ReadCase cases[] = {
+        {"empty file", {}, L"", ENCODING_ANSI, BREAK_WINDOWS},
+        {"only FF FE", {0xFF, 0xFE}, L"", ENCODING_UNICODE, BREAK_WINDOWS},
+        {"only FE FF", {0xFE, 0xFF}, L"", ENCODING_UNICODE_BE, BREAK_WINDOWS},
+        {"only EF BB BF", {0xEF, 0xBB, 0xBF}, L"", ENCODING_UTF8, BREAK_WINDOWS},
+        {"lone LF", {'a', '\n', 'b'}, L"a\r\nb", ENCODING_ANSI, BREAK_UNIX},
+        {"lone CR", {'a', '\r', 'b'}, L"a\r\nb", ENCODING_ANSI, BREAK_MAC},
+        {"CR then CR LF ties to Windows", {'a', '\r', '\r', '\n', 'b'}, L"a\r\n\r\nb", ENCODING_ANSI, BREAK_WINDOWS},
+        {"CR LF kept", {'a', '\r', '\n', 'b'}, L"a\r\nb", ENCODING_ANSI, BREAK_WINDOWS},
+        {"CR in the last unit", {'a', '\r'}, L"a\r\n", ENCODING_ANSI, BREAK_MAC},
+        {"LF CR is two lone breaks", {'a', '\n', '\r', 'b'}, L"a\r\n\r\nb", ENCODING_ANSI, BREAK_UNIX},
+        {"Unix wins over fewer CR LF", {'\n', '\n', '\r', '\n'}, L"\r\n\r\n\r\n", ENCODING_ANSI, BREAK_UNIX},
+        {"Mac beats Unix only when more", {'\n', '\r', '\r'}, L"\r\n\r\n\r\n", ENCODING_ANSI, BREAK_MAC},
+        {"Unix and Mac tie to Unix", {'a', '\n', 'b', '\r', 'c'}, L"a\r\nb\r\nc", ENCODING_ANSI, BREAK_UNIX},
+        {"no breaks is Windows", {'x'}, L"x", ENCODING_ANSI, BREAK_WINDOWS},
+        {"UTF-16 LE odd byte dropped", {0xFF, 0xFE, 'a', 0, 'b'}, L"a", ENCODING_UNICODE, BREAK_WINDOWS},
+        {"UTF-16 BE with lone LF", {0xFE, 0xFF, 0, 'a', 0, '\n', 0, 'b'}, L"a\r\nb", ENCODING_UNICODE_BE, BREAK_UNIX},
+        {"UTF-16 LE Cyrillic and CR", {0xFF, 0xFE, 0x1F, 0x04, '\r', 0}, L"\x041F\r\n", ENCODING_UNICODE, BREAK_MAC},
+        {"FF FE 00 00 keeps the zero unit", {0xFF, 0xFE, 0, 0, 'z', 0}, std::wstring(L"\0z", 2), ENCODING_UNICODE, BREAK_WINDOWS},
+        {"EF BB alone is ANSI", {0xEF, 0xBB}, L"\x00EF\x00BB", ENCODING_ANSI, BREAK_WINDOWS},
+        {"UTF-8 without mark reads as ANSI", {0xC3, 0xA9}, L"\x00C3\x00A9", ENCODING_ANSI, BREAK_WINDOWS},
+        {"ANSI 1252 letters", {0xE9, 0x80, 'x'}, L"\x00E9\x20ACx", ENCODING_ANSI, BREAK_WINDOWS},
+        {"UTF-8 Cyrillic with LF", {0xEF, 0xBB, 0xBF, 0xD0, 0x9F, 0xD1, 0x80, '\n'}, L"\x041F\x0440\r\n", ENCODING_UTF8, BREAK_UNIX},
+        {"UTF-8 invalid byte is replaced", {0xEF, 0xBB, 0xBF, 'a', 0xFF, 'b'}, L"a\xFFFD" L"b", ENCODING_UTF8, BREAK_WINDOWS},
+        {"UTF-8 outside the BMP", {0xEF, 0xBB, 0xBF, 0xF0, 0x9F, 0x98, 0x80}, L"\xD83D\xDE00", ENCODING_UTF8, BREAK_WINDOWS},
+    };
+    for (const ReadCase &c : cases) {
+        SCOPED_TRACE(c.name);
+        std::wstring text;
+        TextFileContent content = {};
+        ASSERT_TRUE(ReadFixture(c.bytes, &text, &content));
+        EXPECT_EQ(text, c.text);
+        EXPECT_EQ(content.nCount, c.text.size());
+        EXPECT_EQ(content.nEncoding, c.encoding);
+        EXPECT_EQ(content.nLineBreak, c.style);
+    }
+}
+
+struct WriteCase {
+    const char *name;
+    TextEncoding encoding;
+    std::wstring text;
+    Bytes bytes;
+};
+
+TEST(WriteText, TextsWriteToExpectedBytes)
+{
+    const WriteCase cases[] = {
+        {"empty ANSI", ENCODING_ANSI, L"", {}},
+        {"empty Unicode", ENCODING_UNICODE, L"", {0xFF, 0xFE}},
+        {"empty big endian", ENCODING_UNICODE_BE, L"", {0xFE, 0xFF}},
+        {"empty UTF-8", ENCODING_UTF8, L"", {0xEF, 0xBB, 0xBF}},
+        {"abc ANSI", ENCODING_ANSI, L"abc", {'a', 'b', 'c'}},
+        {"abc Unicode", ENCODING_UNICODE, L"abc", {0xFF, 0xFE, 'a', 0, 'b', 0, 'c', 0}},
+        {"abc big endian", ENCODING_UNICODE_BE, L"abc", {0xFE, 0xFF, 0, 'a', 0, 'b', 0, 'c'}},
+        {"abc UTF-8", ENCODING_UTF8, L"abc", {0xEF, 0xBB, 0xBF, 'a', 'b', 'c'}},
+        {"Cyrillic UTF-8 counts bytes", ENCODING_UTF8, L"\x041F\x0440\r\n", {0xEF, 0xBB, 0xBF, 0xD0, 0x9F, 0xD1, 0x80, '\r', '\n'}},
+        {"1252 letters in ANSI", ENCODING_ANSI, L"\x00E9\x20AC", {0xE9, 0x80}},
+        {"unmappable letter becomes ?", ENCODING_ANSI, L"a\x041F", {'a', '?'}},
+        {"surrogate pair big endian", ENCODING_UNICODE_BE, L"\xD83D\xDE00", {0xFE, 0xFF, 0xD8, 0x3D, 0xDE, 0x00}},
+    };
+    for (const WriteCase &c : cases) {
+        SCOPED_TRACE(c.name);
+        BOOL fOk = FALSE;
+        Bytes bytes = WriteFixture(c.encoding, c.text, &fOk);
+        EXPECT_TRUE(fOk);
+        EXPECT_EQ(bytes, c.bytes);
+    }
+}
+
+TEST(WriteText, UnixTextComesBackWithWindowsBreaksInEveryEncoding)
+{
+    std::wstring text;
+    TextFileContent content = {};
+    ASSERT_TRUE(ReadFixture({'o', 'n', 'e', '\n', 't', 'w', 'o', '\n'}, &text, &content));
+    ASSERT_EQ(content.nLineBreak, BREAK_UNIX);
+    for (TextEncoding enc : {ENCODING_ANSI, ENCODING_UNICODE, ENCODING_UNICODE_BE, ENCODING_UTF8}) {
+        BOOL fOk = FALSE;
+        Bytes bytes = WriteFixture(enc, text, &fOk);
+        ASSERT_TRUE(fOk);
+        std::wstring again;
+        TextFileContent second = {};
+        ASSERT_TRUE(ReadFixture(bytes, &again, &second));
+        EXPECT_EQ(again, L"one\r\ntwo\r\n");
+        EXPECT_EQ(second.nEncoding, enc);
+        EXPECT_EQ(second.nLineBreak, BREAK_WINDOWS);
+    }
+}
+
+TEST(WriteText, FailsOnAHandleThatCannotWrite)
+{
+    std::wstring path = TempPath(L"vk_codec_ro.txt");
+    WriteBytes(path, {'x'});
+    HANDLE h = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
+    ASSERT_NE(h, INVALID_HANDLE_VALUE);
+    for (TextEncoding enc : {ENCODING_ANSI, ENCODING_UNICODE, ENCODING_UNICODE_BE, ENCODING_UTF8})
+        EXPECT_FALSE(WriteText(enc, L"abc", 3, h)) << "encoding " << enc;
+    CloseHandle(h);
+}
+
+TEST(WideToMultiByte, ReportsCharactersTheAnsiPageCannotHold)
+{
+    EXPECT_FALSE(TextLosesCharactersInAnsi(L"plain \x00E9\x20AC", 8));
+    EXPECT_TRUE(TextLosesCharactersInAnsi(L"a\x041F", 2));
+    EXPECT_FALSE(TextLosesCharactersInAnsi(L"", 0));
+}
+
+// Any bytes at all: the read never fails for lack of a mark, the count is the
+// result's length, and every break in the result is CR LF.
+TEST(ReadTextFile, RandomAndMutatedBytesKeepTheInvariants)
+{
+    std::mt19937 rng(20261221);
+    const Bytes seeds[] = {
+        {}, {0xFF, 0xFE}, {0xFE, 0xFF}, {0xEF, 0xBB, 0xBF}, {0xEF, 0xBB}, {0xFF},
+    };
+    const unsigned char alphabet[] = {'\r', '\n', 'a', 0, 0xFF, 0xFE, 0xEF, 0xBB, 0xBF, 0xD0, 0x80, 0xC3};
+    for (int iteration = 0; iteration < 1500; ++iteration) {
+        Bytes bytes = seeds[rng() % 6];
+        size_t n = rng() % 64;
+        for (size_t i = 0; i < n; ++i)
+            bytes.push_back((rng() % 3) ? alphabet[rng() % sizeof(alphabet)] : (unsigned char)rng());
+        std::wstring text;
+        TextFileContent content = {};
+        ASSERT_TRUE(ReadFixture(bytes, &text, &content)) << "iteration " << iteration;
+        ASSERT_EQ(content.nCount, text.size());
+        for (size_t i = 0; i < text.size(); ++i) {
+            if (text[i] == L'\r') {
+                ASSERT_TRUE(i + 1 < text.size() && text[i + 1] == L'\n') << "iteration " << iteration;
+            }
+            if (text[i] == L'\n') {
+                ASSERT_TRUE(i > 0 && text[i - 1] == L'\r') << "iteration " << iteration;
+            }
+        }
+    }
+}
+
+TEST(ReadTextFile, Utf16WithoutLoneBreaksComesBackUnitForUnit)
+{
+    std::mt19937 rng(7);
+    for (int iteration = 0; iteration < 500; ++iteration) {
+        std::wstring units;
+        size_t n = rng() % 80;
+        for (size_t i = 0; i < n; ++i) {
+            WCHAR c = (WCHAR)(rng() % 0x10000);
+            if (c == L'\r' || c == L'\n' || (rng() % 8) == 0) {
+                units += L"\r\n";
+                continue;
+            }
+            units += c;
+        }
+        Bytes bytes = {0xFF, 0xFE};
+        for (WCHAR c : units) {
+            bytes.push_back((unsigned char)(c & 0xFF));
+            bytes.push_back((unsigned char)(c >> 8));
+        }
+        std::wstring text;
+        TextFileContent content = {};
+        ASSERT_TRUE(ReadFixture(bytes, &text, &content));
+        ASSERT_EQ(text, units) << "iteration " << iteration;
+    }
+}
+
+// Several megabytes of short Unix lines: every lone LF grows the text by one
+// unit, so the output size and the content must come out exact.
+TEST(ReadTextFile, LargeUnixFileReadsWhole)
+{
+    const int nLines = 600000; // 6.6 MB
+    Bytes bytes;
+    bytes.reserve(nLines * 11);
+    for (int i = 0; i < nLines; ++i) {
+        const char *line = (i % 2) ? "abcdefghij" : "0123456789";
+        bytes.insert(bytes.end(), line, line + 10);
+        bytes.push_back('\n');
+    }
+    std::wstring text;
+    TextFileContent content = {};
+    ASSERT_TRUE(ReadFixture(bytes, &text, &content));
+    EXPECT_EQ(content.nCount, (DWORD)nLines * 12);
+    EXPECT_EQ(content.nLineBreak, BREAK_UNIX);
+    EXPECT_EQ(text.substr(0, 24), L"0123456789\r\nabcdefghij\r\n");
+    EXPECT_EQ(text.substr(text.size() - 12), L"abcdefghij\r\n");
+}
+
+// Files too large for a 32-bit size, or for the size plus the two zero bytes,
+// fail the read cleanly. Sparse files cost no disk.
+TEST(ReadTextFile, SizesThatCannotBeHeldFailTheRead)
+{
+    std::vector<ULONGLONG> sizes = {0x100000000ull, 0xFFFFFFFFull, 0xFFFFFFFEull};
+    if (sizeof(void *) == 4)
+        sizes.push_back(0xC0000000ull); // more than a 32-bit process can allocate
+    std::wstring path = TempPath(L"vk_codec_huge.txt");
+    for (ULONGLONG size : sizes) {
+        SCOPED_TRACE(size);
+        HANDLE h = CreateFileW(path.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
+        ASSERT_NE(h, INVALID_HANDLE_VALUE);
+        LARGE_INTEGER li;
+        li.QuadPart = (LONGLONG)size;
+        ASSERT_TRUE(SetFilePointerEx(h, li, nullptr, FILE_BEGIN));
+        ASSERT_TRUE(SetEndOfFile(h));
+        li.QuadPart = 0;
+        SetFilePointerEx(h, li, nullptr, FILE_BEGIN);
+        TextFileContent content = {};
+        EXPECT_FALSE(ReadTextFile(h, &content));
+        CloseHandle(h);
+    }
+    DeleteFileW(path.c_str());
+}
+
+// With a heap too small for the normalised text, Append's error box appears
+// (stop icon, system modal, "Vorkam - Error") and the read fails.
+TEST(ReadTextFile, OutOfMemoryWhileCollectingShowsTheAppendBox)
+{
+    // 160 KB of UTF-16 with a lone LF every ten units: the raw bytes fit the
+    // heap, the longer normalised copy beside them does not.
+    Bytes bytes = {0xFF, 0xFE};
+    for (int i = 0; i < 8000; ++i) {
+        for (int j = 0; j < 9; ++j) {
+            bytes.push_back('x');
+            bytes.push_back(0);
+        }
+        bytes.push_back('\n');
+        bytes.push_back(0);
+    }
+    std::wstring path = TempPath(L"vk_codec_oom.txt");
+    WriteBytes(path, bytes);
+    HANDLE hHeap = HeapCreate(0, 0, 256 * 1024);
+    ASSERT_NE(hHeap, nullptr);
+    SetCodecHeap(hHeap);
+
+    driver::DialogAnswerer answerer;
+    answerer.Press(L"Vorkam - Error", IDOK);
+    answerer.Start();
+    HANDLE h = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
+    TextFileContent content = {};
+    BOOL fOk = ReadTextFile(h, &content);
+    CloseHandle(h);
+    std::vector<driver::DialogInfo> seen = answerer.Finish();
+    SetCodecHeap(nullptr);
+    HeapDestroy(hHeap);
+
+    EXPECT_FALSE(fOk);
+    ASSERT_EQ(seen.size(), 1u);
+    EXPECT_EQ(seen[0].text, L"Function Append failed for lack of available memory.");
+    EXPECT_EQ(driver::IconKind(seen[0].hIcon), IDI_HAND);
+    EXPECT_TRUE(seen[0].exStyle & WS_EX_TOPMOST) << "system modal";
+}
+
+} // namespace

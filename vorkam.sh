@@ -1,0 +1,282 @@
+#!/usr/bin/env bash
+# Vorkam's one entry point on a Debian machine.
+#
+#   ./vorkam.sh run [FILE]   install what is missing, build, start the editor
+#   ./vorkam.sh test         install what is missing, build both architectures,
+#                            run every test under Wine on a virtual display
+#   ./vorkam.sh bench        build and run the benchmarks (not part of test)
+#   ./vorkam.sh build        install and build only
+#
+# Everything Wine needs lives in build/: a throwaway prefix per architecture,
+# never ~/.wine. Every process this script starts is stopped by its PID when
+# the script ends, also on failure or Ctrl+C.
+set -euo pipefail
+
+ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
+BUILD=${VORKAM_BUILD:-$ROOT/build}
+BUILD32=$BUILD/i686
+BUILD64=$BUILD/x86_64
+PREFIX32=$BUILD/wineprefix
+PREFIX64=$BUILD/wineprefix64
+JOBS=$(nproc 2>/dev/null || echo 2)
+
+# Debian packages, by what needs them.
+PACKAGES_BUILD=(cmake make g++-mingw-w64-i686-posix g++-mingw-w64-x86-64-posix mingw-w64-tools
+                binutils-mingw-w64-i686 binutils-mingw-w64-x86-64 googletest fp-utils)
+PACKAGES_RUN=(wine wine32:i386 wine64 xvfb x11-utils xdotool imagemagick fonts-wine fonts-liberation libchm-bin)
+
+log() { printf '[vorkam] %s\n' "$*" >&2; }
+die() { printf '[vorkam] error: %s\n' "$*" >&2; exit 1; }
+
+# ---------------------------------------------------------------- packages --
+
+missing_packages() {
+    local p
+    for p in "$@"; do
+        if ! dpkg-query -W -f='${Status}\n' "$p" 2>/dev/null | grep -q '^install ok installed$'; then
+            printf '%s\n' "$p"
+        fi
+    done
+}
+
+ensure_packages() {
+    local missing
+    mapfile -t missing < <(missing_packages "$@")
+    [ ${#missing[@]} -eq 0 ] && return 0
+    local cmd="dpkg --add-architecture i386 && apt-get update && apt-get install -y --no-install-recommends ${missing[*]}"
+    if [ "$(id -u)" -ne 0 ]; then
+        die "missing Debian packages: ${missing[*]}
+  install them as root, then run this again:
+    sudo sh -c '$cmd'"
+    fi
+    log "installing: ${missing[*]}"
+    if ! dpkg --print-foreign-architectures | grep -qx i386; then
+        dpkg --add-architecture i386
+    fi
+    export DEBIAN_FRONTEND=noninteractive
+    apt-get update -q
+    apt-get install -y -q --no-install-recommends "${missing[@]}" </dev/null
+}
+
+# ------------------------------------------------------------------- build --
+
+configure_and_build() { # dir toolchain [extra cmake args...]
+    local dir=$1 toolchain=$2
+    shift 2
+    if [ ! -f "$dir/CMakeCache.txt" ]; then
+        cmake -S "$ROOT" -B "$dir" -DCMAKE_TOOLCHAIN_FILE="$ROOT/cmake/$toolchain" \
+              -DCMAKE_BUILD_TYPE=Release "$@" >/dev/null
+    fi
+    cmake --build "$dir" -j "$JOBS"
+}
+
+build32() { configure_and_build "$BUILD32" toolchain-i686-w64-mingw32.cmake "$@"; }
+build64() { configure_and_build "$BUILD64" toolchain-x86_64-w64-mingw32.cmake "$@"; }
+
+# ---------------------------------------------------------------- services --
+
+PIDS=()
+stop_services() {
+    local i pid
+    for ((i = ${#PIDS[@]} - 1; i >= 0; i--)); do
+        pid=${PIDS[$i]}
+        kill "$pid" 2>/dev/null || true
+    done
+    for pid in "${PIDS[@]}"; do
+        # Give each a moment, then make sure.
+        for _ in 1 2 3 4 5 6 7 8 9 10; do kill -0 "$pid" 2>/dev/null || break; sleep 0.2; done
+        kill -9 "$pid" 2>/dev/null || true
+    done
+    PIDS=()
+}
+on_exit() { local rc=$?; stop_services; exit $rc; }
+trap on_exit EXIT
+trap 'exit 130' INT TERM
+
+free_display() {
+    local n
+    for n in $(seq 91 199); do
+        if [ ! -e "/tmp/.X11-unix/X$n" ] && [ ! -e "/tmp/.X$n-lock" ]; then
+            echo "$n"
+            return
+        fi
+    done
+    die "no free X display number"
+}
+
+# Starts Xvfb on a free display and exports DISPLAY.
+start_xvfb() {
+    local n
+    n=$(free_display)
+    Xvfb ":$n" -screen 0 1280x1024x24 -nolisten tcp -ac >/dev/null 2>&1 </dev/null &
+    PIDS+=($!)
+    export DISPLAY=":$n"
+    for _ in $(seq 1 100); do
+        xdpyinfo >/dev/null 2>&1 && { log "Xvfb on $DISPLAY"; return; }
+        sleep 0.1
+    done
+    die "Xvfb did not start on :$n"
+}
+
+# Wine maps the Unix root to drive Z:.
+windows_path() { local p; p=$(realpath -m "$1"); echo "Z:${p//\//\\}"; }
+
+wine_for_prefix() { # prefix -> loader
+    if [ "$1" = "$PREFIX64" ]; then echo /usr/lib/wine/wine64; else echo wine; fi
+}
+
+# Creates the prefix once: fonts linked in, Arial/Courier New/Times New Roman
+# mapped to Liberation, no window manager handling (fast closes under Xvfb).
+make_prefix() { # prefix arch
+    local prefix=$1 arch=$2
+    [ -f "$prefix/.vorkam-ready" ] && return 0
+    log "creating Wine prefix $prefix ($arch)"
+    rm -rf "$prefix"
+    mkdir -p "$prefix"
+    local loader
+    loader=$(wine_for_prefix "$prefix")
+    (
+        export WINEPREFIX=$prefix WINEARCH=$arch WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
+        unset DISPLAY
+        WINELOADER=$loader $loader wineboot -i >/dev/null 2>&1 </dev/null
+        wineserver -w
+    )
+    ln -sf /usr/share/wine/fonts/* "$prefix/drive_c/windows/Fonts/"
+    local stamp
+    stamp=$(date +%s)
+    cat >>"$prefix/user.reg" <<EOF
+
+[Software\\\\Wine\\\\Fonts\\\\Replacements] $stamp
+"Arial"="Liberation Sans"
+"Courier New"="Liberation Mono"
+"Times New Roman"="Liberation Serif"
+
+[Software\\\\Wine\\\\X11 Driver] $stamp
+"Managed"="N"
+
+[Software\\\\Wine\\\\DllOverrides] $stamp
+"mscoree"=""
+"mshtml"=""
+EOF
+    touch "$prefix/.vorkam-ready"
+}
+
+# Starts wineserver (persistent) and the keeper for a prefix, outputs sent away.
+start_wine_session() { # prefix keeper.exe
+    local prefix=$1 keeper=$2 loader
+    loader=$(wine_for_prefix "$prefix")
+    export WINEPREFIX=$prefix
+    export WINEDEBUG=${WINEDEBUG:--all}
+    export WINEDLLOVERRIDES=${VORKAM_DLLOVERRIDES:-"mscoree,mshtml="}
+    wineserver -f -p >/dev/null 2>&1 </dev/null &
+    PIDS+=($!)
+    sleep 0.3
+    local ready=$BUILD/keeper-ready.$$
+    rm -f "$ready"
+    "$loader" "$keeper" "$(windows_path "$ready")" >/dev/null 2>&1 </dev/null &
+    PIDS+=($!)
+    # The keeper creates the file once its window exists.
+    for _ in $(seq 1 300); do
+        [ -e "$ready" ] && { rm -f "$ready"; return 0; }
+        sleep 0.1
+    done
+    die "the Wine session in $prefix did not come up"
+}
+
+stop_wine_session() {
+    stop_services
+}
+
+# -------------------------------------------------------------------- test --
+
+run_ctest() { # dir [ctest args...]
+    local dir=$1
+    shift
+    (cd "$dir" && ctest --output-on-failure -j "$JOBS" "$@" </dev/null)
+}
+
+cmd_test() {
+    ensure_packages "${PACKAGES_BUILD[@]}" "${PACKAGES_RUN[@]}"
+    local started
+    started=$(date +%s)
+    log "building 32-bit"
+    build32
+    log "building 64-bit"
+    build64
+
+    make_prefix "$PREFIX32" win32
+    make_prefix "$PREFIX64" win64
+
+    local rc=0
+    start_xvfb
+    log "32-bit tests"
+    start_wine_session "$PREFIX32" "$BUILD32/bin/vkkeeper.exe"
+    run_ctest "$BUILD32" || rc=$?
+    stop_services
+    start_xvfb
+    log "64-bit unit tests"
+    start_wine_session "$PREFIX64" "$BUILD64/bin/vkkeeper.exe"
+    run_ctest "$BUILD64" -L unit || rc=$?
+    stop_services
+    log "tests took $(($(date +%s) - started)) s"
+    if [ $rc -ne 0 ]; then
+        log "FAILED"
+    else
+        log "all tests passed"
+    fi
+    return $rc
+}
+
+# --------------------------------------------------------------------- run --
+
+cmd_run() {
+    ensure_packages "${PACKAGES_BUILD[@]}" "${PACKAGES_RUN[@]}"
+    build32
+    [ -f "$BUILD32/bin/Vorkam.exe" ] || die "Vorkam.exe was not built"
+    make_prefix "$PREFIX32" win32
+    local file_arg=()
+    if [ $# -gt 0 ]; then
+        # Hand Wine a Windows path for a file given as a Unix path.
+        local f=$1
+        case "$f" in
+            [A-Za-z]:*) ;;                 # already a Windows path
+            *) f=$(windows_path "$f") ;;
+        esac
+        file_arg=("$f")
+    fi
+    if [ -z "${DISPLAY:-}" ]; then
+        log "no DISPLAY set: starting the editor on a virtual display"
+        start_xvfb
+        if [ -n "${VORKAM_SCREENSHOT:-}" ]; then
+            (sleep "${VORKAM_SCREENSHOT_DELAY:-4}"; import -window root "$VORKAM_SCREENSHOT" && log "screenshot saved to $VORKAM_SCREENSHOT") &
+        fi
+    fi
+    export WINEPREFIX=$PREFIX32 WINEDEBUG=${WINEDEBUG:--all} WINEDLLOVERRIDES="mscoree,mshtml="
+    local rc=0
+    (cd "$BUILD32/bin" && wine Vorkam.exe "${file_arg[@]}") || rc=$?
+    log "Vorkam exited with code $rc"
+    return $rc
+}
+
+cmd_bench() {
+    ensure_packages "${PACKAGES_BUILD[@]}" "${PACKAGES_RUN[@]}"
+    build32
+    make_prefix "$PREFIX32" win32
+    start_xvfb
+    start_wine_session "$PREFIX32" "$BUILD32/bin/vkkeeper.exe"
+    local b rc=0
+    for b in "$BUILD32"/bin/bench_*.exe; do
+        [ -e "$b" ] || continue
+        log "running $(basename "$b")"
+        (cd "$BUILD32/bin" && wine "$b" "$@" </dev/null) || rc=$?
+    done
+    return $rc
+}
+
+case "${1:-}" in
+    test) shift; cmd_test "$@" ;;
+    run) shift; cmd_run "$@" ;;
+    bench) shift; cmd_bench "$@" ;;
+    build) shift; ensure_packages "${PACKAGES_BUILD[@]}"; build32; build64 ;;
+    *) sed -n '2,12p' "$0" | sed 's/^# \{0,1\}//'; exit 2 ;;
+esac
