@@ -1,0 +1,67 @@
+// Resource and command identifiers of Vorkam.exe, shared by the resource
+// script and the code. Prefixes: IDM_ commands, IDS_ strings, IDD_ dialogs,
+// IDC_ controls, IDI_ icons, IDR_ other resources.
+#pragma once
+
+// Icons, menus, accelerators
+#define IDI_VORKAM 101
+#define IDR_ACCELERATORS 108
+#define IDR_MAINMENU_NAME L"MainMenu"
+
+// Child windows of the main window
+#define IDC_EDIT 1
+#define IDC_STATUSBAR 2
+#define IDC_TOOLBAR 3
+
+// Commands
+#define IDM_FILE_NEW 40001
+#define IDM_FILE_OPEN 40002
+#define IDM_FILE_SAVE 40003
+#define IDM_FILE_SAVEAS 40004
+#define IDM_FILE_PAGESETUP 40005
+#define IDM_FILE_PRINT 40006
+#define IDM_FILE_EXIT 40007
+#define IDM_HELP_TOPICS 40008
+#define IDM_HELP_ABOUT 40009
+#define IDM_VIEW_FONT 40014
+#define IDM_SEARCH_REPLACE 40015
+#define IDM_EDIT_UNDO 40017
+#define IDM_EDIT_CUT 40018
+#define IDM_EDIT_COPY 40019
+#define IDM_EDIT_PASTE 40020
+#define IDM_EDIT_DELETE 40021
+#define IDM_EDIT_SELECTALL 40022
+#define IDM_EDIT_TIMEDATE 40023
+#define IDM_VIEW_WORDWRAP 40024
+#define IDM_SEARCH_FIND 40025
+#define IDM_SEARCH_FINDNEXT 40026
+#define IDM_SEARCH_GOTO 40027
+#define IDM_VIEW_STATUSBAR 11842
+#define IDM_VIEW_TOOLBAR 11843
+
+// Save As template and its encoding list
+#define IDD_SAVEAS_ENCODING 111
+#define IDC_ENCODING_LABEL 259
+#define IDC_ENCODING_LIST 257
+
+// Strings
+#define IDS_SAVED 4
+#define IDS_CANNOT_OPEN 7
+#define IDS_SAVE_CHANGES 8
+#define IDS_CREATE_FILE 9
+#define IDS_NO_ACCELERATORS 10
+#define IDS_NO_WINDOW 11
+#define IDS_NO_TAHOMA 13
+#define IDS_CANNOT_SAVE 14
+#define IDS_ENCODING_ANSI 17
+#define IDS_ENCODING_UNICODE 18
+#define IDS_ENCODING_UNICODE_BE 19
+#define IDS_ENCODING_UTF8 20
+#define IDS_MODIFIED 22
+#define IDS_STYLE_WINDOWS 27
+#define IDS_STYLE_UNIX 28
+#define IDS_STYLE_MAC 29
+#define IDS_CHARACTERS 30
+#define IDS_LINE 912
+#define IDS_COLUMN 913
+#define IDS_NEW_FILE 916
