@@ -7,6 +7,8 @@
 #   ./vorkam.sh bench        build and run the benchmarks (not part of test)
 #   ./vorkam.sh build        install and build only
 #
+# VORKAM_BUILD picks another build folder, VORKAM_DISPLAY_FIRST the first X
+# display number tried for Xvfb (parallel runs each take their own range).
 # Everything Wine needs lives in build/: a throwaway prefix per architecture,
 # never ~/.wine. Every process this script starts is stopped by its PID when
 # the script ends, also on failure or Ctrl+C.
@@ -95,7 +97,8 @@ trap 'exit 130' INT TERM
 
 free_display() {
     local n
-    for n in $(seq 91 199); do
+    local first=${VORKAM_DISPLAY_FIRST:-91}
+    for n in $(seq "$first" $((first + 100))); do
         if [ ! -e "/tmp/.X11-unix/X$n" ] && [ ! -e "/tmp/.X$n-lock" ]; then
             echo "$n"
             return
