@@ -40,6 +40,11 @@ const LineCase kLines[] = {
     {"MissingCancelCloses", L"{}\\new.md", IDCANCEL, L"{}\\new.md", nullptr, L"", true},
 };
 
+void PrintTo(const LineCase &c, std::ostream *os)
+{
+    *os << c.lpszName;
+}
+
 std::wstring Expand(const wchar_t *lpszPattern, const std::wstring &folder)
 {
     std::wstring text = lpszPattern;

@@ -156,4 +156,76 @@ TEST_F(LoadSave, NullCharactersShowAsReplacementCharactersAndAreSaid)
     EXPECT_EQ(Get(path), Utf8Bom("a\xEF\xBF\xBD" "b\xEF\xBF\xBD\xEF\xBF\xBD" "c"));
 }
 
+// While the control takes the text, the hooks leave it no address space to
+// grow into, as when a file is larger than memory allows; they give the
+// space back as soon as the control reports it (before its box shows).
+std::vector<void *> g_reserved;
+
+void ReserveAllAddressSpace()
+{
+    for (SIZE_T cb = 256u << 20; cb >= 64u << 10;) {
+        void *p = VirtualAlloc(nullptr, cb, MEM_RESERVE, PAGE_NOACCESS);
+        if (p)
+            g_reserved.push_back(p);
+        else
+            cb /= 2;
+    }
+}
+
+void ReleaseAddressSpace()
+{
+    for (void *p : g_reserved)
+        VirtualFree(p, 0, MEM_RELEASE);
+    g_reserved.clear();
+}
+
+LRESULT CALLBACK StarveSetTextProc(int nCode, WPARAM wParam, LPARAM lParam)
+{
+    const CWPSTRUCT *pMsg = (const CWPSTRUCT *)lParam;
+    if (nCode == HC_ACTION && pMsg->message == WM_SETTEXT && pMsg->hwnd == g_state.hwndEdit && pMsg->lParam &&
+        lstrlenW((LPCWSTR)pMsg->lParam) > 1000)
+        ReserveAllAddressSpace();
+    if (nCode == HC_ACTION && pMsg->message == WM_COMMAND && HIWORD(pMsg->wParam) == EN_ERRSPACE)
+        ReleaseAddressSpace();
+    return CallNextHookEx(nullptr, nCode, wParam, lParam);
+}
+
+LRESULT CALLBACK GiveBackProc(int nCode, WPARAM wParam, LPARAM lParam)
+{
+    const CWPRETSTRUCT *pMsg = (const CWPRETSTRUCT *)lParam;
+    if (nCode == HC_ACTION && pMsg->message == WM_SETTEXT)
+        ReleaseAddressSpace();
+    return CallNextHookEx(nullptr, nCode, wParam, lParam);
+}
+
+TEST_F(LoadSave, TextTheControlHasNoRoomForIsAFailedLoad)
+{
+    Type(L"mine");
+    std::wstring path = m_folder.Path(L"huge.txt");
+    {
+        std::wstring text(4u << 20, L'h');
+        Bytes bytes = {0xFF, 0xFE};
+        bytes.resize(2 + text.size() * 2);
+        memcpy(&bytes[2], text.data(), text.size() * 2);
+        Put(path, bytes);
+    }
+    HHOOK hBefore = SetWindowsHookExW(WH_CALLWNDPROC, StarveSetTextProc, nullptr, GetCurrentThreadId());
+    HHOOK hAfter = SetWindowsHookExW(WH_CALLWNDPROCRET, GiveBackProc, nullptr, GetCurrentThreadId());
+    driver::DialogAnswerer answerer;
+    answerer.Press(kError, IDOK).Press(kError, IDOK);
+    answerer.Start();
+    BOOL fLoaded = LoadFile(path.c_str());
+    UnhookWindowsHookEx(hBefore);
+    UnhookWindowsHookEx(hAfter);
+    ReleaseAddressSpace();
+    std::vector<driver::DialogInfo> seen = answerer.Finish();
+
+    EXPECT_FALSE(fLoaded);
+    ASSERT_FALSE(seen.empty());
+    EXPECT_EQ(seen.back().text, L"Cannot open file " + path);
+    EXPECT_EQ(EditText(), L"mine");
+    EXPECT_TRUE(Modified());
+    EXPECT_EQ(Title(), L"Untitled - Vorkam");
+}
+
 } // namespace

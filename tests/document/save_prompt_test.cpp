@@ -23,6 +23,11 @@ struct PromptCase {
     Answer answer;
 };
 
+void PrintTo(const PromptCase &c, std::ostream *os)
+{
+    *os << "pending " << (int)c.pending << ", answer " << (int)c.answer;
+}
+
 const wchar_t *PendingName(Pending p)
 {
     switch (p) {
