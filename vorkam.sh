@@ -304,5 +304,5 @@ case "${1:-}" in
     run) shift; cmd_run "$@" ;;
     bench) shift; cmd_bench "$@" ;;
     build) shift; ensure_packages "${PACKAGES_BUILD[@]}"; build32; build64 ;;
-    *) sed -n '2,12p' "$0" | sed 's/^# \{0,1\}//'; exit 2 ;;
+    *) awk 'NR > 1 && /^#/ { sub(/^# ?/, ""); print; next } NR > 1 { exit }' "$0"; exit 2 ;;
 esac
