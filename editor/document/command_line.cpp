@@ -3,6 +3,8 @@
 // for a name without an extension. Pure text work, no window and no file.
 #include "document.h"
 
+#include "shell/shell.h"
+
 #include <strsafe.h>
 
 void ParseCommandLine(LPCWSTR lpszCmdLine, CommandLineParts *pParts)
@@ -58,7 +60,7 @@ BOOL MakeTxtName(LPCWSTR lpszName, LPWSTR lpszOut, size_t cchOut)
 
     const size_t cchKept = 255;
     WCHAR szKept[cchKept + 1];
-    StringCchCopyNW(szKept, ARRAYSIZE(szKept), lpszName, cchKept);
+    StringCchCopyNW(szKept, dimof(szKept), lpszName, cchKept);
     StringCchPrintfW(lpszOut, cchOut, L"%s.txt", szKept);
     return TRUE;
 }

@@ -53,7 +53,7 @@ BOOL GetOpenPath(HWND hwndOwner, LPWSTR lpszPath)
 {
     WCHAR szFile[MAX_PATH] = L"";
     OPENFILENAMEW ofn;
-    InitFileDialog(&ofn, hwndOwner, szFile, ARRAYSIZE(szFile));
+    InitFileDialog(&ofn, hwndOwner, szFile, dimof(szFile));
     ofn.lpstrTitle = L"Open a File";
     ofn.Flags = OFN_EXPLORER | OFN_FILEMUSTEXIST | OFN_HIDEREADONLY;
     if (!GetOpenFileNameW(&ofn)) {
@@ -68,7 +68,7 @@ BOOL GetSavePath(HWND hwndOwner, LPWSTR lpszPath)
 {
     WCHAR szFile[MAX_PATH] = L"";
     OPENFILENAMEW ofn;
-    InitFileDialog(&ofn, hwndOwner, szFile, ARRAYSIZE(szFile));
+    InitFileDialog(&ofn, hwndOwner, szFile, dimof(szFile));
     ofn.lpstrTitle = L"Save as";
     ofn.Flags = OFN_EXPLORER | OFN_ENABLETEMPLATE | OFN_ENABLEHOOK | OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT;
     ofn.lpTemplateName = MAKEINTRESOURCEW(IDD_SAVEAS_ENCODING);

@@ -16,10 +16,10 @@ namespace {
 void BindDocument(LPCWSTR lpszName)
 {
     WCHAR szFull[MAX_PATH];
-    DWORD cchFull = GetFullPathNameW(lpszName, ARRAYSIZE(szFull), szFull, nullptr);
-    if (cchFull == 0 || cchFull >= ARRAYSIZE(szFull))
-        StringCchCopyW(szFull, ARRAYSIZE(szFull), lpszName);
-    StringCchCopyW(g_state.szFileName, ARRAYSIZE(g_state.szFileName), szFull);
+    DWORD cchFull = GetFullPathNameW(lpszName, dimof(szFull), szFull, nullptr);
+    if (cchFull == 0 || cchFull >= dimof(szFull))
+        StringCchCopyW(szFull, dimof(szFull), lpszName);
+    StringCchCopyW(g_state.szFileName, dimof(g_state.szFileName), szFull);
     UpdateTitle(g_state.szFileName);
     g_state.bHasFile = TRUE;
 }
@@ -28,7 +28,7 @@ void BindDocument(LPCWSTR lpszName)
 void ShowNameTooLong(LPCWSTR lpszName)
 {
     WCHAR szText[520] = L"";
-    LoadMessageWithName(IDS_CANNOT_OPEN, lpszName, szText, ARRAYSIZE(szText));
+    LoadMessageWithName(IDS_CANNOT_OPEN, lpszName, szText, dimof(szText));
     ShowErrorText(szText);
 }
 
@@ -75,7 +75,7 @@ BOOL FileExists(LPCWSTR lpszName)
 int PromptCreateFile(LPCWSTR lpszName)
 {
     WCHAR szText[520] = L"";
-    LoadMessageWithName(IDS_CREATE_FILE, lpszName, szText, ARRAYSIZE(szText));
+    LoadMessageWithName(IDS_CREATE_FILE, lpszName, szText, dimof(szText));
     HWND hwndOwner = g_state.hwndMain ? g_state.hwndMain : GetTopWindow(nullptr);
     return MessageBoxW(hwndOwner, szText, g_state.szAppName, MB_YESNOCANCEL | MB_ICONWARNING | MB_APPLMODAL);
 }
@@ -88,8 +88,8 @@ void ProcessCommandLine(LPCWSTR lpszCmdLine)
         return;
 
     WCHAR szName[MAX_PATH];
-    StringCchCopyNW(szName, ARRAYSIZE(szName), parts.lpszName, parts.cchName);
-    if (parts.cchName >= ARRAYSIZE(szName)) {
+    StringCchCopyNW(szName, dimof(szName), parts.lpszName, parts.cchName);
+    if (parts.cchName >= dimof(szName)) {
         ShowNameTooLong(szName);
         return;
     }
@@ -99,7 +99,7 @@ void ProcessCommandLine(LPCWSTR lpszCmdLine)
     }
     WCHAR szTxtName[MAX_PATH];
     LPCWSTR lpszTried = szName;
-    if (MakeTxtName(szName, szTxtName, ARRAYSIZE(szTxtName))) {
+    if (MakeTxtName(szName, szTxtName, dimof(szTxtName))) {
         if (FileExists(szTxtName)) {
             OpenFromCommandLine(szTxtName, parts.fPrint);
             return;
@@ -129,8 +129,8 @@ void OnDropFiles(HDROP hDrop)
     for (UINT i = 0; i < nFiles; ++i) {
         WCHAR szPath[MAX_PATH] = L"";
         UINT cchPath = DragQueryFileW(hDrop, i, nullptr, 0);
-        DragQueryFileW(hDrop, i, szPath, ARRAYSIZE(szPath));
-        if (cchPath >= ARRAYSIZE(szPath)) {
+        DragQueryFileW(hDrop, i, szPath, dimof(szPath));
+        if (cchPath >= dimof(szPath)) {
             ShowNameTooLong(szPath);
             continue;
         }

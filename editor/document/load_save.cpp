@@ -18,7 +18,7 @@ const WCHAR kReplacementCharacter = 0xFFFD;
 void ShowFileError(UINT nId, LPCWSTR lpszPath)
 {
     WCHAR szText[520] = L"";
-    LoadMessageWithName(nId, lpszPath, szText, ARRAYSIZE(szText));
+    LoadMessageWithName(nId, lpszPath, szText, dimof(szText));
     ShowErrorText(szText);
 }
 
@@ -26,7 +26,7 @@ void ShowFileError(UINT nId, LPCWSTR lpszPath)
 int AskAboutFile(UINT nId, LPCWSTR lpszPath, UINT uType)
 {
     WCHAR szText[520] = L"";
-    LoadMessageWithName(nId, lpszPath, szText, ARRAYSIZE(szText));
+    LoadMessageWithName(nId, lpszPath, szText, dimof(szText));
     return MessageBoxW(g_state.hwndMain, szText, g_state.szAppName, uType | MB_APPLMODAL);
 }
 
@@ -71,9 +71,9 @@ BOOL PutTextIntoControl(LPCWSTR lpszText, DWORD nCount)
 
 BOOL IsLogDocument()
 {
-    WCHAR szStart[ARRAYSIZE(kLogMark)] = L"";
-    int nRead = GetWindowTextW(g_state.hwndEdit, szStart, ARRAYSIZE(szStart));
-    return nRead == (int)ARRAYSIZE(kLogMark) - 1 && wcscmp(szStart, kLogMark) == 0;
+    WCHAR szStart[sizeof(kLogMark) / sizeof(kLogMark[0])] = L"";
+    int nRead = GetWindowTextW(g_state.hwndEdit, szStart, dimof(szStart));
+    return nRead == (int)dimof(kLogMark) - 1 && wcscmp(szStart, kLogMark) == 0;
 }
 
 BOOL LoadIntoEditor(LPCWSTR lpszPath)

@@ -13,6 +13,8 @@
 // delete sharing), the text is written over the file itself as before.
 #include "document.h"
 
+#include "shell/shell.h"
+
 #include <strsafe.h>
 
 namespace {
@@ -69,7 +71,7 @@ HANDLE CreateTempBeside(LPCWSTR lpszPath, LPWSTR lpszTemp)
     DWORD dwSeed = GetTickCount() ^ (GetCurrentProcessId() << 16);
     for (int nTry = 0; nTry < 16; ++nTry) {
         WCHAR szName[32];
-        StringCchPrintfW(szName, ARRAYSIZE(szName), L"~vk%08lX.tmp", (unsigned long)(dwSeed + nTry * 7919u));
+        StringCchPrintfW(szName, dimof(szName), L"~vk%08lX.tmp", (unsigned long)(dwSeed + nTry * 7919u));
         if (cchFolder + lstrlenW(szName) >= MAX_PATH)
             return INVALID_HANDLE_VALUE;
         StringCchCopyNW(lpszTemp, MAX_PATH, lpszPath, cchFolder);
