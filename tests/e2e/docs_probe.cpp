@@ -1,5 +1,5 @@
 // Reads what the running editor shows, for the end-to-end scripts:
-//   docs_probe.exe title|status|text
+//   docs_probe.exe title|status0|edit
 // prints, as UTF-8 on standard output, the main window's title, the message
 // pane of its status bar, or the whole text of its edit control. Exits 1
 // when there is no editor window (or no such child), 0 otherwise.
@@ -45,9 +45,9 @@ int wmain(int argc, wchar_t **argv)
         return 1;
     if (wcscmp(argv[1], L"title") == 0)
         return PrintText(hwndMain);
-    if (wcscmp(argv[1], L"status") == 0)
+    if (wcscmp(argv[1], L"status0") == 0)
         return PrintText(FindChild(hwndMain, L"msctls_statusbar32"));
-    if (wcscmp(argv[1], L"text") == 0)
+    if (wcscmp(argv[1], L"edit") == 0)
         return PrintText(FindChild(hwndMain, L"Edit"));
     return 2;
 }
