@@ -166,6 +166,27 @@ TEST_F(FileCommands, SaveAsStartsAtTheDocumentsEncodingAndLaterSavesKeepTheChoic
         nListedBefore = nEncoding;
     }
 
+    // The list below the dialog's own controls: its label and the four
+    // entries in the order of their values.
+    std::wstring label;
+    std::vector<std::wstring> entries;
+    driver::DialogAnswerer look;
+    look.Then(L"Save as", [&label, &entries](HWND hDlg) {
+        label = driver::Describe(GetParent(FindDescendant(hDlg, IDC_ENCODING_LABEL))).text;
+        HWND hwndList = FindDescendant(hDlg, IDC_ENCODING_LIST);
+        for (int i = 0; i < (int)SendMessageW(hwndList, CB_GETCOUNT, 0, 0); ++i) {
+            wchar_t szEntry[64] = L"";
+            SendMessageW(hwndList, CB_GETLBTEXT, i, (LPARAM)szEntry);
+            entries.push_back(szEntry);
+        }
+        driver::PressButton(hDlg, IDCANCEL);
+    });
+    look.Start();
+    Command(IDM_FILE_SAVEAS);
+    EXPECT_EQ(look.Finish().size(), 1u);
+    EXPECT_EQ(label, L"&Encoding:");
+    EXPECT_EQ(entries, (std::vector<std::wstring>{L"ANSI", L"Unicode", L"Unicode Big Endian", L"UTF-8"}));
+
     // After File > New the list still starts at the last document's
     // encoding; the empty document is just the mark.
     Command(IDM_FILE_NEW);
@@ -280,6 +301,8 @@ TEST_F(FileCommands, FailedSaveUnbindsKeepsTitleAndNextSaveAsksForAName)
     next.Start();
     Command(IDM_FILE_SAVE);
     EXPECT_EQ(next.Finish().size(), 1u);
+    EXPECT_STREQ(g_state.szFileName, path.c_str());
+    EXPECT_EQ(Title(), L"bound.txt - Vorkam");
     EXPECT_TRUE(Modified());
     EXPECT_EQ(StatusText(), L"Modified");
     EXPECT_EQ(EditText(), L"more bound");
