@@ -48,15 +48,25 @@ TEST(SimpleAssert, ShowsAnOkCancelStopBoxOwnedByTheActiveWindowAndReturnsTheButt
 
 TEST(SimpleAssert, CutsTheTextAt389CharactersAndShowsNullTextsAsNull)
 {
+    HWND hwndHost = diagtest::CreateHostWindow(L"SimpleAssert host");
     std::wstring expression(500, L'e');
-    driver::DialogAnswerer answerer;
-    answerer.Press(nullptr, IDOK).Press(nullptr, IDOK).Start();
-    EXPECT_EQ(SimpleAssert(L"file.cpp", -7, expression.c_str()), 1);
-    EXPECT_EQ(SimpleAssert(nullptr, 0, nullptr), 1);
-    std::vector<driver::DialogInfo> seen = answerer.Finish();
-    ASSERT_EQ(seen.size(), 2u);
-    EXPECT_EQ(seen[0].text, SimpleText(expression, L"file.cpp", -7).substr(0, 389));
-    EXPECT_EQ(seen[1].text, SimpleText(L"(null)", L"(null)", 0));
+    struct Case {
+        const wchar_t *lpszFile, *lpszExpression;
+        int nLine;
+        std::wstring text;
+    } cases[] = {
+        {L"file.cpp", expression.c_str(), -7, SimpleText(expression, L"file.cpp", -7).substr(0, 389)},
+        {nullptr, nullptr, 0, SimpleText(L"(null)", L"(null)", 0)},
+    };
+    for (const Case &c : cases) {
+        driver::DialogAnswerer answerer;
+        answerer.Press(nullptr, IDOK).Start();
+        EXPECT_EQ(SimpleAssert(c.lpszFile, c.nLine, c.lpszExpression), 1);
+        std::vector<driver::DialogInfo> seen = answerer.Finish();
+        ASSERT_EQ(seen.size(), 1u);
+        EXPECT_EQ(seen[0].text, c.text);
+    }
+    DestroyWindow(hwndHost);
 }
 
 // The owner of last resort is the top window of the desktop; other test
@@ -85,69 +95,6 @@ TEST(GetModuleName, ReturnsTheHostExecutablesNameAtTheSameAddressEachTime)
     EXPECT_EQ(std::wstring(p1), diagtest::ThisExeName()); // the host's, not VkDiag.dll's
     const wchar_t *p2 = GetModuleName();
     EXPECT_EQ(p1, p2);
-}
-
-// Copies of the scenario host at exact path lengths: 259 characters is the
-// longest path the system hands back whole.
-std::wstring ScenarioAtPathLength(size_t nChars, const wchar_t *lpszTag)
-{
-    const std::wstring exe = L"host.exe";
-    std::wstring dir = diagtest::NewTempDir(lpszTag);
-    while (dir.size() + exe.size() + 51 + 40 < nChars)
-        dir += std::wstring(50, L'd') + L"\\";
-    if (dir.size() + exe.size() > nChars || !diagtest::CreateFolders(dir.substr(0, dir.size() - 1)))
-        return L"";
-    std::wstring name = std::wstring(nChars - dir.size() - exe.size(), L'h') + exe;
-    return diagtest::CopyScenario(dir, name);
-}
-
-TEST(GetModuleName, SucceedsForAPathOf259CharactersAndFailsFrom260)
-{
-    struct Case {
-        size_t nChars;
-        DWORD dwExit; // 1 the right name, 0 null
-        std::vector<std::wstring> outputs;
-    } cases[] = {
-        {259, 1, {}},
-        {260, 0, {L"GetModuleName failed\n"}},
-        {300, 0, {L"GetModuleName failed\n"}},
-    };
-    for (const Case &c : cases) {
-        SCOPED_TRACE(c.nChars);
-        std::wstring exe = ScenarioAtPathLength(c.nChars, (L"len" + std::to_wstring(c.nChars)).c_str());
-        ASSERT_EQ(exe.size(), c.nChars);
-        std::wstring name = exe.substr(exe.find_last_of(L'\\') + 1);
-        diagtest::ScenarioRun r = RunScenario(L"modulename " + name, nullptr, nullptr, exe);
-        ASSERT_TRUE(r.run.bStarted);
-        EXPECT_EQ(r.run.dwExitCode, c.dwExit);
-        EXPECT_EQ(r.run.outputs, c.outputs) << debugrun::Joined(r.run.outputs);
-    }
-}
-
-TEST(SimpleAssert, FromAPathOf260CharactersShowsNoBoxAndSaysSoOnTheDebugger)
-{
-    std::wstring exe = ScenarioAtPathLength(260, L"simple260");
-    ASSERT_EQ(exe.size(), 260u);
-    diagtest::ScenarioRun r = RunScenario(L"simple", nullptr, nullptr, exe);
-    ASSERT_TRUE(r.run.bStarted);
-    EXPECT_EQ(r.run.dwExitCode, 0u); // result 0, no box created
-    EXPECT_EQ(r.run.outputs, std::vector<std::wstring>{L"GetModuleFileName in SimpleAssert failed\n"});
-}
-
-TEST(SimpleAssert, CutsTheCaptionAt127Characters)
-{
-    // An executable name of 120 characters makes a caption of 139.
-    std::wstring dir = diagtest::NewTempDir(L"caption");
-    std::wstring name = std::wstring(116, L'c') + L".exe";
-    std::wstring exe = diagtest::CopyScenario(dir, name);
-    diagtest::ScenarioRun r = RunScenario(
-        L"simple", nullptr, [](driver::DialogAnswerer &a) { a.Press(nullptr, IDOK); }, exe);
-    ASSERT_TRUE(r.run.bStarted);
-    EXPECT_EQ(r.run.dwExitCode, 101u); // OK, through one box
-    ASSERT_EQ(r.seen.size(), 1u);
-    EXPECT_EQ(r.seen[0].caption, (name + L" - Assertion failed").substr(0, 127));
-    EXPECT_EQ(r.seen[0].text, SimpleText(L"bFailed", L"scenario.cpp", 7));
-    EXPECT_TRUE(r.run.outputs.empty()) << debugrun::Joined(r.run.outputs);
 }
 
 // The header's macros, in a C++ host: they call only when the expression

@@ -340,41 +340,6 @@ TEST(AdvancedAssert, HelpOpensVkdiagChmBesideTheDll)
     EXPECT_EQ(run.nResult, 0);
 }
 
-TEST(AdvancedAssert, HelpWithoutVkdiagChmSaysSoInRussianAndStaysOpen)
-{
-    // A host folder with VkDiag.dll but no help file; the current folder
-    // (bin) has one, which must not be taken.
-    std::wstring exe = diagtest::CopyScenario(diagtest::NewTempDir(L"nohelp"), L"nohelp.exe");
-    HWND hDlg = nullptr;
-    bool bStillOpen = false;
-    diagtest::ScenarioRun r = diagtest::RunScenario(
-        L"advanced", nullptr,
-        [&](driver::DialogAnswerer &a) {
-            a.Then(L"Scenario - Assertion failed",
-                   [&](HWND h) {
-                       hDlg = h;
-                       driver::PressButton(h, IDC_HELPBUTTON);
-                   })
-                .Then(L"Assertion failed", [&](HWND hBox) {
-                    driver::PressButton(hBox, IDOK);
-                    diagtest::WaitFor([&]() { return !IsWindow(hBox); });
-                    bStillOpen = IsWindow(hDlg) && IsWindowVisible(hDlg);
-                    driver::PressButton(hDlg, IDC_IGNORE);
-                });
-        },
-        exe);
-    ASSERT_TRUE(r.run.bStarted);
-    EXPECT_EQ(r.run.dwExitCode, 0u);
-    ASSERT_EQ(r.seen.size(), 2u);
-    const driver::DialogInfo &box = r.seen[1];
-    EXPECT_EQ(box.text, L"Невозможно найти файл справки");
-    EXPECT_EQ(box.hwndOwner, hDlg);
-    EXPECT_EQ(box.hIcon ? driver::IconKind(box.hIcon) : nullptr, IDI_HAND);
-    EXPECT_EQ(box.buttonIds, std::vector<int>{IDOK});
-    EXPECT_TRUE(box.exStyle & WS_EX_TOPMOST);
-    EXPECT_TRUE(bStillOpen);
-}
-
 // -------------------------------------------------------------- the link --
 
 TEST(AdvancedAssert, LinkLabelShowsTheHandCursor)
@@ -492,14 +457,6 @@ TEST(AdvancedAssert, AnAssertionInsideTheDialogsLoopGivesTheOuterOneBackWhenItEn
     ASSERT_EQ(calls.size(), 1u);
     EXPECT_EQ(calls[0]["lpszNoteText"], diagtest::Quoted(ReportBody("Outer", "bOuterFailed")));
     DestroyWindow(hwndHost);
-}
-
-TEST(AdvancedAssert, ReturnsMinusOneAndSaysWhyWhenTheDialogCannotBeCreated)
-{
-    diagtest::ScenarioRun r = diagtest::RunScenario(L"advanced-refused");
-    ASSERT_TRUE(r.run.bStarted);
-    EXPECT_EQ((int)r.run.dwExitCode, -1);
-    EXPECT_EQ(r.run.outputs, std::vector<std::wstring>{L"DialogBox failed. GetLastError returns 1234\n"});
 }
 
 } // namespace

@@ -48,6 +48,7 @@ HWND CreateHostWindow(const wchar_t *lpszTitle)
     }
     HWND hwnd = CreateWindowExW(0, L"VkDiagTestHost", lpszTitle, WS_OVERLAPPEDWINDOW | WS_VISIBLE, 100, 100, 500, 400,
                                 nullptr, nullptr, GetModuleHandleW(nullptr), nullptr);
+    SetForegroundWindow(hwnd);
     SetActiveWindow(hwnd);
     SetFocus(hwnd);
     driver::PumpMessages(20);
@@ -88,15 +89,30 @@ ScenarioRun RunScenario(const std::wstring &args, const std::wstring *pEnvironme
 {
     ScenarioRun result;
     std::wstring exe = exePath.empty() ? BinDir() + L"diag_scenario.exe" : exePath;
+    // Wine starts no program named by a path of MAX_PATH characters or more,
+    // but one named relative to a current folder that deep: the child still
+    // gets the full, long path as its own.
+    WCHAR szOldDir[MAX_PATH] = L"";
+    bool bLong = exe.size() >= MAX_PATH - 12;
+    if (bLong) {
+        GetCurrentDirectoryW(MAX_PATH, szOldDir);
+        size_t nSlash = exe.find_last_of(L'\\');
+        SetCurrentDirectoryW(LongForm(exe.substr(0, nSlash)).c_str());
+        exe = exe.substr(nSlash + 1);
+    }
     std::unique_ptr<driver::DialogAnswerer> answerer;
-    result.run = debugrun::RunUnderDebugger(L"\"" + exe + L"\" " + args, pEnvironment,
+    result.run = debugrun::RunUnderDebugger(
+        L"\"" + exe + L"\" " + args, pEnvironment,
                                             [&](const PROCESS_INFORMATION &pi) {
                                                 if (!answer)
                                                     return;
                                                 answerer.reset(new driver::DialogAnswerer(pi.dwThreadId));
                                                 answer(*answerer);
                                                 answerer->Start(15000);
-                                            });
+                                            },
+        60000, bLong ? exe.c_str() : nullptr);
+    if (bLong)
+        SetCurrentDirectoryW(szOldDir);
     if (answerer && answerer->Done())
         result.seen = answerer->Finish();
     return result;

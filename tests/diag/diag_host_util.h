@@ -22,7 +22,8 @@ std::wstring BinDir();
 // The base file name of this test program.
 std::wstring ThisExeName();
 
-// A visible, active top-level window of this thread, destroyed by the caller.
+// A visible top-level window of this thread, made the foreground and active
+// window (tests that rely on it run serially); destroyed by the caller.
 HWND CreateHostWindow(const wchar_t *lpszTitle);
 
 // A fresh folder under %TEMP% of this process's own (ends in '\').

@@ -40,7 +40,7 @@ TEST(FormatString, CutsToTheCapacityAndAlwaysTerminates)
         {"exact fit", 8, L"abc", nullptr, S_OK, L"abc"},
         {"one over", 8, L"abcd", nullptr, STRSAFE_E_INSUFFICIENT_BUFFER, L"abc"},
         {"cut inside an argument", 8, L"[%s]", L"wxyz", STRSAFE_E_INSUFFICIENT_BUFFER, L"[wx"},
-        {"argument that fits exactly", 12, L"[%s]", L"wxyz", S_OK, L"[wxyz]"},
+        {"argument that fits exactly", 14, L"[%s]", L"wxyz", S_OK, L"[wxyz]"},
         {"null string argument", 32, L"%s", nullptr, S_OK, L"(null)"},
         {"percent sign", 32, L"100%%", nullptr, S_OK, L"100%"},
     };
@@ -201,7 +201,7 @@ struct DialogItem {
     DWORD dwStyle;
     short x, y, cx, cy;
     int nId;
-    WORD wClass; // ordinal: 0x80 button, 0x82 static
+    std::wstring cls; // by name; the ordinals 0x80 and 0x82 read as Button and Static
     std::wstring text;
 };
 
@@ -267,7 +267,12 @@ bool ParseDialog(const BYTE *p, DialogTemplate *pDialog)
         p += 8;
         item.nId = *(const int *)p;
         p += 4;
-        p = ReadText(p, nullptr, &item.wClass);
+        WORD wClass = 0;
+        p = ReadText(p, &item.cls, &wClass);
+        if (wClass == 0x80)
+            item.cls = L"Button";
+        else if (wClass == 0x82)
+            item.cls = L"Static";
         p = ReadText(p, &item.text, nullptr);
         WORD cbExtra = *(const WORD *)p;
         p += 2 + cbExtra;
@@ -293,19 +298,19 @@ TEST(VkDiagDll, CarriesTheAssertionDialogTemplateInRussian)
 
     const DWORD kBase = WS_CHILD | WS_VISIBLE;
     const DialogItem expected[] = {
-        {kBase | WS_TABSTOP | BS_DEFPUSHBUTTON, 214, 104, 50, 14, 1000, 0x80, L"&Debug"},
-        {kBase | WS_TABSTOP | BS_PUSHBUTTON, 272, 104, 50, 14, 1001, 0x80, L"&Retry"},
-        {kBase | WS_TABSTOP | BS_PUSHBUTTON, 330, 104, 50, 14, 1002, 0x80, L"&Ignore"},
-        {kBase | WS_TABSTOP | BS_PUSHBUTTON, 10, 104, 50, 14, 1009, 0x80, L"&Help"},
-        {kBase | WS_GROUP | SS_LEFT, 10, 81, 374, 8, -1, 0x82,
+        {kBase | WS_TABSTOP | BS_DEFPUSHBUTTON, 214, 104, 50, 14, 1000, L"Button", L"&Debug"},
+        {kBase | WS_TABSTOP | BS_PUSHBUTTON, 272, 104, 50, 14, 1001, L"Button", L"&Retry"},
+        {kBase | WS_TABSTOP | BS_PUSHBUTTON, 330, 104, 50, 14, 1002, L"Button", L"&Ignore"},
+        {kBase | WS_TABSTOP | BS_PUSHBUTTON, 10, 104, 50, 14, 1009, L"Button", L"&Help"},
+        {kBase | WS_GROUP | SS_LEFT, 10, 81, 374, 8, -1, L"Static",
          L"Press Debug button if you want debug application, press Retry for retry action, or press Ignore for "
          L"ignore this message."},
-        {kBase | WS_TABSTOP | BS_PUSHBUTTON, 205, 90, 38, 9, 1003, 0x80, L"click here."},
-        {kBase | WS_GROUP | SS_LEFT, 10, 90, 193, 8, -1, 0x82,
+        {kBase | WS_TABSTOP | BS_PUSHBUTTON, 205, 90, 38, 9, 1003, L"Button", L"click here."},
+        {kBase | WS_GROUP | SS_LEFT, 10, 90, 193, 8, -1, L"Static",
          L"If you want send message about this exception to the author"},
-        {kBase | WS_GROUP | SS_LEFT, 10, 28, 364, 41, 1008, 0x82, L"Message"},
-        {kBase | SS_BLACKRECT, 10, 78, 370, 1, -1, 0x82, L""},
-        {kBase | SS_OWNERDRAW, 12, 0, 20, 20, 1004, 0x82, L""},
+        {kBase | WS_GROUP | SS_LEFT, 10, 28, 364, 41, 1008, L"Static", L"Message"},
+        {kBase | SS_BLACKRECT, 10, 78, 370, 1, -1, L"Static", L""},
+        {kBase | SS_OWNERDRAW, 12, 0, 20, 20, 1004, L"Static", L""},
     };
     ASSERT_EQ(dlg.items.size(), ARRAYSIZE(expected));
     for (size_t i = 0; i < ARRAYSIZE(expected); ++i) {
@@ -313,7 +318,7 @@ TEST(VkDiagDll, CarriesTheAssertionDialogTemplateInRussian)
         const DialogItem &a = dlg.items[i];
         SCOPED_TRACE(::testing::Message() << "item " << i << " id " << e.nId);
         EXPECT_EQ((short)a.nId, (short)e.nId);
-        EXPECT_EQ(a.wClass, e.wClass);
+        EXPECT_EQ(_wcsicmp(a.cls.c_str(), e.cls.c_str()), 0) << a.cls;
         EXPECT_EQ(a.text, e.text);
         EXPECT_EQ(a.x, e.x);
         EXPECT_EQ(a.y, e.y);

@@ -34,14 +34,15 @@ std::wstring ReadDebugString(HANDLE hProcess, const OUTPUT_DEBUG_STRING_INFO &in
 } // namespace
 
 DebugRun RunUnderDebugger(const std::wstring &commandLine, const std::wstring *pEnvironment,
-                          const std::function<void(const PROCESS_INFORMATION &)> &onStarted, DWORD dwLimitMs)
+                          const std::function<void(const PROCESS_INFORMATION &)> &onStarted, DWORD dwLimitMs,
+                          const wchar_t *lpszApplication)
 {
     DebugRun run;
     std::wstring line = commandLine;
     STARTUPINFOW si = {};
     si.cb = sizeof(si);
     PROCESS_INFORMATION pi = {};
-    if (!CreateProcessW(nullptr, &line[0], nullptr, nullptr, FALSE, DEBUG_ONLY_THIS_PROCESS | CREATE_UNICODE_ENVIRONMENT,
+    if (!CreateProcessW(lpszApplication, &line[0], nullptr, nullptr, FALSE, DEBUG_ONLY_THIS_PROCESS | CREATE_UNICODE_ENVIRONMENT,
                         pEnvironment ? (LPVOID)pEnvironment->c_str() : nullptr, nullptr, &si, &pi))
         return run;
     run.bStarted = true;

@@ -22,9 +22,10 @@ struct DebugRun {
 // UTF-16 environment block for the child, or null for ours. A child still
 // running after dwLimitMs is ended and counts as not started. onStarted,
 // when given, runs once the child exists (to watch its windows, say).
+// lpszApplication, when given, names the program apart from the command line.
 DebugRun RunUnderDebugger(const std::wstring &commandLine, const std::wstring *pEnvironment = nullptr,
                           const std::function<void(const PROCESS_INFORMATION &)> &onStarted = nullptr,
-                          DWORD dwLimitMs = 60000);
+                          DWORD dwLimitMs = 60000, const wchar_t *lpszApplication = nullptr);
 
 // Our environment block with one variable set to a new value (or removed
 // when lpszValue is null), for RunUnderDebugger.
