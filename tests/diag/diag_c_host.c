@@ -41,8 +41,12 @@ static DWORD WINAPI AnswerProc(LPVOID lpParam)
     (void)lpParam;
     while (g_nAnswered < (LONG)(sizeof(g_answers) / sizeof(g_answers[0]))) {
         HWND hwnd = NULL;
+        if (hwndLast && IsWindow(hwndLast)) {
+            Sleep(10); /* the last one answered is still closing */
+            continue;
+        }
         EnumThreadWindows(g_dwMainThread, FindBoxProc, (LPARAM)&hwnd);
-        if (hwnd && hwnd != hwndLast) {
+        if (hwnd) {
             Sleep(30);
             PostMessageW(hwnd, WM_COMMAND, MAKEWPARAM(g_answers[g_nAnswered], BN_CLICKED), 0);
             hwndLast = hwnd;
