@@ -247,16 +247,39 @@ cmd_run() {
         esac
         file_arg=("$f")
     fi
+    local virtual=0
     if [ -z "${DISPLAY:-}" ]; then
-        log "no DISPLAY set: starting the editor on a virtual display"
         start_xvfb
-        if [ -n "${VORKAM_SCREENSHOT:-}" ]; then
-            (sleep "${VORKAM_SCREENSHOT_DELAY:-4}"; import -window root "$VORKAM_SCREENSHOT" && log "screenshot saved to $VORKAM_SCREENSHOT") &
-        fi
+        virtual=1
+        log "no DISPLAY set: the editor runs on the virtual display $DISPLAY, where nobody can see it"
+        log "  VORKAM_SCREENSHOT=shot.png saves a screenshot after VORKAM_SCREENSHOT_DELAY seconds (default 4);"
+        log "  VORKAM_RUN_SECONDS=n closes the editor after n seconds; otherwise stop it with Ctrl+C"
     fi
     export WINEPREFIX=$PREFIX32 WINEDEBUG=${WINEDEBUG:--all} WINEDLLOVERRIDES="mscoree,mshtml="
     local rc=0
-    (cd "$BUILD32/bin" && wine Vorkam.exe "${file_arg[@]}") || rc=$?
+    (cd "$BUILD32/bin" && exec wine Vorkam.exe "${file_arg[@]}") &
+    local editor=$!
+    PIDS+=($editor) # stopped with the rest if the script is interrupted
+    if [ $virtual -eq 1 ]; then
+        (
+            local win="" shot=${VORKAM_SCREENSHOT:-}
+            for _ in $(seq 1 200); do
+                win=$(xdotool search --name ' - Vorkam$' 2>/dev/null | head -n 1) && [ -n "$win" ] && break
+                sleep 0.1
+            done
+            if [ -n "$shot" ]; then
+                sleep "${VORKAM_SCREENSHOT_DELAY:-4}"
+                import -window root "$shot" && log "screenshot saved to $shot"
+            fi
+            if [ -n "${VORKAM_RUN_SECONDS:-}" ] && [ -n "$win" ]; then
+                sleep "$VORKAM_RUN_SECONDS"
+                log "closing the editor after ${VORKAM_RUN_SECONDS} s"
+                xdotool windowfocus "$win" key alt+F4 2>/dev/null || true
+            fi
+        ) </dev/null &
+        PIDS+=($!)
+    fi
+    wait "$editor" || rc=$?
     log "Vorkam exited with code $rc"
     return $rc
 }
@@ -281,5 +304,5 @@ case "${1:-}" in
     run) shift; cmd_run "$@" ;;
     bench) shift; cmd_bench "$@" ;;
     build) shift; ensure_packages "${PACKAGES_BUILD[@]}"; build32; build64 ;;
-    *) sed -n '2,12p' "$0" | sed 's/^# \{0,1\}//'; exit 2 ;;
+    *) awk 'NR > 1 && /^#/ { sub(/^# ?/, ""); print; next } NR > 1 { exit }' "$0"; exit 2 ;;
 esac

@@ -10,6 +10,10 @@
 
 #include <stdint.h>
 #include <string.h>
+#if defined(__SSE2__) || defined(_M_X64) || (defined(_M_IX86_FP) && _M_IX86_FP >= 2)
+#include <emmintrin.h>
+#define VK_HAVE_SSE2 1
+#endif
 
 namespace {
 
@@ -43,6 +47,56 @@ void FreeBlock(void *p)
         HeapFree(GetCodecHeap(), 0, p);
 }
 
+// Index of the first CR or LF at or after i, or nUnits when there is none.
+// Line breaks are rare among the units, so eight units are tested at a time.
+DWORD NextBreak(const WCHAR *pText, DWORD i, DWORD nUnits)
+{
+#ifdef VK_HAVE_SSE2
+    const __m128i cr = _mm_set1_epi16(CR);
+    const __m128i lf = _mm_set1_epi16(LF);
+    while (nUnits - i >= 8) {
+        __m128i v = _mm_loadu_si128((const __m128i *)(pText + i));
+        int nMask = _mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi16(v, cr), _mm_cmpeq_epi16(v, lf)));
+        if (nMask) {
+            while (!(nMask & 1)) {
+                nMask >>= 2;
+                ++i;
+            }
+            return i;
+        }
+        i += 8;
+    }
+#endif
+    while (i < nUnits && pText[i] != CR && pText[i] != LF)
+        ++i;
+    return i;
+}
+
+// The same for bytes of an ANSI or UTF-8 text, where a CR or LF byte is
+// always a CR or LF character.
+DWORD NextBreakByte(const BYTE *pBytes, DWORD i, DWORD nBytes)
+{
+#ifdef VK_HAVE_SSE2
+    const __m128i cr = _mm_set1_epi8(CR);
+    const __m128i lf = _mm_set1_epi8(LF);
+    while (nBytes - i >= 16) {
+        __m128i v = _mm_loadu_si128((const __m128i *)(pBytes + i));
+        int nMask = _mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(v, cr), _mm_cmpeq_epi8(v, lf)));
+        if (nMask) {
+            while (!(nMask & 1)) {
+                nMask >>= 1;
+                ++i;
+            }
+            return i;
+        }
+        i += 16;
+    }
+#endif
+    while (i < nBytes && pBytes[i] != CR && pBytes[i] != LF)
+        ++i;
+    return i;
+}
+
 // Counts of the three kinds of line break in a stretch of UTF-16 units.
 struct BreakCounts {
     DWORD nCrLf;
@@ -50,10 +104,28 @@ struct BreakCounts {
     DWORD nLoneLf;
 };
 
+DWORD LoneBreaks(const BreakCounts &counts)
+{
+    return counts.nLoneCr + counts.nLoneLf;
+}
+
+// Lone breaks among the bytes of an ANSI or UTF-8 text.
+DWORD CountLoneBreakBytes(const BYTE *pBytes, DWORD nBytes)
+{
+    DWORD nLone = 0;
+    for (DWORD i = NextBreakByte(pBytes, 0, nBytes); i < nBytes; i = NextBreakByte(pBytes, i + 1, nBytes)) {
+        if (pBytes[i] == CR && i + 1 < nBytes && pBytes[i + 1] == LF)
+            ++i;
+        else
+            ++nLone;
+    }
+    return nLone;
+}
+
 BreakCounts CountBreaks(const WCHAR *pText, DWORD nUnits)
 {
     BreakCounts counts = {0, 0, 0};
-    for (DWORD i = 0; i < nUnits; ++i) {
+    for (DWORD i = NextBreak(pText, 0, nUnits); i < nUnits; i = NextBreak(pText, i + 1, nUnits)) {
         if (pText[i] == CR) {
             if (i + 1 < nUnits && pText[i + 1] == LF) {
                 ++counts.nCrLf;
@@ -61,7 +133,7 @@ BreakCounts CountBreaks(const WCHAR *pText, DWORD nUnits)
             } else {
                 ++counts.nLoneCr;
             }
-        } else if (pText[i] == LF) {
+        } else {
             ++counts.nLoneLf;
         }
     }
@@ -88,10 +160,10 @@ BOOL CopyNormalised(TextBuffer *pOut, const WCHAR *pText, DWORD nUnits)
     static const WCHAR kCrLf[2] = {CR, LF};
     static const WCHAR kTerminator[1] = {0};
     DWORD nStart = 0;
-    for (DWORD i = 0; i < nUnits; ++i) {
+    for (DWORD i = NextBreak(pText, 0, nUnits); i < nUnits; i = NextBreak(pText, i + 1, nUnits)) {
         if (pText[i] == CR && i + 1 < nUnits && pText[i + 1] == LF) {
             ++i;
-        } else if (pText[i] == CR || pText[i] == LF) {
+        } else {
             if (!Append(pOut, pText + nStart, i - nStart) || !Append(pOut, kCrLf, 2))
                 return FALSE;
             nStart = i + 1;
@@ -100,30 +172,84 @@ BOOL CopyNormalised(TextBuffer *pOut, const WCHAR *pText, DWORD nUnits)
     return Append(pOut, pText + nStart, nUnits - nStart) && Append(pOut, kTerminator, 1);
 }
 
-// Decodes ANSI or UTF-8 bytes into a new terminated buffer of exactly the
-// units needed plus one.
-WCHAR *DecodeMultiByte(UINT nCodePage, const BYTE *pBytes, DWORD nBytes, DWORD *pnUnits)
+// Cuts a buffer to exactly nUnits units; null (the buffer freed) on failure.
+WCHAR *ShrinkToFit(WCHAR *pText, DWORD nUnits)
 {
-    *pnUnits = 0;
-    if (nBytes > (DWORD)INT32_MAX)
-        return nullptr;
-    int nUnits = MultiByteToWideChar(nCodePage, 0, (LPCCH)pBytes, (int)nBytes, nullptr, 0);
-    if (nUnits <= 0)
-        return nullptr;
-    SIZE_T cb = UnitBytes((uint64_t)nUnits + 1);
-    if (cb == 0)
-        return nullptr;
-    WCHAR *pText = (WCHAR *)HeapAlloc(GetCodecHeap(), 0, cb);
-    if (!pText)
-        return nullptr;
-    int nDone = MultiByteToWideChar(nCodePage, 0, (LPCCH)pBytes, (int)nBytes, pText, nUnits);
-    if (nDone != nUnits) {
+    if (HeapSize(GetCodecHeap(), 0, pText) == UnitBytes(nUnits))
+        return pText;
+    void *pExact = HeapReAlloc(GetCodecHeap(), 0, pText, UnitBytes(nUnits));
+    if (!pExact)
         FreeBlock(pText);
+    return (WCHAR *)pExact;
+}
+
+// Copies decoded units that hold lone breaks into an output buffer of
+// exactly the normalised size (the result, returned), or null.
+WCHAR *NormaliseCopy(const WCHAR *pUnits, DWORD nUnits, const BreakCounts &counts)
+{
+    uint64_t nFinal = (uint64_t)nUnits + LoneBreaks(counts);
+    if (nFinal + 1 > UINT32_MAX)
+        return nullptr;
+    TextBuffer out = {nullptr, 0, 0};
+    if (!ReserveText(&out, (DWORD)nFinal + 1) || !CopyNormalised(&out, pUnits, nUnits)) {
+        FreeBlock(out.pText);
         return nullptr;
     }
-    pText[nUnits] = 0;
-    *pnUnits = (DWORD)nUnits;
-    return pText;
+    return out.pText;
+}
+
+// Decodes ANSI or UTF-8 bytes and normalises their line breaks with a single
+// conversion into a single buffer. No byte yields more than one UTF-16 unit
+// (a four-byte UTF-8 sequence yields two), so bytes + lone breaks units hold
+// the result. The text is converted into the end of that buffer, leaving room
+// for one extra unit per lone break in front, and then moved forward stretch
+// by stretch as CR LF replaces each lone break; the buffer is then cut to
+// exactly the result and its terminator.
+WCHAR *ReadMultiByteText(UINT nCodePage, const BYTE *pBytes, DWORD nBytes, DWORD *pnCount, BreakCounts *pCounts)
+{
+    if (nBytes > (DWORD)INT32_MAX)
+        return nullptr;
+    DWORD nLone = CountLoneBreakBytes(pBytes, nBytes);
+    uint64_t nRoom = (uint64_t)nBytes + nLone + 1;
+    if (nRoom > UINT32_MAX || UnitBytes(nRoom) == 0)
+        return nullptr;
+    TextBuffer out = {nullptr, 0, 0};
+    if (nLone) {
+        if (!ReserveText(&out, (DWORD)nRoom))
+            return nullptr;
+    } else {
+        out.pText = (WCHAR *)HeapAlloc(GetCodecHeap(), 0, UnitBytes(nRoom));
+        if (!out.pText)
+            return nullptr;
+        out.nCapacity = (DWORD)nRoom;
+    }
+    WCHAR *pTail = out.pText + nLone;
+    int nUnits = MultiByteToWideChar(nCodePage, 0, (LPCCH)pBytes, (int)nBytes, pTail, (int)nBytes);
+    if (nUnits <= 0) {
+        FreeBlock(out.pText);
+        return nullptr;
+    }
+    BreakCounts counts = CountBreaks(pTail, (DWORD)nUnits);
+    WCHAR *pResult = nullptr;
+    if (nLone == 0 && LoneBreaks(counts) == 0) {
+        // Nothing to insert: the converted text is the result.
+        pTail[nUnits] = 0;
+        pResult = ShrinkToFit(out.pText, (DWORD)nUnits + 1);
+    } else if (LoneBreaks(counts) != nLone) {
+        // A code page that turned break bytes into something else: normalise
+        // into a buffer of its own.
+        pResult = NormaliseCopy(pTail, (DWORD)nUnits, counts);
+        FreeBlock(out.pText);
+    } else if (CopyNormalised(&out, pTail, (DWORD)nUnits)) {
+        pResult = ShrinkToFit(out.pText, out.nLength);
+    } else {
+        FreeBlock(out.pText);
+    }
+    if (!pResult)
+        return nullptr;
+    *pnCount = (DWORD)nUnits + LoneBreaks(counts);
+    *pCounts = counts;
+    return pResult;
 }
 
 BOOL WriteBlock(HANDLE hFile, const void *pData, DWORD nBytes)
@@ -182,7 +308,16 @@ BOOL Append(TextBuffer *pBuffer, const WCHAR *pSource, DWORD nUnits)
         pBuffer->pText = (WCHAR *)pGrown;
         pBuffer->nCapacity = (DWORD)nNeeded;
     }
-    memcpy(pBuffer->pText + pBuffer->nLength, pSource, (SIZE_T)nUnits * sizeof(WCHAR));
+    // The source may lie further on in the same buffer (see ReadMultiByteText),
+    // never before the destination. Short lines are the common case: copy
+    // them unit by unit rather than pay for a call.
+    WCHAR *pDest = pBuffer->pText + pBuffer->nLength;
+    if (nUnits <= 16) {
+        for (DWORD i = 0; i < nUnits; ++i)
+            pDest[i] = pSource[i];
+    } else {
+        memmove(pDest, pSource, (SIZE_T)nUnits * sizeof(WCHAR));
+    }
     pBuffer->nLength = (DWORD)nNeeded;
     return TRUE;
 }
@@ -220,15 +355,15 @@ BOOL ReadTextFile(HANDLE hFile, TextFileContent *pContent)
         nSkip = 3;
     }
 
-    // The decoded units: in place for UTF-16, a conversion buffer otherwise.
-    const WCHAR *pUnits = nullptr;
-    WCHAR *pConverted = nullptr;
-    DWORD nUnits = 0;
-    DWORD nBytes = nSize - nSkip;
     static const WCHAR kEmpty[1] = {0};
+    DWORD nBytes = nSize - nSkip;
+    BYTE *pFirst = pRaw + nSkip;
+    WCHAR *pResult = nullptr;
+    DWORD nCount = 0;
+    BreakCounts counts = {0, 0, 0};
     if (nEncoding == ENCODING_UNICODE || nEncoding == ENCODING_UNICODE_BE) {
-        nUnits = nBytes / 2; // a trailing odd byte is dropped
-        BYTE *pFirst = pRaw + nSkip;
+        // The bytes are the units; a trailing odd byte is dropped.
+        DWORD nUnits = nBytes / 2;
         if (nEncoding == ENCODING_UNICODE_BE) {
             for (DWORD i = 0; i < nUnits; ++i) {
                 BYTE b = pFirst[2 * i];
@@ -236,47 +371,20 @@ BOOL ReadTextFile(HANDLE hFile, TextFileContent *pContent)
                 pFirst[2 * i + 1] = b;
             }
         }
-        pUnits = (const WCHAR *)pFirst;
+        counts = CountBreaks((const WCHAR *)pFirst, nUnits);
+        pResult = NormaliseCopy((const WCHAR *)pFirst, nUnits, counts);
+        nCount = nUnits + LoneBreaks(counts);
     } else if (nBytes == 0) {
-        pUnits = kEmpty;
+        pResult = NormaliseCopy(kEmpty, 0, counts);
     } else {
-        UINT nCodePage = nEncoding == ENCODING_UTF8 ? CP_UTF8 : CP_ACP;
-        pConverted = DecodeMultiByte(nCodePage, pRaw + nSkip, nBytes, &nUnits);
-        if (!pConverted) {
-            FreeBlock(pRaw);
-            return FALSE;
-        }
-        pUnits = pConverted;
+        pResult = ReadMultiByteText(nEncoding == ENCODING_UTF8 ? CP_UTF8 : CP_ACP, pFirst, nBytes, &nCount, &counts);
     }
-
-    BreakCounts counts = CountBreaks(pUnits, nUnits);
-    uint64_t nFinal = (uint64_t)nUnits + counts.nLoneCr + counts.nLoneLf;
-    if (nFinal + 1 > UINT32_MAX || UnitBytes(nFinal + 1) == 0) {
-        FreeBlock(pConverted);
-        FreeBlock(pRaw);
-        return FALSE;
-    }
-
-    WCHAR *pResult = nullptr;
-    if (pConverted && nFinal == nUnits) {
-        // Converted text without lone breaks is already the result.
-        pResult = pConverted;
-        pConverted = nullptr;
-    } else {
-        TextBuffer out = {nullptr, 0, 0};
-        if (!ReserveText(&out, (DWORD)nFinal + 1) || !CopyNormalised(&out, pUnits, nUnits)) {
-            FreeBlock(out.pText);
-            FreeBlock(pConverted);
-            FreeBlock(pRaw);
-            return FALSE;
-        }
-        pResult = out.pText;
-    }
-    FreeBlock(pConverted);
     FreeBlock(pRaw);
+    if (!pResult)
+        return FALSE;
 
     pContent->lpszText = pResult;
-    pContent->nCount = (DWORD)nFinal;
+    pContent->nCount = nCount;
     pContent->nEncoding = nEncoding;
     pContent->nLineBreak = ChooseStyle(counts);
     return TRUE;

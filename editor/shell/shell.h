@@ -5,7 +5,16 @@
 
 #include <windows.h>
 
+#include <stddef.h>
+
 #include "textcodec.h"
+
+// Number of elements of a fixed-size array, for every count passed to Win32.
+template <typename T, size_t N>
+constexpr size_t dimof(T (&)[N])
+{
+    return N;
+}
 
 // The editor's process-wide state: one instance (g_state, defined in
 // editor_state.cpp), written only on the editor's one thread.
@@ -52,11 +61,16 @@ struct EditorState {
     HFONT hFont;
     int fDefaultFont;
 
-    // Find and Replace: the open dialog, null when none
+    // Find and Replace: the open dialog, null when none, and its search text
     HWND hwndFindReplace;
+    WCHAR szFindWhat[128];
 
     // Page margins, hundredths of a millimetre
     RECT rtMargin;
+
+    // The main window has had its first WM_SHOWWINDOW (the empty document
+    // is started only then, never again)
+    BOOL bFirstShowDone;
 };
 
 extern EditorState g_state;
@@ -70,19 +84,42 @@ BOOL CheckWindowsVersion();
 BOOL RegisterMainWindowClass(HINSTANCE hInstance);
 BOOL CreateMainWindow(LPWSTR lpCmdLine, int nCmdShow);
 BOOL IsTahomaInstalled();
+// Accelerator table 108, or null after the "Cannot loads accelerators" box.
+HACCEL LoadEditorAccelerators();
+// What the message loop does with one message before TranslateMessage and
+// DispatchMessageW: TRUE when the find dialog or an accelerator took it.
+BOOL PreTranslateEditorMessage(HACCEL hAccel, MSG *pMsg);
+// Runs the loop until WM_QUIT; returns its exit code.
+int RunMessageLoop(HACCEL hAccel);
 
 // --------------------------------------------------------- main window --
 
 LRESULT CALLBACK MainWndProc(HWND hwnd, UINT uMsg, WPARAM wParam, LPARAM lParam);
 void OnCreate(HWND hwnd);
 void LayoutChildren(HWND hwnd);
+// hwndMain, or while CreateWindowExW still runs (hwndMain is null then) the
+// window that the edit control belongs to.
+HWND GetMainWindow();
+// Height of a bar's window when the bar is shown, else 0.
+int GetBarHeight(HWND hwndBar, BOOL bShown);
+// The "Not enougth memory" error box.
+void ShowOutOfMemory();
 
 // ------------------------------------------- message boxes and strings --
 
+extern const WCHAR kErrorCaption[]; // "Vorkam - Error"
+
 void ShowErrorId(UINT nId);
 void ShowErrorText(LPCWSTR lpszText);
+// Loads string nId and expands it into lpszOut (cchOut characters) with
+// lpszInsert at "%1"; lpszOut is not written when the string is missing.
 void LoadMessageWithName(UINT nId, LPCWSTR lpszInsert, LPWSTR lpszOut, size_t cchOut);
+// Expands "%1" to rgpszArgs[0] (nothing when it or rgpszArgs is null) and
+// every other "%<1-9 or A-Z>" to "?". The output is cut to cchOut - 1
+// characters (never in the middle of a surrogate pair) and terminated.
 void InsertArguments(LPCWSTR lpszTemplate, LPWSTR lpszOut, size_t cchOut, LPCWSTR const *rgpszArgs);
+// String nId into lpszOut (cchOut characters); an empty text when missing.
+void LoadStringOrEmpty(UINT nId, LPWSTR lpszOut, size_t cchOut);
 
 // ---------------------------------------------------------- status bar --
 
@@ -94,3 +131,25 @@ void ShowDocumentInfo(DWORD nCharacters, int nLineBreak, int nEncoding);
 void SetStatusText(LPCWSTR lpszText); // pane 0
 void SetStatusTextId(UINT nId);       // pane 0, from the string table
 LRESULT CALLBACK EditSubclassProc(HWND hwnd, UINT uMsg, WPARAM wParam, LPARAM lParam);
+
+// ------------------------------------------------------ settings store --
+
+// The settings key under HKEY_CURRENT_USER.
+extern const WCHAR kSettingsKey[]; // "SOFTWARE\\Tavo\\Vorkam\\1.0"
+
+BOOL SettingsKeyExists();
+// Opens the key with KEY_ALL_ACCESS; FALSE when it does not exist.
+BOOL OpenSettingsKey(HKEY *phKey);
+// Creates (or opens) the key, non-volatile, KEY_ALL_ACCESS.
+BOOL CreateSettingsKey(HKEY *phKey);
+BOOL ReadFlagValue(LPCWSTR lpszName);
+BOOL WriteFlagValue(LPCWSTR lpszName, BOOL fValue);
+BOOL ReadDwordValue(LPCWSTR lpszName, DWORD *pdwValue);
+BOOL LoadWindowPos();
+BOOL SaveWindowPos();
+
+// ----------------------------------------------------------- view bars --
+
+// Shows or hides the bars after bShowStatus and bShowToolbar and sets the
+// check marks of the View menu, Word wrap included.
+void ApplyViewSettings(HWND hwnd);

@@ -1,0 +1,263 @@
+// The edit control that holds the document, its re-creation for word wrap,
+// the Edit commands, the enabled state of the Edit and Search menu items, and
+// direct access to the control's own text buffer.
+#include "editing/editing.h"
+
+#include <shlwapi.h>
+
+#include "document/document.h"
+#include "resource.h"
+#include "shell/shell.h"
+
+namespace {
+
+// Word wrap is the control's own line breaking: without a horizontal scroll
+// bar a multiline edit control wraps at its right edge.
+DWORD EditStyle(BOOL bWordWrap, BOOL bAtCreation)
+{
+    DWORD dwStyle = WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS | WS_VSCROLL | ES_MULTILINE;
+    if (bAtCreation)
+        dwStyle |= WS_CLIPCHILDREN;
+    if (!bWordWrap)
+        dwStyle |= WS_HSCROLL;
+    return dwStyle;
+}
+
+// Creates an edit control between the bars that are shown; null after the
+// "Cannot create or display application window" box.
+HWND CreateEditWindow(HWND hwndMain, DWORD dwStyle)
+{
+    RECT rc;
+    GetClientRect(hwndMain, &rc);
+    int nToolbarHeight = GetBarHeight(g_state.hwndToolbar, g_state.bShowToolbar);
+    int nStatusHeight = GetBarHeight(g_state.hwndStatus, g_state.bShowStatus);
+    HWND hwndEdit = CreateWindowExW(WS_EX_CLIENTEDGE, L"Edit", nullptr, dwStyle, rc.left, rc.top + nToolbarHeight,
+                                    rc.right - rc.left, rc.bottom - rc.top - nToolbarHeight - nStatusHeight,
+                                    hwndMain, (HMENU)(UINT_PTR)IDC_EDIT, g_state.hInstance, nullptr);
+    if (!hwndEdit)
+        ShowErrorId(IDS_NO_WINDOW);
+    return hwndEdit;
+}
+
+void Subclass(HWND hwndEdit)
+{
+    g_state.pfnEditProc = (WNDPROC)SetWindowLongPtrW(hwndEdit, GWLP_WNDPROC, (LONG_PTR)EditSubclassProc);
+}
+
+void GetSelection(DWORD *pnStart, DWORD *pnEnd)
+{
+    *pnStart = 0;
+    *pnEnd = 0;
+    if (g_state.hwndEdit)
+        SendMessageW(g_state.hwndEdit, EM_GETSEL, (WPARAM)pnStart, (LPARAM)pnEnd);
+}
+
+void EnableCommand(HMENU hMenu, UINT nId, BOOL bEnabled)
+{
+    EnableMenuItem(hMenu, nId, MF_BYCOMMAND | (bEnabled ? MF_ENABLED : MF_GRAYED));
+}
+
+BOOL ClipboardHasText(HWND hwndOwner)
+{
+    if (!OpenClipboard(hwndOwner))
+        return FALSE;
+    UINT uFormat = 0;
+    do
+        uFormat = EnumClipboardFormats(uFormat);
+    while (uFormat != 0 && uFormat != CF_TEXT);
+    CloseClipboard();
+    return uFormat == CF_TEXT;
+}
+
+} // namespace
+
+HWND CreateEditControl(HWND hwndMain)
+{
+    HWND hwndEdit = CreateEditWindow(hwndMain, EditStyle(g_state.bWordWrap, TRUE));
+    g_state.hwndEdit = hwndEdit;
+    if (!hwndEdit)
+        return nullptr;
+    Subclass(hwndEdit);
+    SetFocus(hwndEdit);
+    return hwndEdit;
+}
+
+void ToggleWordWrap(HWND hwndMain)
+{
+    HWND hwndOld = g_state.hwndEdit;
+    BOOL bWordWrap = !g_state.bWordWrap;
+    BOOL fModified = hwndOld && SendMessageW(hwndOld, EM_GETMODIFY, 0, 0);
+
+    // The document's text moves to the new control before the old one goes:
+    // whatever fails on the way (memory for the copy, the new control, its
+    // room for the text), the old control stays with the text and the view
+    // keeps its word wrap.
+    int nLength = hwndOld ? GetWindowTextLengthW(hwndOld) : 0;
+    WCHAR *pText = (WCHAR *)HeapAlloc(GetProcessHeap(), HEAP_ZERO_MEMORY, ((SIZE_T)nLength + 1) * sizeof(WCHAR));
+    if (!pText) {
+        ShowOutOfMemory();
+        return;
+    }
+    if (hwndOld)
+        GetWindowTextW(hwndOld, pText, nLength + 1);
+
+    HWND hwndNew = CreateEditWindow(hwndMain, EditStyle(bWordWrap, FALSE) & ~WS_VISIBLE);
+    if (!hwndNew) {
+        HeapFree(GetProcessHeap(), 0, pText);
+        return;
+    }
+    SendMessageW(hwndNew, WM_SETFONT, (WPARAM)g_state.hFont, FALSE);
+    SetWindowTextW(hwndNew, pText);
+    HeapFree(GetProcessHeap(), 0, pText);
+    if (GetWindowTextLengthW(hwndNew) != nLength) {
+        DestroyWindow(hwndNew);
+        ShowOutOfMemory();
+        return;
+    }
+    SendMessageW(hwndNew, EM_SETMODIFY, fModified, 0);
+
+    g_state.bWordWrap = bWordWrap;
+    CheckMenuItem(GetMenu(hwndMain), IDM_VIEW_WORDWRAP, MF_BYCOMMAND | (bWordWrap ? MF_CHECKED : MF_UNCHECKED));
+    g_state.hwndEdit = hwndNew;
+    if (hwndOld)
+        DestroyWindow(hwndOld);
+    Subclass(hwndNew);
+    ShowWindow(hwndNew, SW_SHOW);
+    SetFocus(hwndNew);
+    UpdateWindow(hwndMain);
+    SendMessageW(hwndMain, WM_SIZE, SIZE_RESTORED, 0);
+}
+
+void OnEditUndo()
+{
+    SendMessageW(g_state.hwndEdit, EM_UNDO, 0, 0);
+    SetModified(TRUE);
+}
+
+void OnEditCut()
+{
+    SendMessageW(g_state.hwndEdit, WM_CUT, 0, 0);
+    SetModified(TRUE);
+}
+
+void OnEditPaste()
+{
+    SendMessageW(g_state.hwndEdit, WM_PASTE, 0, 0);
+    SetModified(TRUE);
+}
+
+void OnEditDelete()
+{
+    SendMessageW(g_state.hwndEdit, WM_CLEAR, 0, 0);
+    SetModified(TRUE);
+}
+
+void OnEditSelectAll()
+{
+    SendMessageW(g_state.hwndEdit, EM_SETSEL, 0, -1);
+}
+
+void OnEditTimeDate()
+{
+    InsertTimeDate();
+}
+
+void InsertTimeDate()
+{
+    SYSTEMTIME st;
+    GetLocalTime(&st);
+    WCHAR szTime[256] = L"";
+    WCHAR szDate[256] = L"";
+    if (!GetTimeFormatW(LOCALE_USER_DEFAULT, 0, &st, nullptr, szTime, (int)dimof(szTime)))
+        szTime[0] = L'\0';
+    if (!GetDateFormatW(LOCALE_USER_DEFAULT, DATE_LONGDATE, &st, nullptr, szDate, (int)dimof(szDate)))
+        szDate[0] = L'\0';
+    SendMessageW(g_state.hwndEdit, EM_REPLACESEL, TRUE, (LPARAM)szTime);
+    SendMessageW(g_state.hwndEdit, EM_REPLACESEL, TRUE, (LPARAM)L" ");
+    SendMessageW(g_state.hwndEdit, EM_REPLACESEL, TRUE, (LPARAM)szDate);
+}
+
+void UpdateEditMenu(HWND hwndMain)
+{
+    HMENU hMenu = GetMenu(hwndMain);
+    DWORD nStart, nEnd;
+    GetSelection(&nStart, &nEnd);
+    BOOL bSelection = nStart != nEnd;
+    EnableCommand(hMenu, IDM_EDIT_UNDO, g_state.hwndEdit && SendMessageW(g_state.hwndEdit, EM_CANUNDO, 0, 0));
+    EnableCommand(hMenu, IDM_EDIT_CUT, bSelection);
+    EnableCommand(hMenu, IDM_EDIT_COPY, bSelection);
+    EnableCommand(hMenu, IDM_EDIT_DELETE, bSelection);
+    EnableCommand(hMenu, IDM_EDIT_PASTE, ClipboardHasText(hwndMain));
+    EnableCommand(hMenu, IDM_SEARCH_FINDNEXT, g_state.szFindWhat[0] != L'\0');
+    EnableCommand(hMenu, IDM_EDIT_SELECTALL, TRUE);
+    EnableCommand(hMenu, IDM_VIEW_WORDWRAP, TRUE);
+    EnableCommand(hMenu, IDM_SEARCH_FIND, TRUE);
+}
+
+int GetCommonControlsVersion()
+{
+    if (g_state.nCommCtlVersion != -1)
+        return g_state.nCommCtlVersion;
+    int nVersion = 0x40000;
+    HMODULE hComCtl = GetModuleHandleW(L"comctl32.dll");
+    FARPROC pfn = hComCtl ? GetProcAddress(hComCtl, "DllGetVersion") : nullptr;
+    if (pfn) {
+        DLLGETVERSIONPROC pfnDllGetVersion = (DLLGETVERSIONPROC)(void (*)(void))pfn;
+        DLLVERSIONINFO dvi;
+        ZeroMemory(&dvi, sizeof(dvi));
+        dvi.cbSize = sizeof(dvi); // 20
+        if (SUCCEEDED(pfnDllGetVersion(&dvi)))
+            nVersion = (int)(((dvi.dwMajorVersion & 0xFFFF) << 16) | (dvi.dwMinorVersion & 0xFFFF));
+    }
+    g_state.nCommCtlVersion = nVersion;
+    return nVersion;
+}
+
+LPWSTR LockEditText()
+{
+    if (!g_state.hwndEdit)
+        return nullptr;
+    HLOCAL hText = (HLOCAL)SendMessageW(g_state.hwndEdit, EM_GETHANDLE, 0, 0);
+    return hText ? (LPWSTR)LocalLock(hText) : nullptr;
+}
+
+void UnlockEditText()
+{
+    if (GetCommonControlsVersion() == 0x60000 || !g_state.hwndEdit)
+        return;
+    HLOCAL hText = (HLOCAL)SendMessageW(g_state.hwndEdit, EM_GETHANDLE, 0, 0);
+    if (hText)
+        LocalUnlock(hText);
+}
+
+DWORD GetEditTextLength()
+{
+    DWORD nLength = 0;
+    LPCWSTR pText = LockEditText();
+    if (pText) {
+        const DWORD nMax = 2147483647u;
+        while (nLength < nMax && pText[nLength])
+            ++nLength;
+        if (nLength == nMax)
+            nLength = 0;
+    }
+    UnlockEditText();
+    return nLength;
+}
+
+void CopySelectionLine(LPWSTR lpszDest)
+{
+    DWORD nStart, nEnd;
+    GetSelection(&nStart, &nEnd);
+    LPCWSTR pText = LockEditText();
+    if (pText) {
+        DWORD nStop = nStart;
+        while (nStop < nEnd && pText[nStop] != L'\r')
+            ++nStop;
+        DWORD nCount = nStop - nStart;
+        if (nCount > 127)
+            nCount = 127;
+        CopyMemory(lpszDest, pText + nStart, nCount * sizeof(WCHAR));
+    }
+    UnlockEditText();
+}

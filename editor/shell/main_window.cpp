@@ -1,0 +1,202 @@
+// The main window: its procedure dispatches each message to one handler
+// below; WM_CREATE builds the children and applies the settings, WM_SIZE lays
+// them out, WM_COMMAND routes the command table, WM_CLOSE and WM_DESTROY run
+// the close and shut-down sequences.
+#include "shell/shell.h"
+
+#include <commctrl.h>
+#include <htmlhelp.h>
+#include <shellapi.h>
+#include <strsafe.h>
+
+#include "document/document.h"
+#include "editing/editing.h"
+#include "resource.h"
+
+namespace {
+
+void OnSize(HWND hwnd)
+{
+    LayoutChildren(hwnd);
+    SetFocus(g_state.hwndEdit);
+}
+
+void OnShowWindow(HWND hwnd)
+{
+    // The empty document starts with the first show only: a later hide and
+    // show of the window must not replace the user's text.
+    if (g_state.bFirstShowDone)
+        return;
+    g_state.bFirstShowDone = TRUE;
+    OnFirstShow(hwnd);
+}
+
+void OnClose(HWND hwnd)
+{
+    if (!QuerySaveChanges(hwnd))
+        return;
+    SaveEditorFont();
+    DestroyWindow(hwnd);
+}
+
+void OnDestroy()
+{
+    WriteFlagValue(L"ShowStatus", g_state.bShowStatus);
+    WriteFlagValue(L"ShowToolbar", g_state.bShowToolbar);
+    WriteFlagValue(L"WordWrap", g_state.bWordWrap);
+    SaveWindowPos();
+    if (g_state.hFont) {
+        DeleteObject(g_state.hFont);
+        g_state.hFont = nullptr;
+    }
+    PostQuitMessage(0);
+}
+
+// Notifications of the edit control (child id 1). A control that is not
+// the document's any more (the one being replaced by Word wrap) is ignored.
+void OnEditNotify(WORD nCode, HWND hwndControl)
+{
+    if (hwndControl != g_state.hwndEdit)
+        return;
+    switch (nCode) {
+    case EN_CHANGE:
+        RefreshCaretPane();
+        SetModified(TRUE);
+        break;
+    case EN_HSCROLL:
+    case EN_VSCROLL:
+        RefreshCaretPane();
+        break;
+    case EN_ERRSPACE:
+        ShowOutOfMemory();
+        break;
+    case EN_MAXTEXT:
+        MessageBoxW(g_state.hwndMain, L"Here EN_MAXTEXT send message", L"Vorkam 1.0.3 BUG!!", MB_OK);
+        break;
+    }
+}
+
+void OnCommand(HWND hwnd, WORD nId, WORD nCode, HWND hwndControl)
+{
+    if (nId == IDC_EDIT) {
+        OnEditNotify(nCode, hwndControl);
+        return;
+    }
+    // Commands whose handlers are not built yet (Page Setup, Print, Find,
+    // Find Next, Replace, Go to, the bar toggles, Font, About) do nothing,
+    // like an unknown identifier.
+    switch (nId) {
+    case IDM_FILE_NEW: FileNew(hwnd); break;
+    case IDM_FILE_OPEN: FileOpen(hwnd); break;
+    case IDM_FILE_SAVE: FileSave(hwnd); break;
+    case IDM_FILE_SAVEAS: FileSaveAs(hwnd); break;
+    case IDM_FILE_EXIT: SendMessageW(hwnd, WM_CLOSE, 0, 0); break;
+    case IDM_EDIT_UNDO: OnEditUndo(); break;
+    case IDM_EDIT_CUT: OnEditCut(); break;
+    case IDM_EDIT_COPY: SendMessageW(g_state.hwndEdit, WM_COPY, 0, 0); break;
+    case IDM_EDIT_PASTE: OnEditPaste(); break;
+    case IDM_EDIT_DELETE: OnEditDelete(); break;
+    case IDM_EDIT_SELECTALL: OnEditSelectAll(); break;
+    case IDM_EDIT_TIMEDATE: OnEditTimeDate(); break;
+    case IDM_VIEW_WORDWRAP: ToggleWordWrap(hwnd); break;
+    case IDM_HELP_TOPICS: HtmlHelpW(g_state.hwndMain, L"Vorkam.chm::/main.htm>", HH_DISPLAY_TOPIC, 0); break;
+    default: break;
+    }
+}
+
+} // namespace
+
+HWND GetMainWindow()
+{
+    if (g_state.hwndMain)
+        return g_state.hwndMain;
+    return g_state.hwndEdit ? GetParent(g_state.hwndEdit) : nullptr;
+}
+
+int GetBarHeight(HWND hwndBar, BOOL bShown)
+{
+    RECT rc;
+    if (!bShown || !hwndBar || !GetWindowRect(hwndBar, &rc))
+        return 0;
+    return rc.bottom - rc.top;
+}
+
+void OnCreate(HWND hwnd)
+{
+    INITCOMMONCONTROLSEX icc = {sizeof(icc), ICC_BAR_CLASSES | ICC_COOL_CLASSES};
+    InitCommonControlsEx(&icc);
+    g_state.hwndStatus = CreateStatusBar(hwnd);
+    // TODO: the toolbar (CreateToolbar) is created here, right after the
+    // status bar; until it exists hwndToolbar stays null and takes no room.
+    if (SettingsKeyExists()) {
+        g_state.bShowStatus = ReadFlagValue(L"ShowStatus");
+        g_state.bShowToolbar = ReadFlagValue(L"ShowToolbar");
+        g_state.bWordWrap = ReadFlagValue(L"WordWrap");
+    }
+    ApplyViewSettings(hwnd);
+    CreateEditControl(hwnd);
+    if (!LoadWindowPos()) {
+        g_state.nWindowPosX = 20;
+        g_state.nWindowPosY = 40;
+        g_state.nWindowPosDX = 580;
+        g_state.nWindowPosDY = 400;
+    }
+    MoveWindow(hwnd, g_state.nWindowPosX, g_state.nWindowPosY, g_state.nWindowPosDX, g_state.nWindowPosDY, TRUE);
+    g_state.uFindReplaceMsg = RegisterWindowMessageW(L"commdlg_FindReplace");
+    DragAcceptFiles(hwnd, TRUE);
+    StringCchCopyW(g_state.szFileName, dimof(g_state.szFileName), L"Untitled");
+    g_state.nEncoding = ENCODING_ANSI;
+    g_state.nLineBreak = BREAK_NONE;
+    InitEditorFont();
+    SetRect(&g_state.rtMargin, 2500, 2000, 2500, 2000);
+}
+
+void LayoutChildren(HWND hwnd)
+{
+    RECT rc;
+    GetClientRect(hwnd, &rc);
+    int nStatusHeight = GetBarHeight(g_state.hwndStatus, g_state.bShowStatus);
+    int nToolbarHeight = GetBarHeight(g_state.hwndToolbar, g_state.bShowToolbar);
+    int nWidth = rc.right - rc.left;
+    // Only windows that exist take part: one missing child must not stop the
+    // others from moving.
+    HWND rghwnd[3] = {g_state.bShowToolbar ? g_state.hwndToolbar : nullptr, g_state.hwndEdit, g_state.hwndStatus};
+    int nWindows = 0;
+    for (HWND h : rghwnd)
+        nWindows += h ? 1 : 0;
+    if (nWindows == 0)
+        return;
+    const UINT uFlags = SWP_NOZORDER | SWP_NOACTIVATE;
+    HDWP hdwp = BeginDeferWindowPos(nWindows);
+    if (hdwp && rghwnd[0])
+        hdwp = DeferWindowPos(hdwp, rghwnd[0], nullptr, 0, 0, nWidth, nToolbarHeight, uFlags);
+    if (hdwp && rghwnd[1])
+        hdwp = DeferWindowPos(hdwp, rghwnd[1], nullptr, rc.left, rc.top + nToolbarHeight, nWidth,
+                              rc.bottom - nToolbarHeight - nStatusHeight, uFlags);
+    if (hdwp && rghwnd[2])
+        hdwp = DeferWindowPos(hdwp, rghwnd[2], nullptr, rc.left, rc.bottom - nStatusHeight, nWidth, nStatusHeight,
+                              uFlags);
+    if (hdwp)
+        EndDeferWindowPos(hdwp);
+}
+
+LRESULT CALLBACK MainWndProc(HWND hwnd, UINT uMsg, WPARAM wParam, LPARAM lParam)
+{
+    // The Find and Replace dialogs report here; there are none yet.
+    if (g_state.uFindReplaceMsg && uMsg == g_state.uFindReplaceMsg)
+        return 0;
+    switch (uMsg) {
+    case WM_CREATE: OnCreate(hwnd); return 0;
+    case WM_DESTROY: OnDestroy(); return 0;
+    case WM_SIZE: OnSize(hwnd); return 0;
+    case WM_SETFOCUS: SetFocus(g_state.hwndEdit); return 0;
+    case WM_CLOSE: OnClose(hwnd); return 0;
+    case WM_QUERYENDSESSION: return QuerySaveChanges(hwnd);
+    case WM_SHOWWINDOW: OnShowWindow(hwnd); return 0;
+    case WM_NOTIFY: return 0;
+    case WM_COMMAND: OnCommand(hwnd, LOWORD(wParam), HIWORD(wParam), (HWND)lParam); return 0;
+    case WM_INITMENU: UpdateEditMenu(hwnd); return 0;
+    case WM_DROPFILES: OnDropFiles((HDROP)wParam); return 0;
+    }
+    return DefWindowProcW(hwnd, uMsg, wParam, lParam);
+}

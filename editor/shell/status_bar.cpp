@@ -1,0 +1,122 @@
+// The status bar: a message pane (0 to 400 pixels) and the caret pane (400 to
+// 600), kept current through the edit control's notifications and a subclass
+// of the control that watches navigation keys and mouse clicks.
+#include "shell/shell.h"
+
+#include <commctrl.h>
+#include <strsafe.h>
+
+#include "resource.h"
+
+HWND CreateStatusBar(HWND hwndParent)
+{
+    HWND hwndStatus = CreateStatusWindowW(WS_CHILD | WS_VISIBLE, L"", hwndParent, IDC_STATUSBAR);
+    if (!hwndStatus) {
+        ShowErrorId(IDS_NO_WINDOW);
+        return nullptr;
+    }
+    g_state.hwndStatus = hwndStatus;
+    int rgnRightEdges[] = {400, 600};
+    SendMessageW(hwndStatus, SB_SETPARTS, dimof(rgnRightEdges), (LPARAM)rgnRightEdges);
+    SetStatusText(L"For Help, press F1");
+    RefreshCaretPane();
+    return hwndStatus;
+}
+
+void SetStatusText(LPCWSTR lpszText)
+{
+    if (g_state.hwndStatus)
+        SendMessageW(g_state.hwndStatus, SB_SETTEXTW, 0, (LPARAM)lpszText);
+}
+
+void SetStatusTextId(UINT nId)
+{
+    WCHAR szText[64];
+    LoadStringOrEmpty(nId, szText, dimof(szText));
+    SetStatusText(szText);
+}
+
+void UpdateCaretPosition()
+{
+    HWND hwndEdit = g_state.hwndEdit;
+    if (!hwndEdit) {
+        g_state.nCaretLine = 1;
+        g_state.nCaretColumn = 1;
+        return;
+    }
+    DWORD nStart = 0;
+    DWORD nEnd = 0;
+    SendMessageW(hwndEdit, EM_GETSEL, (WPARAM)&nStart, (LPARAM)&nEnd);
+    DWORD nPos = nStart;
+    if (nStart != nEnd) {
+        // The caret stands at one end of the selection: the one nearer to the
+        // character under the caret. EM_CHARFROMPOS gives that character's
+        // index in 16 bits only, so both ends are compared in those 16 bits;
+        // the distances are then right for texts of any length.
+        POINT ptCaret = {0, 0};
+        GetCaretPos(&ptCaret);
+        LRESULT nHit = SendMessageW(hwndEdit, EM_CHARFROMPOS, 0, MAKELPARAM(ptCaret.x, ptCaret.y));
+        WORD nIndex = LOWORD(nHit);
+        WORD nToStart = (WORD)(nIndex - (WORD)nStart);
+        WORD nToEnd = (WORD)(nIndex - (WORD)nEnd);
+        unsigned nDistStart = nToStart < 0x8000 ? nToStart : 0x10000u - nToStart;
+        unsigned nDistEnd = nToEnd < 0x8000 ? nToEnd : 0x10000u - nToEnd;
+        if (nDistEnd < nDistStart)
+            nPos = nEnd;
+    }
+    LRESULT nLine = SendMessageW(hwndEdit, EM_LINEFROMCHAR, nPos, 0);
+    LRESULT nLineStart = SendMessageW(hwndEdit, EM_LINEINDEX, (WPARAM)-1, 0);
+    g_state.nCaretLine = (int)nLine + 1;
+    g_state.nCaretColumn = (int)((LRESULT)nPos - nLineStart) + 1;
+}
+
+void ShowCaretPosition()
+{
+    WCHAR szLine[64];
+    WCHAR szColumn[64];
+    LoadStringOrEmpty(IDS_LINE, szLine, dimof(szLine));
+    LoadStringOrEmpty(IDS_COLUMN, szColumn, dimof(szColumn));
+    WCHAR szPane[32];
+    StringCbPrintfW(szPane, sizeof(szPane), L"%s %d, %s %d", szLine, g_state.nCaretLine, szColumn,
+                    g_state.nCaretColumn);
+    if (g_state.hwndStatus)
+        SendMessageW(g_state.hwndStatus, SB_SETTEXTW, 1, (LPARAM)szPane);
+}
+
+void RefreshCaretPane()
+{
+    UpdateCaretPosition();
+    ShowCaretPosition();
+}
+
+void ShowDocumentInfo(DWORD nCharacters, int nLineBreak, int nEncoding)
+{
+    static const UINT rgnEncodingIds[] = {IDS_ENCODING_ANSI, IDS_ENCODING_UNICODE, IDS_ENCODING_UNICODE_BE,
+                                          IDS_ENCODING_UTF8};
+    static const UINT rgnStyleIds[] = {IDS_STYLE_WINDOWS, IDS_STYLE_UNIX, IDS_STYLE_MAC};
+    WCHAR szEncoding[64] = L"";
+    WCHAR szStyle[64] = L"";
+    WCHAR szLabel[64] = L"";
+    if (nEncoding >= 0 && (size_t)nEncoding < dimof(rgnEncodingIds))
+        LoadStringOrEmpty(rgnEncodingIds[nEncoding], szEncoding, dimof(szEncoding));
+    if (nLineBreak >= 0 && (size_t)nLineBreak < dimof(rgnStyleIds))
+        LoadStringOrEmpty(rgnStyleIds[nLineBreak], szStyle, dimof(szStyle));
+    LoadStringOrEmpty(IDS_CHARACTERS, szLabel, dimof(szLabel));
+    WCHAR szInfo[128];
+    StringCbPrintfW(szInfo, sizeof(szInfo), L"%s, %s, %s %u", szEncoding, szStyle, szLabel, (unsigned)nCharacters);
+    SetStatusText(szInfo);
+}
+
+LRESULT CALLBACK EditSubclassProc(HWND hwnd, UINT uMsg, WPARAM wParam, LPARAM lParam)
+{
+    switch (uMsg) {
+    case WM_KEYUP:
+        if (wParam >= VK_PRIOR && wParam <= VK_DOWN)
+            RefreshCaretPane();
+        break;
+    case WM_LBUTTONUP:
+        RefreshCaretPane();
+        break;
+    }
+    return CallWindowProcW(g_state.pfnEditProc, hwnd, uMsg, wParam, lParam);
+}

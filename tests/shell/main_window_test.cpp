@@ -1,0 +1,155 @@
+// The main window: its state after start-up, the private settings of the
+// fixture, the layout of the children and the command dispatch.
+#include <windows.h>
+
+#include <commctrl.h>
+
+#include <gtest/gtest.h>
+
+#include "main_window_fixture.h"
+#include "resource.h"
+#include "shell/shell.h"
+
+namespace {
+
+using fixture::MainWindowTest;
+
+RECT ChildRect(HWND hwndParent, HWND hwndChild)
+{
+    RECT rc = {};
+    GetWindowRect(hwndChild, &rc);
+    MapWindowPoints(nullptr, hwndParent, (POINT *)&rc, 2);
+    return rc;
+}
+
+std::wstring ClassOf(HWND hwnd)
+{
+    wchar_t szClass[64] = L"";
+    GetClassNameW(hwnd, szClass, 64);
+    return szClass;
+}
+
+TEST_F(MainWindowTest, StartsWithAnEmptyUntitledDocument)
+{
+    EXPECT_EQ(Title(), L"Untitled - Vorkam");
+    EXPECT_EQ(StatusText(0), L"New file created");
+    EXPECT_EQ(StatusText(1), L"Line 1, Column 1");
+    EXPECT_EQ(EditText(), L"");
+    EXPECT_FALSE(IsModified());
+    EXPECT_FALSE(g_state.bHasFile);
+    EXPECT_STREQ(g_state.szFileName, L"Untitled");
+    EXPECT_EQ(g_state.nEncoding, ENCODING_ANSI);
+    EXPECT_EQ(g_state.nLineBreak, BREAK_NONE);
+    EXPECT_NE(g_state.uFindReplaceMsg, 0u);
+    EXPECT_EQ(g_state.uFindReplaceMsg, RegisterWindowMessageW(L"commdlg_FindReplace"));
+    EXPECT_EQ(g_state.hHeap, GetProcessHeap());
+    EXPECT_EQ(g_state.rtMargin.left, 2500);
+    EXPECT_EQ(g_state.rtMargin.top, 2000);
+    EXPECT_EQ(g_state.rtMargin.right, 2500);
+    EXPECT_EQ(g_state.rtMargin.bottom, 2000);
+    EXPECT_EQ(g_state.nCommCtlVersion == 0x60000, false);
+}
+
+TEST_F(MainWindowTest, WindowHasItsClassStylesAndDefaultPlacement)
+{
+    EXPECT_EQ(ClassOf(Main()), L"VorkamWndClass");
+    LONG style = GetWindowLongW(Main(), GWL_STYLE);
+    EXPECT_EQ(style & WS_OVERLAPPEDWINDOW, WS_OVERLAPPEDWINDOW);
+    EXPECT_TRUE(style & WS_VISIBLE);
+    EXPECT_TRUE(style & WS_CLIPSIBLINGS);
+    EXPECT_TRUE(style & WS_CLIPCHILDREN);
+    EXPECT_EQ(GetClassLongPtrW(Main(), GCL_STYLE), 0);
+    EXPECT_EQ(GetClassLongPtrW(Main(), GCLP_HBRBACKGROUND), (LONG_PTR)(COLOR_BTNFACE + 1));
+    EXPECT_NE(GetClassLongPtrW(Main(), GCLP_HICON), 0);
+    EXPECT_NE(GetMenu(Main()), nullptr);
+    RECT rc;
+    GetWindowRect(Main(), &rc);
+    EXPECT_EQ(rc.left, 20);
+    EXPECT_EQ(rc.top, 40);
+    EXPECT_EQ(rc.right - rc.left, 580);
+    EXPECT_EQ(rc.bottom - rc.top, 400);
+    // Children by their ids.
+    EXPECT_EQ(GetDlgItem(Main(), IDC_EDIT), g_state.hwndEdit);
+    EXPECT_EQ(GetDlgItem(Main(), IDC_STATUSBAR), g_state.hwndStatus);
+    EXPECT_EQ(ClassOf(g_state.hwndStatus), STATUSCLASSNAMEW);
+}
+
+TEST_F(MainWindowTest, EveryTestHasItsOwnEmptySettings)
+{
+    // Nothing from an earlier test (which wrote its settings when its window
+    // closed) is visible here, and the window came up with the defaults.
+    EXPECT_FALSE(fixture::SettingExists(L"ShowStatus"));
+    EXPECT_FALSE(SettingsKeyExists());
+    EXPECT_TRUE(g_state.bShowStatus);
+    EXPECT_TRUE(g_state.bShowToolbar);
+    EXPECT_FALSE(g_state.bWordWrap);
+}
+
+TEST_F(MainWindowTest, ClosingWritesTheSettingsAndQuitsWithZero)
+{
+    MoveWindow(Main(), 30, 50, 600, 420, TRUE);
+    Pump();
+    CloseEditor();
+    EXPECT_TRUE(m_bQuit);
+    EXPECT_EQ(m_nQuitCode, 0u);
+    EXPECT_FALSE(IsWindow(Main()));
+    DWORD dw = 99;
+    const struct {
+        const wchar_t *lpszName;
+        DWORD dwExpected;
+    } values[] = {{L"ShowStatus", 1}, {L"ShowToolbar", 1}, {L"WordWrap", 0}, {L"nWindowPosX", 30},
+                  {L"nWindowPosY", 50}, {L"nWindowPosDX", 600}, {L"nWindowPosDY", 420}, {L"Height", (DWORD)-14},
+                  {L"Weight", 400}, {L"Italic", 0}, {L"CharSet", 1}};
+    for (const auto &v : values) {
+        EXPECT_TRUE(fixture::ReadSettingDword(v.lpszName, &dw)) << ::testing::PrintToString(std::wstring(v.lpszName));
+        EXPECT_EQ(dw, v.dwExpected) << ::testing::PrintToString(std::wstring(v.lpszName));
+    }
+}
+
+TEST_F(MainWindowTest, EditControlFillsTheSpaceAboveTheStatusBar)
+{
+    RECT rcClient, rcEdit, rcStatus;
+    GetClientRect(Main(), &rcClient);
+    rcEdit = ChildRect(Main(), g_state.hwndEdit);
+    rcStatus = ChildRect(Main(), g_state.hwndStatus);
+    EXPECT_TRUE(IsWindowVisible(g_state.hwndStatus));
+    EXPECT_EQ(rcEdit.left, 0);
+    EXPECT_EQ(rcEdit.top, 0) << "no toolbar takes room";
+    EXPECT_EQ(rcEdit.right, rcClient.right);
+    EXPECT_EQ(rcEdit.bottom, rcStatus.top);
+    EXPECT_EQ(rcStatus.bottom, rcClient.bottom);
+    EXPECT_EQ(rcStatus.right, rcClient.right);
+    // Resizing keeps the layout.
+    MoveWindow(Main(), 20, 40, 700, 500, TRUE);
+    Pump();
+    GetClientRect(Main(), &rcClient);
+    rcEdit = ChildRect(Main(), g_state.hwndEdit);
+    rcStatus = ChildRect(Main(), g_state.hwndStatus);
+    EXPECT_EQ(rcEdit.right, rcClient.right);
+    EXPECT_EQ(rcEdit.bottom, rcStatus.top);
+    EXPECT_EQ(rcStatus.bottom, rcClient.bottom);
+}
+
+TEST_F(MainWindowTest, WithTheStatusBarOffTheEditControlReachesTheBottom)
+{
+    CloseEditor(); // it writes its own settings
+    fixture::WriteSettingDword(L"ShowStatus", 0);
+    fixture::WriteSettingDword(L"ShowToolbar", 1);
+    StartEditor();
+    EXPECT_FALSE(g_state.bShowStatus);
+    EXPECT_FALSE(IsWindowVisible(g_state.hwndStatus));
+    EXPECT_FALSE(IsChecked(IDM_VIEW_STATUSBAR));
+    EXPECT_TRUE(IsChecked(IDM_VIEW_TOOLBAR));
+    RECT rcClient;
+    GetClientRect(Main(), &rcClient);
+    RECT rcEdit = ChildRect(Main(), g_state.hwndEdit);
+    EXPECT_EQ(rcEdit.top, 0);
+    EXPECT_EQ(rcEdit.bottom, rcClient.bottom);
+    EXPECT_EQ(rcEdit.right, rcClient.right);
+    // Hidden, the status bar is still kept current.
+    TypeText(L"ab");
+    EXPECT_EQ(StatusText(0), L"Modified");
+    EXPECT_EQ(StatusText(1), L"Line 1, Column 3");
+}
+
+} // namespace
