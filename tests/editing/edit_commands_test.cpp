@@ -18,14 +18,36 @@ namespace {
 
 using fixture::MainWindowTest;
 
-std::wstring TimeDateNow()
+std::wstring TimeDateText(const SYSTEMTIME &st)
 {
-    SYSTEMTIME st;
-    GetLocalTime(&st);
     wchar_t szTime[256] = L"", szDate[256] = L"";
     GetTimeFormatW(LOCALE_USER_DEFAULT, 0, &st, nullptr, szTime, 256);
     GetDateFormatW(LOCALE_USER_DEFAULT, DATE_LONGDATE, &st, nullptr, szDate, 256);
     return std::wstring(szTime) + L" " + szDate;
+}
+
+ULONGLONG Now()
+{
+    SYSTEMTIME st;
+    GetLocalTime(&st);
+    FILETIME ft;
+    SystemTimeToFileTime(&st, &ft);
+    return ((ULONGLONG)ft.dwHighDateTime << 32) | ft.dwLowDateTime;
+}
+
+// True when the text is the time and date of some second between the two
+// moments (the command takes the local time once, somewhere in between).
+bool IsTimeDateBetween(const std::wstring &text, ULONGLONG nFrom, ULONGLONG nTo)
+{
+    const ULONGLONG nSecond = 10000000;
+    for (ULONGLONG t = nFrom - nFrom % nSecond; t <= nTo; t += nSecond) {
+        FILETIME ft = {(DWORD)t, (DWORD)(t >> 32)};
+        SYSTEMTIME st;
+        FileTimeToSystemTime(&ft, &st);
+        if (TimeDateText(st) == text)
+            return true;
+    }
+    return false;
 }
 
 class EditCommandsTest : public MainWindowTest {};
@@ -118,22 +140,21 @@ TEST_F(EditCommandsTest, SelectAllSelectsEverythingAndChangesNothingElse)
 
 TEST_F(EditCommandsTest, TimeDateReplacesTheSelectionAndCanBeUndone)
 {
-    for (int nTry = 0; nTry < 3; ++nTry) {
-        SetEditText(L"Stamp: XXX.");
-        Select(7, 10);
-        std::wstring before = TimeDateNow();
-        PressKey(VK_F5);
-        std::wstring after = TimeDateNow();
-        if (before != after)
-            continue; // the minute changed meanwhile
-        EXPECT_EQ(EditText(), L"Stamp: " + before + L".");
-        EXPECT_TRUE(IsModified());
-        EXPECT_EQ(StatusText(0), L"Modified");
-        PressKey('Z', true);
-        EXPECT_EQ(EditText(), L"Stamp: XXX.");
-        return;
-    }
-    FAIL() << "the clock kept changing";
+    SetEditText(L"Stamp: XXX.");
+    Select(7, 10);
+    ULONGLONG nBefore = Now();
+    PressKey(VK_F5);
+    ULONGLONG nAfter = Now();
+    std::wstring text = EditText();
+    ASSERT_GT(text.size(), 8u);
+    EXPECT_EQ(text.substr(0, 7), L"Stamp: ");
+    EXPECT_EQ(text.back(), L'.');
+    EXPECT_TRUE(IsTimeDateBetween(text.substr(7, text.size() - 8), nBefore, nAfter))
+        << ::testing::PrintToString(text);
+    EXPECT_TRUE(IsModified());
+    EXPECT_EQ(StatusText(0), L"Modified");
+    PressKey('Z', true);
+    EXPECT_EQ(EditText(), L"Stamp: XXX.");
 }
 
 TEST_F(EditCommandsTest, MenuItemsFollowSelectionUndoAndSearchText)
