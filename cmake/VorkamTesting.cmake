@@ -3,13 +3,16 @@
 include(GoogleTest)
 
 # vorkam_add_gtest(<target> SOURCES <files...> [LIBS <libs...>] [SERIAL] [GUI]
-#                  [LABELS <labels...>] [TIMEOUT <seconds>])
+#                  [LABELS <labels...>] [TIMEOUT <seconds>]
+#                  [ENVIRONMENT <VAR=value...>] [FIXTURES <names...>])
 #   A GoogleTest program whose cases ctest discovers when the tests run
 #   (PRE_TEST, so discovery happens inside the running Wine session).
 #   SERIAL: cases use the foreground window or real input and must not run
 #   beside other tests. GUI: links as a Windows-subsystem program.
+#   ENVIRONMENT: variables set for every case (such as WINEDLLOVERRIDES).
+#   FIXTURES: ctest fixtures the cases require (FIXTURES_REQUIRED).
 function(vorkam_add_gtest target)
-  cmake_parse_arguments(T "SERIAL;GUI" "TIMEOUT" "SOURCES;LIBS;LABELS" ${ARGN})
+  cmake_parse_arguments(T "SERIAL;GUI" "TIMEOUT" "SOURCES;LIBS;LABELS;ENVIRONMENT;FIXTURES" ${ARGN})
   add_executable(${target} ${T_SOURCES})
   target_compile_options(${target} PRIVATE ${VORKAM_WARNINGS})
   target_link_libraries(${target} PRIVATE ${T_LIBS} gtest gtest_main)
@@ -22,6 +25,12 @@ function(vorkam_add_gtest target)
   endif()
   if(T_LABELS)
     list(APPEND props LABELS "${T_LABELS}")
+  endif()
+  if(T_ENVIRONMENT)
+    list(APPEND props ENVIRONMENT "${T_ENVIRONMENT}")
+  endif()
+  if(T_FIXTURES)
+    list(APPEND props FIXTURES_REQUIRED "${T_FIXTURES}")
   endif()
   gtest_discover_tests(${target}
     DISCOVERY_MODE PRE_TEST

@@ -21,6 +21,11 @@ BOOL LoadFile(LPCWSTR lpszPath);
 BOOL SaveFile(LPCWSTR lpszPath);
 void StampLog();
 
+// Writes the text to the path in nEncoding. An existing file is replaced only
+// once the whole new text has been written beside it; TRUE when the path now
+// holds exactly the text. Shows nothing.
+BOOL WriteTextToPath(LPCWSTR lpszPath, TextEncoding nEncoding, const WCHAR *lpszText, DWORD nLength);
+
 // ------------------------------------------------------- File commands --
 
 void OnFirstShow(HWND hwnd);
@@ -37,6 +42,18 @@ BOOL GetSavePath(HWND hwndOwner, LPWSTR lpszPath);
 UINT_PTR CALLBACK SaveAsHookProc(HWND hDlg, UINT uMsg, WPARAM wParam, LPARAM lParam);
 
 // ------------------------------------------- command line, dropped files --
+
+// The command line taken apart: the print option and the file name, which
+// points into the command line (cchName units, not terminated there).
+struct CommandLineParts {
+    BOOL fPrint;
+    LPCWSTR lpszName; // null when the line names no file
+    size_t cchName;
+};
+void ParseCommandLine(LPCWSTR lpszCmdLine, CommandLineParts *pParts);
+// The name with ".txt" added (its first 255 units kept) when the part after
+// its last backslash has no "."; FALSE, lpszOut untouched, otherwise.
+BOOL MakeTxtName(LPCWSTR lpszName, LPWSTR lpszOut, size_t cchOut);
 
 void ProcessCommandLine(LPCWSTR lpszCmdLine);
 void OnDropFiles(HDROP hDrop);

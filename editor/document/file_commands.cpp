@@ -1,12 +1,46 @@
-// The File commands that change which document the editor holds, and the
-// start of the first, empty document when the main window is first shown.
-#include "document/document.h"
-
-#include <strsafe.h>
+// The File commands that change which document the editor holds (New, Open,
+// Save, Save As), the prompt that offers to save changes before a document
+// is let go, and the empty document started when the main window first shows.
+//
+// A document is let go only when the user said No, or said Yes and the text
+// was really written: a save that fails or whose Save As is cancelled cancels
+// the pending action instead, and the document stays as it was.
+#include "document.h"
 
 #include "editing/editing.h"
 #include "resource.h"
 #include "shell/shell.h"
+
+#include <strsafe.h>
+
+namespace {
+
+const WCHAR kUntitled[] = L"Untitled";
+
+// The document is now the file at lpszPath, as written or loaded.
+void BindToFile(LPCWSTR lpszPath)
+{
+    StringCchCopyW(g_state.szFileName, dimof(g_state.szFileName), lpszPath);
+    UpdateTitle(g_state.szFileName);
+    g_state.bHasFile = TRUE;
+}
+
+// After a failed save the next File > Save asks for a name again.
+void MarkSaveFailed()
+{
+    g_state.bHasFile = FALSE;
+    SetModified(TRUE);
+}
+
+// Yes saves and counts only when the text was written; No lets it go.
+BOOL AnswerAllowsLettingGo(HWND hwnd, int nAnswer)
+{
+    if (nAnswer == IDYES)
+        return FileSave(hwnd);
+    return nAnswer == IDNO;
+}
+
+} // namespace
 
 void OnFirstShow(HWND hwnd)
 {
@@ -18,23 +52,73 @@ void OnFirstShow(HWND hwnd)
     RefreshCaretPane();
 }
 
-// TODO: ask about unsaved changes (PromptSaveChanges) once saving exists;
-// until then every pending action may go ahead.
-BOOL QuerySaveChanges(HWND)
+int PromptSaveChanges()
 {
-    return TRUE;
+    WCHAR szText[520] = L"";
+    LoadMessageWithName(IDS_SAVE_CHANGES, g_state.szFileName, szText, dimof(szText));
+    return MessageBoxW(g_state.hwndMain, szText, g_state.szAppName, MB_YESNOCANCEL | MB_ICONWARNING | MB_APPLMODAL);
 }
 
-void FileNew(HWND)
+BOOL QuerySaveChanges(HWND hwnd)
 {
-    // TODO: a modified document asks first (PromptSaveChanges) once saving
-    // exists; Cancel then keeps the document.
+    if (!SendMessageW(g_state.hwndEdit, EM_GETMODIFY, 0, 0))
+        return TRUE;
+    return AnswerAllowsLettingGo(hwnd, PromptSaveChanges());
+}
+
+void FileNew(HWND hwnd)
+{
+    if (SendMessageW(g_state.hwndEdit, EM_GETMODIFY, 0, 0) && !AnswerAllowsLettingGo(hwnd, PromptSaveChanges())) {
+        SetFocus(g_state.hwndEdit);
+        return;
+    }
+    // An ordinary edit: Undo right after New brings the old text back.
     OnEditSelectAll();
     SendMessageW(g_state.hwndEdit, WM_CLEAR, 0, 0);
-    StringCchCopyW(g_state.szFileName, dimof(g_state.szFileName), L"Untitled");
+    StringCchCopyW(g_state.szFileName, dimof(g_state.szFileName), kUntitled);
     UpdateTitle(g_state.szFileName);
     SendMessageW(g_state.hwndEdit, EM_SETMODIFY, FALSE, 0);
     g_state.bHasFile = FALSE;
     SetStatusTextId(IDS_NEW_FILE);
     SetFocus(g_state.hwndEdit);
+}
+
+BOOL FileSave(HWND hwnd)
+{
+    BOOL fSaved = FALSE;
+    if (!g_state.bHasFile) {
+        fSaved = FileSaveAs(hwnd);
+    } else if (SaveFile(g_state.szFileName)) {
+        SetModified(FALSE);
+        fSaved = TRUE;
+    } else {
+        MarkSaveFailed();
+    }
+    SetFocus(g_state.hwndEdit);
+    return fSaved;
+}
+
+void FileOpen(HWND hwnd)
+{
+    WCHAR szPath[MAX_PATH];
+    if (GetOpenPath(hwnd, szPath) && QuerySaveChanges(hwnd) && LoadFile(szPath))
+        BindToFile(szPath);
+    SetFocus(g_state.hwndEdit);
+}
+
+BOOL FileSaveAs(HWND hwnd)
+{
+    WCHAR szPath[MAX_PATH];
+    BOOL fSaved = FALSE;
+    if (GetSavePath(hwnd, szPath)) {
+        if (SaveFile(szPath)) {
+            BindToFile(szPath);
+            SetModified(FALSE);
+            fSaved = TRUE;
+        } else {
+            MarkSaveFailed();
+        }
+    }
+    SetFocus(g_state.hwndEdit);
+    return fSaved;
 }

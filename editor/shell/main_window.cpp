@@ -52,12 +52,6 @@ void OnDestroy()
     PostQuitMessage(0);
 }
 
-void OnDropFiles(HWND, HDROP hDrop)
-{
-    // Dropped files are not opened yet; the drop is released all the same.
-    DragFinish(hDrop);
-}
-
 // Notifications of the edit control (child id 1). A control that is not
 // the document's any more (the one being replaced by Word wrap) is ignored.
 void OnEditNotify(WORD nCode, HWND hwndControl)
@@ -88,11 +82,14 @@ void OnCommand(HWND hwnd, WORD nId, WORD nCode, HWND hwndControl)
         OnEditNotify(nCode, hwndControl);
         return;
     }
-    // Commands whose handlers are not built yet (Open, Save, Save As, Page
-    // Setup, Print, Find, Find Next, Replace, Go to, the bar toggles, Font,
-    // About) do nothing, like an unknown identifier.
+    // Commands whose handlers are not built yet (Page Setup, Print, Find,
+    // Find Next, Replace, Go to, the bar toggles, Font, About) do nothing,
+    // like an unknown identifier.
     switch (nId) {
     case IDM_FILE_NEW: FileNew(hwnd); break;
+    case IDM_FILE_OPEN: FileOpen(hwnd); break;
+    case IDM_FILE_SAVE: FileSave(hwnd); break;
+    case IDM_FILE_SAVEAS: FileSaveAs(hwnd); break;
     case IDM_FILE_EXIT: SendMessageW(hwnd, WM_CLOSE, 0, 0); break;
     case IDM_EDIT_UNDO: OnEditUndo(); break;
     case IDM_EDIT_CUT: OnEditCut(); break;
@@ -199,7 +196,7 @@ LRESULT CALLBACK MainWndProc(HWND hwnd, UINT uMsg, WPARAM wParam, LPARAM lParam)
     case WM_NOTIFY: return 0;
     case WM_COMMAND: OnCommand(hwnd, LOWORD(wParam), HIWORD(wParam), (HWND)lParam); return 0;
     case WM_INITMENU: UpdateEditMenu(hwnd); return 0;
-    case WM_DROPFILES: OnDropFiles(hwnd, (HDROP)wParam); return 0;
+    case WM_DROPFILES: OnDropFiles((HDROP)wParam); return 0;
     }
     return DefWindowProcW(hwnd, uMsg, wParam, lParam);
 }

@@ -60,7 +60,6 @@ BOOL RegisterMainWindowClass(HINSTANCE hInstance)
 
 BOOL CreateMainWindow(LPWSTR lpCmdLine, int nCmdShow)
 {
-    (void)lpCmdLine;
     StringCchCopyW(g_state.szAppName, dimof(g_state.szAppName), L"Vorkam");
     // WM_CREATE and the first WM_SHOWWINDOW arrive inside this call, while
     // hwndMain is still null.
@@ -76,7 +75,7 @@ BOOL CreateMainWindow(LPWSTR lpCmdLine, int nCmdShow)
     ShowWindow(g_state.hwndMain, nCmdShow);
     UpdateWindow(g_state.hwndMain);
     g_state.hHeap = GetProcessHeap();
-    // TODO: hand lpCmdLine to ProcessCommandLine once loading files exists.
+    ProcessCommandLine(lpCmdLine);
     return TRUE;
 }
 

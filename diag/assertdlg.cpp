@@ -1,0 +1,289 @@
+// AdvancedAssert and its dialog: the white banner, the failed assertion's
+// text, Debug / Retry / Ignore / Help, and the "click here." link label that
+// mails a report about the assertion to the author.
+#include "diagcore.h"
+
+#define VKDIAG_API
+#include "VkDiag.h"
+
+#include "resource.h"
+
+#include <htmlhelp.h>
+#include <strsafe.h>
+
+AssertRecord AssertInfo = {};
+int nAssertButton = 0;
+
+namespace {
+
+const WCHAR kAssertionFailed[] = L"Assertion failed";
+const int kBannerChars = 260;
+const int kBannerHeight = 40;
+
+WCHAR szBannerText[kBannerChars];
+HICON hBannerIcon = nullptr;
+
+// AdvancedAssert calls in progress on this process; a call made from inside
+// an open dialog's loop puts the outer assertion back when it ends.
+int nAssertDepth = 0;
+
+const WCHAR kHelpTopic[] = L"::/intro.htm";
+const WCHAR kHelpFile[] = L"vkdiag.chm";
+
+// "<folder of VkDiag.dll>\vkdiag.chm::/intro.htm": the help file is opened
+// where the library lies, never looked up in the current folder.
+bool GetHelpTopicPath(LPWSTR lpszOut, size_t cchOut)
+{
+    WCHAR szPath[1024];
+    DWORD n = GetModuleFileNameW(hDllInstance, szPath, ARRAYSIZE(szPath));
+    if (n == 0 || n >= ARRAYSIZE(szPath))
+        return false;
+    LPWSTR lpszName = szPath;
+    for (LPWSTR p = szPath; *p; ++p)
+        if (*p == L'\\' || *p == L'/')
+            lpszName = p + 1;
+    *lpszName = 0;
+    return SUCCEEDED(StringCchPrintfW(lpszOut, cchOut, L"%s%s%s", szPath, kHelpFile, kHelpTopic));
+}
+
+typedef HWND(WINAPI *LPHTMLHELPW)(HWND hwndCaller, LPCWSTR pszFile, UINT uCommand, DWORD_PTR dwData);
+
+// The HTML Help control, loaded from the system folder on first use and
+// kept for the rest of the process: its windows may outlive the dialog.
+LPHTMLHELPW GetHtmlHelp()
+{
+    static LPHTMLHELPW pfnHtmlHelp = nullptr;
+    if (!pfnHtmlHelp) {
+        HMODULE hHelp = LoadLibraryExW(L"hhctrl.ocx", nullptr, LOAD_LIBRARY_SEARCH_SYSTEM32);
+        if (!hHelp) {
+            WCHAR szPath[MAX_PATH];
+            UINT n = GetSystemDirectoryW(szPath, MAX_PATH);
+            if (n && n < MAX_PATH && SUCCEEDED(StringCchCatW(szPath, MAX_PATH, L"\\hhctrl.ocx")))
+                hHelp = LoadLibraryW(szPath);
+        }
+        if (hHelp)
+            pfnHtmlHelp = (LPHTMLHELPW)(void *)GetProcAddress(hHelp, "HtmlHelpW");
+    }
+    return pfnHtmlHelp;
+}
+
+void OnHelp(HWND hDlg)
+{
+    WCHAR szTopic[1100];
+    HWND hwndHelp = nullptr;
+    LPHTMLHELPW pfnHtmlHelp = GetHtmlHelp();
+    if (pfnHtmlHelp && GetHelpTopicPath(szTopic, ARRAYSIZE(szTopic)))
+        hwndHelp = pfnHtmlHelp(hDlg, szTopic, HH_DISPLAY_TOPIC, 0);
+    if (!hwndHelp) {
+        WCHAR szText[128];
+        LoadStringW(hDllInstance, IDS_HELP_NOT_FOUND, szText, ARRAYSIZE(szText));
+        MessageBoxW(hDlg, szText, kAssertionFailed, MB_OK | MB_ICONHAND | MB_TASKMODAL | MB_TOPMOST);
+    }
+}
+
+BOOL OnInitDialog(HWND hDlg)
+{
+    RECT rcClient;
+    GetClientRect(hDlg, &rcClient);
+    SetWindowPos(GetDlgItem(hDlg, IDC_ASSERT_BANNER), nullptr, 0, 0, rcClient.right - rcClient.left, kBannerHeight,
+                 SWP_NOZORDER | SWP_SHOWWINDOW);
+
+    // The label keeps nothing of the push button: no click notification,
+    // no button frame, no focus rectangle.
+    SetWindowLongPtrW(GetDlgItem(hDlg, IDC_ASSERT_LINK), GWLP_WNDPROC, (LONG_PTR)LinkLabelProc);
+
+    WCHAR szCaption[130];
+    FormatString(szCaption, sizeof(szCaption), L"%s - %s", AssertInfo.lpszModule, kAssertionFailed);
+    SetWindowTextW(hDlg, szCaption);
+    FormatString(szBannerText, 260, L"Assertion failed in module %s", AssertInfo.lpszModule);
+    hBannerIcon = LoadIconW(nullptr, IDI_HAND);
+    SetDlgItemTextW(hDlg, IDC_ASSERT_MESSAGE, AssertInfo.lpszMessage);
+
+    CenterDialog(hDlg);
+    if (AssertInfo.nHelp == -1)
+        ShowWindow(GetDlgItem(hDlg, IDC_ASSERT_HELP), SW_HIDE);
+    return TRUE; // the focus goes to the first tab stop, Debug
+}
+
+void EndWithButton(HWND hDlg, int nButton, INT_PTR nResult)
+{
+    nAssertButton = nButton;
+    EndDialog(hDlg, nResult);
+}
+
+void OnCommand(HWND hDlg, DWORD dwCommand)
+{
+    // The whole word: only a button's plain click (or Esc) counts.
+    switch (dwCommand) {
+    case IDC_ASSERT_DEBUG:
+        EndWithButton(hDlg, IDABORT, 1);
+        break;
+    case IDC_ASSERT_RETRY:
+        EndWithButton(hDlg, IDRETRY, 0);
+        break;
+    case IDC_ASSERT_IGNORE:
+        EndWithButton(hDlg, IDIGNORE, 0);
+        break;
+    case IDCANCEL:
+        EndDialog(hDlg, 0);
+        break;
+    case IDC_ASSERT_HELP:
+        OnHelp(hDlg);
+        break;
+    default:
+        break;
+    }
+}
+
+} // namespace
+
+INT_PTR CALLBACK AssertDlgProc(HWND hDlg, UINT uMsg, WPARAM wParam, LPARAM lParam)
+{
+    switch (uMsg) {
+    case WM_INITDIALOG:
+        return OnInitDialog(hDlg);
+    case WM_COMMAND:
+        OnCommand(hDlg, (DWORD)wParam);
+        return TRUE;
+    case WM_DRAWITEM: {
+        const DRAWITEMSTRUCT *pItem = (const DRAWITEMSTRUCT *)lParam;
+        if (pItem && pItem->CtlID == IDC_ASSERT_BANNER && pItem->itemAction == ODA_DRAWENTIRE)
+            DrawBanner(pItem->hDC, &pItem->rcItem);
+        return TRUE;
+    }
+    default:
+        return FALSE;
+    }
+}
+
+void CenterDialog(HWND hDlg)
+{
+    RECT rcDialog;
+    GetWindowRect(hDlg, &rcDialog);
+
+    HDC hdc = GetDC(hDlg);
+    int cxScreen = GetDeviceCaps(hdc, HORZRES);
+    int cyScreen = GetDeviceCaps(hdc, VERTRES);
+    ReleaseDC(hDlg, hdc);
+
+    // Without an owner rectangle the dialog is centred on the screen.
+    RECT rcOwner;
+    if (!AssertInfo.hwndOwner || !GetWindowRect(AssertInfo.hwndOwner, &rcOwner))
+        SetRect(&rcOwner, 0, 0, cxScreen, cyScreen);
+
+    POINT pt = CenteredPosition(rcOwner, rcDialog.right - rcDialog.left, rcDialog.bottom - rcDialog.top, cxScreen,
+                                cyScreen);
+    SetWindowPos(hDlg, nullptr, pt.x, pt.y, 0, 0, SWP_NOSIZE | SWP_FRAMECHANGED);
+}
+
+void DrawBanner(HDC hdc, const RECT *prc)
+{
+    HBRUSH hbrWhite = CreateSolidBrush(RGB(255, 255, 255));
+    FillRect(hdc, prc, hbrWhite);
+    SetMapMode(hdc, MM_TEXT);
+    SetBkMode(hdc, TRANSPARENT);
+    DrawIcon(hdc, 16, 4, hBannerIcon);
+
+    HGDIOBJ hOldFont = SelectObject(hdc, GetStockObject(DEFAULT_GUI_FONT));
+    HFONT hFont = CreateFontW(-MulDiv(12, GetDeviceCaps(hdc, LOGPIXELSY), 72), 0, 0, 0, FW_BOLD, FALSE, FALSE, FALSE,
+                              RUSSIAN_CHARSET, OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY,
+                              VARIABLE_PITCH | FF_SWISS, L"Tahoma");
+    SetBkColor(hdc, RGB(255, 255, 255));
+    SetTextColor(hdc, RGB(200, 0, 64));
+    SelectObject(hdc, hFont);
+    TextOutW(hdc, 112, 4, szBannerText, lstrlenW(szBannerText));
+
+    SelectObject(hdc, hOldFont);
+    DeleteObject(hFont);
+    DeleteObject(hbrWhite);
+}
+
+LRESULT CALLBACK LinkLabelProc(HWND hwnd, UINT uMsg, WPARAM wParam, LPARAM lParam)
+{
+    switch (uMsg) {
+    case WM_PAINT: {
+        PAINTSTRUCT ps;
+        HDC hdc = BeginPaint(hwnd, &ps);
+        DrawLinkLabel(hdc);
+        EndPaint(hwnd, &ps);
+        return 1;
+    }
+    case WM_SETCURSOR:
+        SetCursor(LoadCursorW(hDllInstance, MAKEINTRESOURCEW(IDCUR_HAND)));
+        return 1;
+    case WM_LBUTTONUP:
+        SendErrorReport(hwnd);
+        return 1;
+    default:
+        return DefWindowProcW(hwnd, uMsg, wParam, lParam);
+    }
+}
+
+void DrawLinkLabel(HDC hdc)
+{
+    static const WCHAR szLink[] = L"click here.";
+    HFONT hFont = CreateFontW(14, 0, 0, 0, FW_NORMAL, FALSE, TRUE, FALSE, ANSI_CHARSET, OUT_DEFAULT_PRECIS,
+                              CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, VARIABLE_PITCH | FF_SWISS, L"Arial Cyr");
+    SetBkColor(hdc, GetSysColor(COLOR_BTNFACE));
+    SetTextColor(hdc, RGB(0, 0, 255));
+    // The font is selected out again before it is deleted: a font still
+    // selected into the paint DC would not be freed.
+    HGDIOBJ hOldFont = SelectObject(hdc, hFont);
+    TextOutW(hdc, 0, 0, szLink, ARRAYSIZE(szLink) - 1);
+    SelectObject(hdc, hOldFont);
+    DeleteObject(hFont);
+}
+
+INT_PTR ShowAssertDialog(LPCWSTR lpszMessage, HWND hwndOwner)
+{
+    AssertInfo.lpszMessage = lpszMessage;
+    AssertInfo.hwndOwner = hwndOwner;
+    INT_PTR nResult = DialogBoxParamW(hDllInstance, MAKEINTRESOURCEW(IDD_ASSERT), hwndOwner, AssertDlgProc, 0);
+    if (nResult == -1) {
+        WCHAR szText[130];
+        FormatString(szText, sizeof(szText), L"DialogBox failed. GetLastError returns %d\n", (int)GetLastError());
+        OutputDebugStringW(szText);
+    }
+    return nResult;
+}
+
+extern "C" int __cdecl AdvancedAssert(const wchar_t *lpszModule, const wchar_t *lpszFile, int nLine,
+                                      const wchar_t *lpszFunction, const wchar_t *lpszExpression, int nHelp)
+{
+    const SIZE_T cbMessage = 1024;
+    LPWSTR lpszMessage = (LPWSTR)HeapAlloc(GetProcessHeap(), 0, cbMessage);
+    if (!lpszMessage) {
+        OutputDebugStringW(L"Out of memory in AdvancedAssert() call\n");
+        return 0;
+    }
+
+    // A dialog already open on this thread gets its own assertion back when
+    // this one ends, so that its report describes it and not this call,
+    // whose strings may be gone by then.
+    AssertRecord outerInfo = AssertInfo;
+    WCHAR szOuterBanner[kBannerChars];
+    if (nAssertDepth > 0)
+        StringCchCopyW(szOuterBanner, ARRAYSIZE(szOuterBanner), szBannerText);
+    ++nAssertDepth;
+
+    AssertInfo.lpszModule = lpszModule;
+    AssertInfo.lpszFile = lpszFile;
+    AssertInfo.nLine = nLine;
+    AssertInfo.lpszFunction = lpszFunction;
+    AssertInfo.lpszExpression = lpszExpression;
+    AssertInfo.nHelp = nHelp;
+    FormatString(lpszMessage, cbMessage, L"File: %s\nLine: %d\nFunction: %s\nExpression: %s\n", lpszFile, nLine,
+                 lpszFunction, lpszExpression);
+
+    HWND hwndOwner = ChooseOwnerWindow();
+    MessageBeep(MB_ICONHAND);
+    INT_PTR nResult = ShowAssertDialog(lpszMessage, hwndOwner);
+    HeapFree(GetProcessHeap(), 0, lpszMessage);
+
+    --nAssertDepth;
+    if (nAssertDepth > 0) {
+        AssertInfo = outerInfo;
+        StringCchCopyW(szBannerText, ARRAYSIZE(szBannerText), szOuterBanner);
+    }
+    return (int)nResult;
+}

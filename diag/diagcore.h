@@ -1,0 +1,75 @@
+// The routines and process-wide state that the files of VkDiag.dll share
+// among themselves. Hosts see only VkDiag.h; the unit tests also use the
+// pure routines declared here (formatter, base-name rule, placement).
+#pragma once
+
+#include <windows.h>
+
+#include <stdarg.h>
+#include <stddef.h>
+
+// ---------------------------------------------------------------- text --
+
+// Bounded formatted print into a buffer of cbDest bytes: %s (wide string,
+// "(null)" for a null pointer), %d (int), %X (unsigned, upper-case hex) and
+// %%. Output that does not fit is cut after cbDest / 2 - 1 characters and
+// always terminated. S_OK when all of it fit; STRSAFE_E_INSUFFICIENT_BUFFER
+// when it was cut; STRSAFE_E_INVALID_PARAMETER, with nothing written, for a
+// null buffer or a capacity of 0 or above 2,147,483,647 characters.
+HRESULT FormatString(LPWSTR lpszDest, size_t cbDest, LPCWSTR lpszFormat, ...);
+HRESULT FormatStringV(LPWSTR lpszDest, size_t cbDest, LPCWSTR lpszFormat, va_list args);
+
+// Characters of the base-name output buffer of GetFileName.
+const int kFileNameChars = 260;
+
+// The base name of lpszPath (after its last backslash, slash or colon) into
+// lpszOut, kFileNameChars characters, cut to 259. 0 when a pointer is null.
+int GetFileName(LPCWSTR lpszPath, LPWSTR lpszOut);
+
+
+// ----------------------------------------------------------- placement --
+
+// Where a dialog of size cxDialog x cyDialog goes when centred on the owner
+// rectangle and then kept inside a screen of cxScreen x cyScreen pixels.
+POINT CenteredPosition(const RECT &rcOwner, int cxDialog, int cyDialog, int cxScreen, int cyScreen);
+
+// ------------------------------------------------------------ the DLL --
+
+// The library's own module handle, set by the entry point.
+extern HINSTANCE hDllInstance;
+
+// The assertion being shown by AdvancedAssert; the e-mail report reads it.
+struct AssertRecord {
+    LPCWSTR lpszModule;
+    LPCWSTR lpszFile;
+    int nLine;
+    LPCWSTR lpszFunction;
+    LPCWSTR lpszExpression;
+    int nHelp;
+    LPCWSTR lpszMessage;
+    HWND hwndOwner;
+};
+extern AssertRecord AssertInfo;
+
+// Which of Debug, Retry and Ignore ended the last dialog: IDABORT, IDRETRY or
+// IDIGNORE (0 before any). Kept for debugging the library; no export returns it.
+extern int nAssertButton;
+
+// The owner for the library's boxes: the thread's active window, else the
+// window at the top of the desktop's Z order.
+HWND ChooseOwnerWindow();
+
+INT_PTR ShowAssertDialog(LPCWSTR lpszMessage, HWND hwndOwner);
+INT_PTR CALLBACK AssertDlgProc(HWND hDlg, UINT uMsg, WPARAM wParam, LPARAM lParam);
+void CenterDialog(HWND hDlg);
+void DrawBanner(HDC hdc, const RECT *prc);
+LRESULT CALLBACK LinkLabelProc(HWND hwnd, UINT uMsg, WPARAM wParam, LPARAM lParam);
+void DrawLinkLabel(HDC hdc);
+
+// Converts lpszText, terminator included, to the ANSI code page within
+// cbDest bytes. Does nothing without a destination or with a limit of 0.
+void WideToAnsi(LPCWSTR lpszText, LPSTR lpszDest, int cbDest);
+
+// Mails a report about AssertInfo; hwndLabel is the link label clicked.
+// 1 when SendMail returned 1, else 0.
+int SendErrorReport(HWND hwndLabel);

@@ -1,0 +1,303 @@
+// SendMail hands one message to the user's mail program through Simple MAPI,
+// with the program's compose dialog; SendErrorReport uses it to mail the
+// author a report about the assertion the dialog shows. MAPI's failures are
+// told to the user in Russian from the string table.
+#include "diagcore.h"
+
+#define VKDIAG_API
+#include "VkDiag.h"
+
+#include "resource.h"
+#include "simplemapi.h"
+#include "vkdiag_config.h"
+
+#include <limits.h>
+#include <strsafe.h>
+
+namespace {
+
+// Where error reports go; set at build time (VKDIAG_REPORT_RECIPIENT).
+const char szReportRecipient[] = VKDIAG_REPORT_RECIPIENT;
+static_assert(sizeof(szReportRecipient) <= 128, "the report recipient holds at most 127 characters");
+
+const WCHAR kReportSubject[] = L"Vorkam Error Report";
+
+// Name, subject and attachment texts are cut to 517 characters, the address
+// to 518; their ANSI forms live in 520-byte buffers of which a conversion
+// may use 518 bytes, terminator included.
+const size_t kTextCut = 517;
+const size_t kAddressCut = 518;
+const int kAnsiBytes = 520;
+const int kAnsiLimit = 518;
+
+// The second line of the failure box for each MAPI result; 0 marks the
+// results that count as success and show no box.
+UINT FailureTextId(ULONG nResult)
+{
+    static const UINT ids[] = {
+        0,                          // SUCCESS_SUCCESS
+        0,                          // MAPI_USER_ABORT
+        IDS_MAPI_FAILURE,           // MAPI_E_FAILURE
+        0,                          // MAPI_E_LOGON_FAILURE
+        IDS_MAPI_DISK_FULL,         // MAPI_E_DISK_FULL
+        IDS_MAPI_NO_MEMORY,         // MAPI_E_INSUFFICIENT_MEMORY
+        IDS_MAPI_ACCESS_DENIED,     // MAPI_E_ACCESS_DENIED
+        IDS_MAPI_OTHER_ERROR,       // 7 has no text of its own
+        IDS_MAPI_TOO_MANY_SESSIONS, // MAPI_E_TOO_MANY_SESSIONS
+        IDS_MAPI_TOO_MANY_FILES,    // MAPI_E_TOO_MANY_FILES
+        IDS_MAPI_TOO_MANY_RECIPS,   // MAPI_E_TOO_MANY_RECIPIENTS
+        IDS_MAPI_ATTACH_NOT_FOUND,  // MAPI_E_ATTACHMENT_NOT_FOUND
+        IDS_MAPI_ATTACH_OPEN,       // MAPI_E_ATTACHMENT_OPEN_FAILURE
+        IDS_MAPI_ATTACH_WRITE,      // MAPI_E_ATTACHMENT_WRITE_FAILURE
+        IDS_MAPI_UNKNOWN_RECIP,     // MAPI_E_UNKNOWN_RECIPIENT
+        IDS_MAPI_BAD_RECIPTYPE,     // MAPI_E_BAD_RECIPTYPE
+        IDS_MAPI_NO_MESSAGES,       // MAPI_E_NO_MESSAGES
+        IDS_MAPI_INVALID_MESSAGE,   // MAPI_E_INVALID_MESSAGE
+        IDS_MAPI_TEXT_TOO_LARGE,    // MAPI_E_TEXT_TOO_LARGE
+        IDS_MAPI_INVALID_SESSION,   // MAPI_E_INVALID_SESSION
+        IDS_MAPI_TYPE_UNSUPPORTED,  // MAPI_E_TYPE_NOT_SUPPORTED
+        IDS_MAPI_AMBIGUOUS_RECIP,   // MAPI_E_AMBIGUOUS_RECIPIENT
+        IDS_MAPI_MESSAGE_IN_USE,    // MAPI_E_MESSAGE_IN_USE
+        IDS_MAPI_NETWORK_FAILURE,   // MAPI_E_NETWORK_FAILURE
+        IDS_MAPI_OTHER_ERROR,       // MAPI_E_INVALID_EDITFIELDS
+        IDS_MAPI_INVALID_RECIPS,    // MAPI_E_INVALID_RECIPS
+    };
+    return nResult < ARRAYSIZE(ids) ? ids[nResult] : IDS_MAPI_OTHER_ERROR;
+}
+
+// Mapi32.dll from the system folder only: a copy planted in the current or
+// the host's folder must not run inside the host.
+HMODULE LoadMapi()
+{
+    // LOAD_LIBRARY_SEARCH_SYSTEM32 is known wherever AddDllDirectory is.
+    HMODULE hKernel = GetModuleHandleW(L"kernel32.dll");
+    if (hKernel && GetProcAddress(hKernel, "AddDllDirectory"))
+        return LoadLibraryExA("Mapi32.dll", nullptr, LOAD_LIBRARY_SEARCH_SYSTEM32);
+
+    char szPath[MAX_PATH];
+    UINT n = GetSystemDirectoryA(szPath, MAX_PATH);
+    if (n == 0 || n >= MAX_PATH || FAILED(StringCchCatA(szPath, MAX_PATH, "\\Mapi32.dll")))
+        return nullptr;
+    return LoadLibraryA(szPath);
+}
+
+// The ANSI form of at most cchCut characters of lpszText.
+void CutToAnsi(LPCWSTR lpszText, size_t cchCut, LPSTR lpszAnsi)
+{
+    WCHAR szCut[kAddressCut + 1];
+    StringCchCopyNW(szCut, ARRAYSIZE(szCut), lpszText, cchCut);
+    WideToAnsi(szCut, lpszAnsi, kAnsiLimit);
+}
+
+// The buffers one SendMail call allocates; all released together.
+struct BodyBuffers {
+    LPWSTR lpszCopy = nullptr;
+    LPSTR lpszAnsi = nullptr;
+    ~BodyBuffers()
+    {
+        if (lpszCopy)
+            HeapFree(GetProcessHeap(), 0, lpszCopy);
+        if (lpszAnsi)
+            HeapFree(GetProcessHeap(), 0, lpszAnsi);
+    }
+};
+
+void ShowMapiFailure(HWND hwndParent, ULONG nResult)
+{
+    WCHAR szFirst[128] = L"";
+    WCHAR szSecond[128] = L"";
+    LoadStringW(hDllInstance, IDS_MAIL_ERROR, szFirst, ARRAYSIZE(szFirst));
+    LoadStringW(hDllInstance, FailureTextId(nResult), szSecond, ARRAYSIZE(szSecond));
+    WCHAR szText[130];
+    FormatString(szText, sizeof(szText), L"%s\n%s", szFirst, szSecond);
+    MessageBoxW(hwndParent, szText, L"Assertion failed", MB_OK | MB_ICONHAND | MB_TASKMODAL | MB_TOPMOST);
+}
+
+// Everything SendMail does once Mapi32.dll is loaded, up to the call of
+// MAPISendMail; the caller frees the library. False when it stopped before
+// the call (the reason is on the debugger output), else true with MAPI's
+// result in *pnResult.
+bool SendWithMapi(HMODULE hMapi, HWND hwndParent, LPCWSTR lpszToAddress, LPCWSTR lpszToName, LPCWSTR lpszSubject,
+                  LPCWSTR lpszBody, LPCWSTR lpszAttachment, ULONG *pnResult)
+{
+    LPMAPISENDMAIL pfnSendMail = (LPMAPISENDMAIL)(void *)GetProcAddress(hMapi, "MAPISendMail");
+    if (!pfnSendMail) {
+        OutputDebugStringW(L"SendMail: Cannot get procedure address.\n");
+        return false;
+    }
+
+    MapiMessage message = {};
+    MapiRecipDesc recipient = {};
+    MapiFileDesc attachment = {};
+    char szPathA[kAnsiBytes] = "";
+    char szFileA[kAnsiBytes] = "";
+    char szNameA[kAnsiBytes] = "";
+    char szAddressA[kAnsiBytes] = "";
+    char szSubjectA[kAnsiBytes] = "";
+
+    bool bAttach = lpszAttachment && *lpszAttachment;
+    if (bAttach) {
+        LPCWSTR lpszFileName = lpszAttachment;
+        for (LPCWSTR p = lpszAttachment; *p; ++p)
+            if (*p == L'\\')
+                lpszFileName = p + 1;
+        CutToAnsi(lpszAttachment, kTextCut, szPathA);
+        CutToAnsi(lpszFileName, kTextCut, szFileA);
+        attachment.flFlags = 0;
+        attachment.nPosition = (ULONG)-1;
+        attachment.lpszPathName = szPathA;
+        attachment.lpszFileName = szFileA;
+        attachment.lpFileType = nullptr;
+    }
+
+    if (!lpszToName) {
+        OutputDebugStringW(L"SendMail: lpszToName is invalid string.\n");
+        return false;
+    }
+    if (!lpszToAddress) {
+        OutputDebugStringW(L"SendMail: lpszToAddress is invalid string.\n");
+        return false;
+    }
+    if (*lpszToName) {
+        CutToAnsi(lpszToName, kTextCut, szNameA);
+        recipient.lpszName = szNameA;
+    }
+    CutToAnsi(lpszToAddress, kAddressCut, szAddressA);
+    recipient.ulRecipClass = MAPI_TO;
+    recipient.lpszAddress = szAddressA; // passed as it stands, no "SMTP:" prefix
+    message.nRecipCount = 1;
+    message.lpRecips = &recipient;
+    message.nFileCount = bAttach ? 1 : 0;
+    message.lpFiles = bAttach ? &attachment : nullptr;
+
+    if (!lpszSubject) {
+        OutputDebugStringW(L"SendMail: lpszSubject is invalid string.\n");
+        return false;
+    }
+    if (*lpszSubject) {
+        CutToAnsi(lpszSubject, kTextCut, szSubjectA);
+        message.lpszSubject = szSubjectA;
+    }
+
+    BodyBuffers body;
+    if (lpszBody && *lpszBody) {
+        // 2n + 10 bytes hold the text in any code page of up to two bytes
+        // per character; a length whose size does not fit is out of memory.
+        size_t n = wcslen(lpszBody);
+        if (n > (size_t)(INT_MAX - 10) / 2) {
+            OutputDebugStringW(L"SendMail: Out of memory.\n");
+            return false;
+        }
+        SIZE_T cb = 2 * n + 10;
+        body.lpszCopy = (LPWSTR)HeapAlloc(GetProcessHeap(), HEAP_ZERO_MEMORY, cb);
+        if (!body.lpszCopy) {
+            OutputDebugStringW(L"SendMail: Out of memory.\n");
+            return false;
+        }
+        CopyMemory(body.lpszCopy, lpszBody, n * sizeof(WCHAR));
+        body.lpszAnsi = (LPSTR)HeapAlloc(GetProcessHeap(), HEAP_ZERO_MEMORY, cb);
+        if (!body.lpszAnsi) {
+            OutputDebugStringW(L"SendMail: Out of memory\n");
+            return false;
+        }
+        WideToAnsi(body.lpszCopy, body.lpszAnsi, (int)(2 * n + 2));
+        message.lpszNoteText = body.lpszAnsi;
+    }
+
+    // The parent stays busy while the mail program's dialog is up. Without a
+    // parent there is nothing to make busy, and the caller's own focus and
+    // activation are left alone.
+    if (hwndParent) {
+        SetCapture(hwndParent);
+        SetFocus(nullptr);
+        EnableWindow(hwndParent, FALSE);
+    }
+    ULONG nResult = pfnSendMail(0, (ULONG_PTR)hwndParent, &message, MAPI_LOGON_UI | MAPI_DIALOG, 0);
+    if (nResult == SUCCESS_SUCCESS) {
+        OutputDebugStringW(L"SendMail: Successed.\n");
+    } else if (nResult == MAPI_USER_ABORT) {
+        OutputDebugStringW(L"SendMail: User canceled sending message.\n");
+    } else {
+        WCHAR szLine[64];
+        FormatString(szLine, sizeof(szLine), L"SendMail: MAPISendMail failed and return:  0x%X.\n", nResult);
+        OutputDebugStringW(szLine);
+    }
+    if (hwndParent) {
+        ReleaseCapture();
+        EnableWindow(hwndParent, TRUE);
+        SetActiveWindow(nullptr);
+        SetActiveWindow(hwndParent);
+        SetFocus(hwndParent);
+    }
+    *pnResult = nResult;
+    return true;
+}
+
+} // namespace
+
+void WideToAnsi(LPCWSTR lpszText, LPSTR lpszDest, int cbDest)
+{
+    if (!lpszDest || cbDest <= 0)
+        return;
+    if (!lpszText) {
+        lpszDest[0] = 0;
+        return;
+    }
+    if (WideCharToMultiByte(CP_ACP, 0, lpszText, -1, lpszDest, cbDest, nullptr, nullptr) > 0)
+        return;
+    // Too long for the limit: keep the longest run of whole characters that
+    // fits with its terminator, never a text without one.
+    int cch = lstrlenW(lpszText);
+    if (cch > cbDest - 1)
+        cch = cbDest - 1;
+    for (; cch > 0; --cch) {
+        int n = WideCharToMultiByte(CP_ACP, 0, lpszText, cch, lpszDest, cbDest - 1, nullptr, nullptr);
+        if (n > 0) {
+            lpszDest[n] = 0;
+            return;
+        }
+    }
+    lpszDest[0] = 0;
+}
+
+extern "C" int __cdecl SendMail(HWND hwndParent, const wchar_t *lpszToAddress, const wchar_t *lpszToName,
+                                const wchar_t *lpszSubject, const wchar_t *lpszBody, const wchar_t *lpszAttachment)
+{
+    HMODULE hMapi = LoadMapi();
+    if (!hMapi) {
+        OutputDebugStringW(L"SendMail: Cannot load Mapi32.dll.");
+        return 0;
+    }
+    ULONG nResult = 0;
+    bool bCalled =
+        SendWithMapi(hMapi, hwndParent, lpszToAddress, lpszToName, lpszSubject, lpszBody, lpszAttachment, &nResult);
+    FreeLibrary(hMapi);
+    if (!bCalled)
+        return 0;
+    // Cancelling and a failed log-on count as success and are not told.
+    if (FailureTextId(nResult) == 0)
+        return 1;
+    ShowMapiFailure(hwndParent, nResult);
+    return 0;
+}
+
+int SendErrorReport(HWND hwndLabel)
+{
+    const SIZE_T cbBody = 1024;
+    LPWSTR lpszBody = (LPWSTR)HeapAlloc(GetProcessHeap(), 0, cbBody);
+    if (!lpszBody)
+        return 0;
+    FormatString(lpszBody, cbBody,
+                 L"Dear author!\nWe get an assertion in module %s\nFile %s\nLine %d\nAt function %s\nExpression %s\n%s",
+                 AssertInfo.lpszModule, AssertInfo.lpszFile, AssertInfo.nLine, AssertInfo.lpszFunction,
+                 AssertInfo.lpszExpression, L"<Type your message here...>");
+
+    WCHAR szAddress[260] = L"";
+    WCHAR szName[260] = L"";
+    MultiByteToWideChar(CP_ACP, 0, szReportRecipient, -1, szAddress, ARRAYSIZE(szAddress));
+    MultiByteToWideChar(CP_ACP, 0, szReportRecipient, -1, szName, ARRAYSIZE(szName));
+
+    int nResult = SendMail(hwndLabel, szAddress, szName, kReportSubject, lpszBody, L"");
+    HeapFree(GetProcessHeap(), 0, lpszBody);
+    return nResult == 1 ? 1 : 0;
+}

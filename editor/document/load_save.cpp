@@ -1,0 +1,175 @@
+// Loading a file into the edit control and saving the control's text to a
+// file. The callers (File commands, command line, dropped files) bind the
+// document to the path afterwards; nothing here touches the name or title.
+#include "document.h"
+
+#include "editing/editing.h"
+#include "resource.h"
+#include "shell/shell.h"
+
+#include <wchar.h>
+
+namespace {
+
+const WCHAR kLogMark[] = L".LOG";
+const WCHAR kReplacementCharacter = 0xFFFD;
+
+// The error box of a failed load or save, with the path at %1.
+void ShowFileError(UINT nId, LPCWSTR lpszPath)
+{
+    WCHAR szText[520] = L"";
+    LoadMessageWithName(nId, lpszPath, szText, dimof(szText));
+    ShowErrorText(szText);
+}
+
+// A question or notice about the file, captioned with the program's name.
+int AskAboutFile(UINT nId, LPCWSTR lpszPath, UINT uType)
+{
+    WCHAR szText[520] = L"";
+    LoadMessageWithName(nId, lpszPath, szText, dimof(szText));
+    return MessageBoxW(g_state.hwndMain, szText, g_state.szAppName, uType | MB_APPLMODAL);
+}
+
+BOOL ReadFileAt(LPCWSTR lpszPath, TextFileContent *pContent)
+{
+    HANDLE hFile = CreateFileW(lpszPath, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
+                               FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (hFile == INVALID_HANDLE_VALUE)
+        return FALSE;
+    BOOL fOk = ReadTextFile(hFile, pContent);
+    CloseHandle(hFile);
+    return fOk;
+}
+
+// The control would end the text at its first U+0000 and a later save would
+// cut the file there; each one is shown as the replacement character instead.
+DWORD ReplaceNullCharacters(WCHAR *pText, DWORD nCount)
+{
+    DWORD nReplaced = 0;
+    for (DWORD i = 0; i < nCount; ++i) {
+        if (pText[i] == 0) {
+            pText[i] = kReplacementCharacter;
+            ++nReplaced;
+        }
+    }
+    return nReplaced;
+}
+
+// Makes the text the control's whole text. When the control does not take
+// all of it (out of room for it), its old text stays and so does the
+// document's modified state, which setting a text clears.
+BOOL PutTextIntoControl(LPCWSTR lpszText, DWORD nCount)
+{
+    HWND hwndEdit = g_state.hwndEdit;
+    LRESULT fWasModified = SendMessageW(hwndEdit, EM_GETMODIFY, 0, 0);
+    SetWindowTextW(hwndEdit, lpszText);
+    if ((DWORD)GetWindowTextLengthW(hwndEdit) == nCount)
+        return TRUE;
+    SendMessageW(hwndEdit, EM_SETMODIFY, fWasModified, 0);
+    return FALSE;
+}
+
+BOOL IsLogDocument()
+{
+    WCHAR szStart[sizeof(kLogMark) / sizeof(kLogMark[0])] = L"";
+    int nRead = GetWindowTextW(g_state.hwndEdit, szStart, dimof(szStart));
+    return nRead == (int)dimof(kLogMark) - 1 && wcscmp(szStart, kLogMark) == 0;
+}
+
+BOOL LoadIntoEditor(LPCWSTR lpszPath)
+{
+    TextFileContent content = {};
+    if (!ReadFileAt(lpszPath, &content)) {
+        ShowFileError(IDS_CANNOT_OPEN, lpszPath);
+        return FALSE;
+    }
+    DWORD nNulls = ReplaceNullCharacters(content.lpszText, content.nCount);
+    BOOL fTaken = PutTextIntoControl(content.lpszText, content.nCount);
+    HeapFree(GetCodecHeap(), 0, content.lpszText);
+    if (!fTaken) {
+        ShowFileError(IDS_CANNOT_OPEN, lpszPath);
+        return FALSE;
+    }
+
+    g_state.nEncoding = content.nEncoding;
+    g_state.nLineBreak = content.nLineBreak;
+    SetModified(FALSE);
+    SendMessageW(g_state.hwndEdit, EM_EMPTYUNDOBUFFER, 0, 0);
+    SetFocus(g_state.hwndEdit);
+    ShowDocumentInfo(content.nCount, g_state.nLineBreak, g_state.nEncoding);
+    if (nNulls > 0)
+        AskAboutFile(IDS_NULLS_REPLACED, lpszPath, MB_OK | MB_ICONINFORMATION);
+    if (IsLogDocument())
+        StampLog();
+    return TRUE;
+}
+
+// A copy of the control's whole text from the codec's heap, terminated;
+// null when it cannot be allocated.
+WCHAR *CopyEditText(DWORD *pnLength)
+{
+    DWORD nLength = (DWORD)GetWindowTextLengthW(g_state.hwndEdit);
+    WCHAR *pText = nullptr;
+    if (nLength < MAXDWORD / sizeof(WCHAR) - 1)
+        pText = (WCHAR *)HeapAlloc(GetCodecHeap(), HEAP_ZERO_MEMORY, ((SIZE_T)nLength + 1) * sizeof(WCHAR));
+    if (!pText)
+        return nullptr;
+    GetWindowTextW(g_state.hwndEdit, pText, (int)nLength + 1);
+    *pnLength = nLength;
+    return pText;
+}
+
+// ANSI keeps only what the code page holds: the user decides whether the
+// other characters may go.
+BOOL MayWriteInEncoding(LPCWSTR lpszPath, const WCHAR *pText, DWORD nLength)
+{
+    if (g_state.nEncoding != ENCODING_ANSI || !TextLosesCharactersInAnsi(pText, nLength))
+        return TRUE;
+    return AskAboutFile(IDS_ANSI_LOSES_CHARACTERS, lpszPath, MB_OKCANCEL | MB_ICONWARNING | MB_DEFBUTTON2) == IDOK;
+}
+
+BOOL SaveFromEditor(LPCWSTR lpszPath)
+{
+    DWORD nLength = 0;
+    WCHAR *pText = CopyEditText(&nLength);
+    if (!pText) {
+        ShowFileError(IDS_CANNOT_SAVE, lpszPath);
+        return FALSE;
+    }
+    BOOL fOk = FALSE;
+    if (MayWriteInEncoding(lpszPath, pText, nLength)) {
+        fOk = WriteTextToPath(lpszPath, g_state.nEncoding, pText, nLength);
+        if (!fOk)
+            ShowFileError(IDS_CANNOT_SAVE, lpszPath);
+    }
+    HeapFree(GetCodecHeap(), 0, pText);
+    return fOk;
+}
+
+} // namespace
+
+BOOL LoadFile(LPCWSTR lpszPath)
+{
+    HCURSOR hcurPrevious = SetCursor(LoadCursorW(nullptr, IDC_WAIT));
+    BOOL fOk = LoadIntoEditor(lpszPath);
+    SetCursor(hcurPrevious);
+    return fOk;
+}
+
+BOOL SaveFile(LPCWSTR lpszPath)
+{
+    HCURSOR hcurPrevious = SetCursor(LoadCursorW(nullptr, IDC_WAIT));
+    BOOL fOk = SaveFromEditor(lpszPath);
+    SetCursor(hcurPrevious);
+    return fOk;
+}
+
+void StampLog()
+{
+    HWND hwndEdit = g_state.hwndEdit;
+    int nLength = GetWindowTextLengthW(hwndEdit);
+    SendMessageW(hwndEdit, EM_SETSEL, (WPARAM)nLength, (LPARAM)-1);
+    SendMessageW(hwndEdit, EM_REPLACESEL, TRUE, (LPARAM)L"\r\n");
+    InsertTimeDate();
+    SendMessageW(hwndEdit, EM_REPLACESEL, TRUE, (LPARAM)L"\r\n");
+}

@@ -1,0 +1,162 @@
+// Writing a text to a path so that a failed write never destroys the file
+// that is already there.
+//
+// The target is first opened the way the editor has always opened it for a
+// save (for writing, created when missing, kept when present, hidden and
+// system files with their own attribute bits): this decides whether the save
+// may go ahead at all, so a missing folder, a denied access or a file that
+// another program holds without write sharing fail here exactly as before.
+// The new bytes then go to a temporary file in the same folder, and only when
+// every byte of it was written does it take the target's place (ReplaceFileW,
+// which keeps the target's attributes and security). When the folder takes no
+// new file, or the target cannot be replaced (a program holds it open without
+// delete sharing), the text is written over the file itself as before.
+#include "document.h"
+
+#include "shell/shell.h"
+
+#include <strsafe.h>
+
+namespace {
+
+const DWORD kShareReadWrite = FILE_SHARE_READ | FILE_SHARE_WRITE;
+
+// The save's own open of the target. *pfExisted tells whether the file was
+// there before.
+HANDLE OpenTargetForSave(LPCWSTR lpszPath, BOOL *pfExisted)
+{
+    // Delete sharing lets the check in CanReplaceTarget see other programs
+    // only, not this handle.
+    const DWORD dwShare = kShareReadWrite | FILE_SHARE_DELETE;
+    HANDLE hFile = CreateFileW(lpszPath, GENERIC_WRITE, dwShare, nullptr, OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (hFile == INVALID_HANDLE_VALUE) {
+        DWORD dwAttributes = GetFileAttributesW(lpszPath);
+        if (dwAttributes == INVALID_FILE_ATTRIBUTES)
+            return INVALID_HANDLE_VALUE;
+        DWORD dwFlags = FILE_ATTRIBUTE_NORMAL | (dwAttributes & (FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM));
+        hFile = CreateFileW(lpszPath, GENERIC_WRITE, dwShare, nullptr, OPEN_ALWAYS, dwFlags, nullptr);
+        if (hFile == INVALID_HANDLE_VALUE)
+            return INVALID_HANDLE_VALUE;
+    }
+    *pfExisted = GetLastError() == ERROR_ALREADY_EXISTS;
+    return hFile;
+}
+
+// True when no other program holds the target in a way that keeps it from
+// being replaced. Asked first because a failed ReplaceFileW can leave a
+// stray file of its own in the folder.
+BOOL CanReplaceTarget(LPCWSTR lpszPath)
+{
+    HANDLE hFile = CreateFileW(lpszPath, DELETE, kShareReadWrite | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
+                               FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (hFile == INVALID_HANDLE_VALUE)
+        return FALSE;
+    CloseHandle(hFile);
+    return TRUE;
+}
+
+// Creates a new, empty file beside lpszPath and returns its name in
+// lpszTemp (MAX_PATH units). INVALID_HANDLE_VALUE when the folder takes no
+// new file or the name would not fit.
+HANDLE CreateTempBeside(LPCWSTR lpszPath, LPWSTR lpszTemp)
+{
+    size_t cchPath = 0;
+    if (FAILED(StringCchLengthW(lpszPath, MAX_PATH, &cchPath)))
+        return INVALID_HANDLE_VALUE;
+    size_t cchFolder = cchPath;
+    while (cchFolder > 0 && lpszPath[cchFolder - 1] != L'\\' && lpszPath[cchFolder - 1] != L'/' &&
+           lpszPath[cchFolder - 1] != L':')
+        --cchFolder;
+
+    DWORD dwSeed = GetTickCount() ^ (GetCurrentProcessId() << 16);
+    for (int nTry = 0; nTry < 16; ++nTry) {
+        WCHAR szName[32];
+        StringCchPrintfW(szName, dimof(szName), L"~vk%08lX.tmp", (unsigned long)(dwSeed + nTry * 7919u));
+        if (cchFolder + lstrlenW(szName) >= MAX_PATH)
+            return INVALID_HANDLE_VALUE;
+        StringCchCopyNW(lpszTemp, MAX_PATH, lpszPath, cchFolder);
+        StringCchCatW(lpszTemp, MAX_PATH, szName);
+        HANDLE hFile = CreateFileW(lpszTemp, GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
+        if (hFile != INVALID_HANDLE_VALUE)
+            return hFile;
+        if (GetLastError() != ERROR_FILE_EXISTS && GetLastError() != ERROR_ALREADY_EXISTS)
+            return INVALID_HANDLE_VALUE;
+    }
+    return INVALID_HANDLE_VALUE;
+}
+
+// The text over the open file itself, cut behind what was written. Closes it.
+BOOL WriteInPlace(HANDLE hFile, TextEncoding nEncoding, const WCHAR *lpszText, DWORD nLength)
+{
+    BOOL fOk = WriteText(nEncoding, lpszText, nLength, hFile) && SetEndOfFile(hFile);
+    CloseHandle(hFile);
+    return fOk;
+}
+
+// The whole text into the temporary file, on the disk before it counts.
+// Closes it.
+BOOL WriteTemp(HANDLE hTemp, TextEncoding nEncoding, const WCHAR *lpszText, DWORD nLength)
+{
+    BOOL fOk = WriteText(nEncoding, lpszText, nLength, hTemp) && FlushFileBuffers(hTemp);
+    CloseHandle(hTemp);
+    return fOk;
+}
+
+// Puts the written temporary file in the target's place. A target that the
+// save itself has just created is simply replaced by a rename.
+BOOL MoveTempIntoPlace(LPCWSTR lpszTemp, LPCWSTR lpszPath, BOOL fExisted)
+{
+    if (!fExisted)
+        return MoveFileExW(lpszTemp, lpszPath, MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH);
+    DWORD dwAttributes = GetFileAttributesW(lpszPath);
+    if (!ReplaceFileW(lpszPath, lpszTemp, nullptr, REPLACEFILE_IGNORE_MERGE_ERRORS, nullptr, nullptr))
+        return FALSE;
+    // Some file systems do not carry the hidden and system bits over.
+    const DWORD dwKept = FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM | FILE_ATTRIBUTE_ARCHIVE |
+                         FILE_ATTRIBUTE_NOT_CONTENT_INDEXED;
+    if (dwAttributes != INVALID_FILE_ATTRIBUTES &&
+        (GetFileAttributesW(lpszPath) & dwKept) != (dwAttributes & dwKept))
+        SetFileAttributesW(lpszPath, dwAttributes & dwKept);
+    return TRUE;
+}
+
+} // namespace
+
+BOOL WriteTextToPath(LPCWSTR lpszPath, TextEncoding nEncoding, const WCHAR *lpszText, DWORD nLength)
+{
+    BOOL fExisted = FALSE;
+    HANDLE hTarget = OpenTargetForSave(lpszPath, &fExisted);
+    if (hTarget == INVALID_HANDLE_VALUE)
+        return FALSE;
+    // A read-only file is never written, also where the platform would let
+    // its owner open it for writing.
+    if (fExisted && (GetFileAttributesW(lpszPath) & FILE_ATTRIBUTE_READONLY)) {
+        CloseHandle(hTarget);
+        return FALSE;
+    }
+
+    WCHAR szTemp[MAX_PATH] = L"";
+    HANDLE hTemp = INVALID_HANDLE_VALUE;
+    if (!fExisted || CanReplaceTarget(lpszPath))
+        hTemp = CreateTempBeside(lpszPath, szTemp);
+    if (hTemp == INVALID_HANDLE_VALUE)
+        return WriteInPlace(hTarget, nEncoding, lpszText, nLength);
+    CloseHandle(hTarget);
+
+    if (!WriteTemp(hTemp, nEncoding, lpszText, nLength)) {
+        DeleteFileW(szTemp);
+        if (!fExisted)
+            DeleteFileW(lpszPath);
+        return FALSE;
+    }
+    if (MoveTempIntoPlace(szTemp, lpszPath, fExisted))
+        return TRUE;
+    DeleteFileW(szTemp);
+
+    // Taken by another program between the check and the replacement: the
+    // write over the file itself, as a save has always done.
+    hTarget = OpenTargetForSave(lpszPath, &fExisted);
+    if (hTarget == INVALID_HANDLE_VALUE)
+        return FALSE;
+    return WriteInPlace(hTarget, nEncoding, lpszText, nLength);
+}

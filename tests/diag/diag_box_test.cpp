@@ -1,0 +1,126 @@
+// SimpleAssert's box and GetModuleName, called by this host through the
+// import library, and from copies of a small host started from paths of
+// chosen lengths.
+#include "diag_host_util.h"
+
+#include "VkDiag.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using diagtest::RunScenario;
+
+const wchar_t kClosing[] = L"Press OK for continue or CANCEL for break into debugger.";
+
+std::wstring SimpleText(const std::wstring &expression, const std::wstring &file, int nLine)
+{
+    return L"Expression: " + expression + L"\n\nFile: " + file + L"\nLine: " + std::to_wstring(nLine) + L"\n\n" +
+           kClosing;
+}
+
+TEST(SimpleAssert, ShowsAnOkCancelStopBoxOwnedByTheActiveWindowAndReturnsTheButton)
+{
+    HWND hwndHost = diagtest::CreateHostWindow(L"SimpleAssert host");
+    ASSERT_EQ(GetActiveWindow(), hwndHost);
+    struct Case {
+        int nButton;
+        int nResult;
+    } cases[] = {{IDOK, 1}, {IDCANCEL, 2}};
+    for (const Case &c : cases) {
+        driver::DialogAnswerer answerer;
+        answerer.Press(nullptr, c.nButton).Start();
+        int nResult = SimpleAssert(L"C:\\src\\main.cpp", 42, L"nCount > 0");
+        std::vector<driver::DialogInfo> seen = answerer.Finish();
+        EXPECT_EQ(nResult, c.nResult);
+        ASSERT_EQ(seen.size(), 1u);
+        const driver::DialogInfo &box = seen[0];
+        EXPECT_EQ(box.caption, diagtest::ThisExeName() + L" - Assertion failed");
+        EXPECT_EQ(box.text, SimpleText(L"nCount > 0", L"C:\\src\\main.cpp", 42));
+        EXPECT_EQ(box.hIcon ? driver::IconKind(box.hIcon) : nullptr, IDI_HAND);
+        EXPECT_EQ(box.buttonIds, (std::vector<int>{IDOK, IDCANCEL}));
+        EXPECT_EQ(box.hwndOwner, hwndHost);
+        EXPECT_FALSE(box.ownerEnabled); // modal to its owner
+        EXPECT_TRUE(IsWindowEnabled(hwndHost));
+    }
+    DestroyWindow(hwndHost);
+}
+
+TEST(SimpleAssert, CutsTheTextAt389CharactersAndShowsNullTextsAsNull)
+{
+    HWND hwndHost = diagtest::CreateHostWindow(L"SimpleAssert host");
+    std::wstring expression(500, L'e');
+    struct Case {
+        const wchar_t *lpszFile, *lpszExpression;
+        int nLine;
+        std::wstring text;
+    } cases[] = {
+        {L"file.cpp", expression.c_str(), -7, SimpleText(expression, L"file.cpp", -7).substr(0, 389)},
+        {nullptr, nullptr, 0, SimpleText(L"(null)", L"(null)", 0)},
+    };
+    for (const Case &c : cases) {
+        driver::DialogAnswerer answerer;
+        answerer.Press(nullptr, IDOK).Start();
+        EXPECT_EQ(SimpleAssert(c.lpszFile, c.nLine, c.lpszExpression), 1);
+        std::vector<driver::DialogInfo> seen = answerer.Finish();
+        ASSERT_EQ(seen.size(), 1u);
+        EXPECT_EQ(seen[0].text, c.text);
+    }
+    DestroyWindow(hwndHost);
+}
+
+// The owner of last resort is the top window of the desktop; other test
+// programs' windows must not take that place meanwhile.
+TEST(SimpleAssert, WithoutAnActiveWindowIsOwnedByTheTopWindow)
+{
+    HWND hwndTop = CreateWindowExW(WS_EX_NOACTIVATE, L"STATIC", L"top window", WS_POPUP | WS_VISIBLE, 50, 50, 200, 100,
+                                   nullptr, nullptr, nullptr, nullptr);
+    SetWindowPos(hwndTop, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+    SetActiveWindow(nullptr);
+    ASSERT_EQ(GetActiveWindow(), nullptr);
+    ASSERT_EQ(GetTopWindow(nullptr), hwndTop);
+    driver::DialogAnswerer answerer;
+    answerer.Press(nullptr, IDCANCEL).Start();
+    EXPECT_EQ(SimpleAssert(L"a.cpp", 1, L"x"), 2);
+    std::vector<driver::DialogInfo> seen = answerer.Finish();
+    ASSERT_EQ(seen.size(), 1u);
+    EXPECT_EQ(seen[0].hwndOwner, hwndTop);
+    DestroyWindow(hwndTop);
+}
+
+TEST(GetModuleName, ReturnsTheHostExecutablesNameAtTheSameAddressEachTime)
+{
+    const wchar_t *p1 = GetModuleName();
+    ASSERT_NE(p1, nullptr);
+    EXPECT_EQ(std::wstring(p1), diagtest::ThisExeName()); // the host's, not VkDiag.dll's
+    const wchar_t *p2 = GetModuleName();
+    EXPECT_EQ(p1, p2);
+}
+
+// The header's macros, in a C++ host: they call only when the expression
+// fails, evaluate it once, and break only on Cancel and on Debug.
+int g_nBreaks = 0;
+#undef VKDIAG_BREAK
+#define VKDIAG_BREAK() (++g_nBreaks)
+
+TEST(VkDiagHeader, MacrosBreakOnlyOnTheResultThatAsksForIt)
+{
+    int nEvaluated = 0;
+    driver::DialogAnswerer answerer;
+    answerer.Press(nullptr, IDOK).Press(nullptr, IDCANCEL).Press(nullptr, 1002).Press(nullptr, 1000).Start();
+    VK_SIMPLE_ASSERT(++nEvaluated > 0);   // holds: no box
+    VK_SIMPLE_ASSERT(++nEvaluated < 0);   // OK
+    VK_SIMPLE_ASSERT(++nEvaluated < 0);   // Cancel: break
+    VK_ADVANCED_ASSERT(++nEvaluated < 0, -1); // Ignore
+    VK_ADVANCED_ASSERT(++nEvaluated < 0, -1); // Debug: break
+    std::vector<driver::DialogInfo> seen = answerer.Finish();
+    EXPECT_EQ(nEvaluated, 5);
+    EXPECT_EQ(g_nBreaks, 2);
+    ASSERT_EQ(seen.size(), 4u);
+    EXPECT_NE(seen[1].text.find(L"Expression: ++nEvaluated < 0\n"), std::wstring::npos);
+    EXPECT_NE(seen[1].text.find(L"diag_box_test.cpp"), std::wstring::npos);
+    EXPECT_EQ(seen[3].caption, diagtest::ThisExeName() + L" - Assertion failed");
+    EXPECT_NE(seen[3].text.find(L"Function: TestBody\n"), std::wstring::npos) << seen[3].text;
+}
+
+} // namespace

@@ -1,0 +1,171 @@
+// VkDiag.dll in child hosts started by the test: the debugger output of
+// each failure path, captured exactly by debug_runner, and what depends on
+// the host's own executable (paths of chosen lengths, a long file name, a
+// folder without the help file). The children's boxes are answered from
+// here, through their main threads.
+#include "diag_host_util.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using diagtest::RunScenario;
+
+const int IDC_HELPBUTTON = 1009, IDC_IGNORE = 1002;
+
+std::wstring SimpleText(const std::wstring &expression, const std::wstring &file, int nLine)
+{
+    return L"Expression: " + expression + L"\n\nFile: " + file + L"\nLine: " + std::to_wstring(nLine) + L"\n\n" +
+           L"Press OK for continue or CANCEL for break into debugger.";
+}
+
+// Copies of the scenario host at exact path lengths: 259 characters is the
+// longest path the system hands back whole.
+std::wstring ScenarioAtPathLength(size_t nChars, const wchar_t *lpszTag)
+{
+    const std::wstring exe = L"host.exe";
+    std::wstring dir = diagtest::NewTempDir(lpszTag);
+    while (dir.size() + exe.size() + 51 + 40 < nChars)
+        dir += std::wstring(50, L'd') + L"\\";
+    if (dir.size() + exe.size() > nChars || !diagtest::CreateFolders(dir.substr(0, dir.size() - 1)))
+        return L"";
+    std::wstring name = std::wstring(nChars - dir.size() - exe.size(), L'h') + exe;
+    return diagtest::CopyScenario(dir, name);
+}
+
+TEST(GetModuleName, SucceedsForAPathOf259CharactersAndFailsFrom260)
+{
+    struct Case {
+        size_t nChars;
+        DWORD dwExit; // 1 the right name, 0 null
+        std::vector<std::wstring> outputs;
+    } cases[] = {
+        {259, 1, {}},
+        {260, 0, {L"GetModuleName failed\n"}},
+        {300, 0, {L"GetModuleName failed\n"}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.nChars);
+        std::wstring exe = ScenarioAtPathLength(c.nChars, (L"len" + std::to_wstring(c.nChars)).c_str());
+        ASSERT_EQ(exe.size(), c.nChars);
+        std::wstring name = exe.substr(exe.find_last_of(L'\\') + 1);
+        diagtest::ScenarioRun r = RunScenario(L"modulename " + name, nullptr, nullptr, exe);
+        ASSERT_TRUE(r.run.bStarted);
+        EXPECT_EQ(r.run.dwExitCode, c.dwExit);
+        EXPECT_EQ(r.run.outputs, c.outputs) << debugrun::Joined(r.run.outputs);
+    }
+}
+
+TEST(SimpleAssert, FromAPathOf260CharactersShowsNoBoxAndSaysSoOnTheDebugger)
+{
+    std::wstring exe = ScenarioAtPathLength(260, L"simple260");
+    ASSERT_EQ(exe.size(), 260u);
+    diagtest::ScenarioRun r = RunScenario(L"simple", nullptr, nullptr, exe);
+    ASSERT_TRUE(r.run.bStarted);
+    EXPECT_EQ(r.run.dwExitCode, 0u); // result 0, no box created
+    EXPECT_EQ(r.run.outputs, std::vector<std::wstring>{L"GetModuleFileName in SimpleAssert failed\n"});
+}
+
+TEST(SimpleAssert, CutsTheCaptionAt127Characters)
+{
+    // An executable name of 120 characters makes a caption of 139.
+    std::wstring dir = diagtest::NewTempDir(L"caption");
+    std::wstring name = std::wstring(116, L'c') + L".exe";
+    std::wstring exe = diagtest::CopyScenario(dir, name);
+    diagtest::ScenarioRun r = RunScenario(
+        L"simple", nullptr, [](driver::DialogAnswerer &a) { a.Press(nullptr, IDOK); }, exe);
+    ASSERT_TRUE(r.run.bStarted);
+    EXPECT_EQ(r.run.dwExitCode, 101u); // OK, through one box
+    ASSERT_EQ(r.seen.size(), 1u);
+    EXPECT_EQ(r.seen[0].caption, (name + L" - Assertion failed").substr(0, 127));
+    EXPECT_EQ(r.seen[0].text, SimpleText(L"bFailed", L"scenario.cpp", 7));
+    EXPECT_TRUE(r.run.outputs.empty()) << debugrun::Joined(r.run.outputs);
+}
+
+TEST(AdvancedAssert, HelpWithoutVkdiagChmSaysSoInRussianAndStaysOpen)
+{
+    // A host folder with VkDiag.dll but no help file; the current folder
+    // (bin) has one, which must not be taken.
+    std::wstring exe = diagtest::CopyScenario(diagtest::NewTempDir(L"nohelp"), L"nohelp.exe");
+    driver::DialogInfo box;
+    HWND hDlg = nullptr;
+    bool bStillOpen = false;
+    diagtest::ScenarioRun r = diagtest::RunScenario(
+        L"advanced", nullptr,
+        [&](driver::DialogAnswerer &a) {
+            a.Then(L"Scenario - Assertion failed", [&](HWND h) {
+                hDlg = h;
+                DWORD dwThread = GetWindowThreadProcessId(h, nullptr);
+                driver::PressButton(h, IDC_HELPBUTTON);
+                HWND hBox = nullptr;
+                diagtest::WaitFor([&]() { return (hBox = driver::FindThreadDialog(dwThread, L"Assertion failed")); });
+                if (hBox) {
+                    Sleep(30);
+                    box = driver::Describe(hBox);
+                    driver::PressButton(hBox, IDOK);
+                    diagtest::WaitFor([&]() { return !IsWindow(hBox); });
+                }
+                bStillOpen = IsWindow(h) && IsWindowVisible(h);
+                driver::PressButton(h, IDC_IGNORE);
+            });
+        },
+        exe);
+    ASSERT_TRUE(r.run.bStarted);
+    EXPECT_EQ(r.run.dwExitCode, 0u);
+    EXPECT_EQ(box.text, L"Невозможно найти файл справки");
+    EXPECT_EQ(box.hwndOwner, hDlg);
+    EXPECT_NE(box.hIcon, nullptr); // the stop icon: handles of another process's icons do not compare
+    EXPECT_EQ(box.buttonIds, std::vector<int>{IDOK});
+    EXPECT_TRUE(bStillOpen);
+}
+
+TEST(AdvancedAssert, ReturnsMinusOneAndSaysWhyWhenTheDialogCannotBeCreated)
+{
+    diagtest::ScenarioRun r = diagtest::RunScenario(L"advanced-refused");
+    ASSERT_TRUE(r.run.bStarted);
+    EXPECT_EQ((int)r.run.dwExitCode, -1);
+    EXPECT_EQ(r.run.outputs, std::vector<std::wstring>{L"DialogBox failed. GetLastError returns 1234\n"});
+}
+
+// The debugger output of each path, exactly, from a child host.
+TEST(SendMailDebugOutput, WritesOneExactLinePerPath)
+{
+    struct Case {
+        const char *lpszWhat;
+        const wchar_t *lpszCase;
+        const wchar_t *lpszVariable; // environment of the child
+        const wchar_t *lpszValue;
+        DWORD dwExit; // SendMail's result, plus 100 for each box
+        std::wstring output;
+    } cases[] = {
+        {"no MAPISendMail in it", L"full", L"VKDIAG_MAPI_MODE", L"noexport", 0,
+         L"SendMail: Cannot get procedure address.\n"},
+        {"null name", L"nullname", nullptr, nullptr, 0, L"SendMail: lpszToName is invalid string.\n"},
+        {"null address", L"nulladdress", nullptr, nullptr, 0, L"SendMail: lpszToAddress is invalid string.\n"},
+        {"null subject", L"nullsubject", nullptr, nullptr, 0, L"SendMail: lpszSubject is invalid string.\n"},
+        {"sent", L"full", L"VKDIAG_MAPI_RESULT", L"0", 1, L"SendMail: Successed.\n"},
+        {"sent without parent", L"nullparent", L"VKDIAG_MAPI_RESULT", L"0", 1, L"SendMail: Successed.\n"},
+        {"cancelled", L"full", L"VKDIAG_MAPI_RESULT", L"1", 1, L"SendMail: User canceled sending message.\n"},
+        {"log-on failed", L"full", L"VKDIAG_MAPI_RESULT", L"3", 1, L"SendMail: MAPISendMail failed and return:  0x3.\n"},
+        {"unknown recipient", L"full", L"VKDIAG_MAPI_RESULT", L"14", 100,
+         L"SendMail: MAPISendMail failed and return:  0xE.\n"},
+        {"not supported", L"full", L"VKDIAG_MAPI_RESULT", L"26", 100,
+         L"SendMail: MAPISendMail failed and return:  0x1A.\n"},
+        {"a large value", L"full", L"VKDIAG_MAPI_RESULT", L"0x80004005", 100,
+         L"SendMail: MAPISendMail failed and return:  0x80004005.\n"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.lpszWhat);
+        std::wstring env;
+        if (c.lpszVariable)
+            env = debugrun::EnvironmentWith(c.lpszVariable, c.lpszValue);
+        diagtest::ScenarioRun r = diagtest::RunScenario(std::wstring(L"sendmail ") + c.lpszCase,
+                                                        c.lpszVariable ? &env : nullptr,
+                                                        [](driver::DialogAnswerer &a) { a.Press(L"Assertion failed", IDOK); });
+        ASSERT_TRUE(r.run.bStarted);
+        EXPECT_EQ(r.run.dwExitCode, c.dwExit);
+        EXPECT_EQ(r.run.outputs, std::vector<std::wstring>{c.output}) << debugrun::Joined(r.run.outputs);
+    }
+}
+
+} // namespace

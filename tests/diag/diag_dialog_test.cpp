@@ -1,0 +1,462 @@
+// AdvancedAssert's dialog, driven in this host: its texts and cuts, its
+// buttons and keys, the banner as drawn into a metafile, graphics objects
+// over many repaints, Help with and without vkdiag.chm, and the link label
+// that mails a report through the Mapi32.dll test double.
+#include "diag_host_util.h"
+
+#include "VkDiag.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+const int IDC_DEBUG = 1000, IDC_RETRY = 1001, IDC_IGNORE = 1002, IDC_LINK = 1003, IDC_BANNER = 1004,
+          IDC_MESSAGE = 1008, IDC_HELPBUTTON = 1009;
+
+std::wstring ControlText(HWND hDlg, int nId)
+{
+    WCHAR sz[2048] = L"";
+    GetDlgItemTextW(hDlg, nId, sz, ARRAYSIZE(sz));
+    return sz;
+}
+
+HWND FocusOf(HWND hwnd)
+{
+    GUITHREADINFO info = {};
+    info.cbSize = sizeof(info);
+    GetGUIThreadInfo(GetWindowThreadProcessId(hwnd, nullptr), &info);
+    return info.hwndFocus;
+}
+
+void PostKey(HWND hwnd, UINT vk)
+{
+    PostMessageW(hwnd, WM_KEYDOWN, vk, 1);
+    PostMessageW(hwnd, WM_KEYUP, vk, 0xC0000001);
+}
+
+// Calls AdvancedAssert on this thread and runs action on its dialog.
+struct AdvancedRun {
+    int nResult = -2;
+    std::vector<driver::DialogInfo> seen;
+};
+
+AdvancedRun RunAdvanced(const wchar_t *lpszModule, const wchar_t *lpszExpression, int nHelp,
+                        const std::function<void(HWND)> &action)
+{
+    AdvancedRun run;
+    driver::DialogAnswerer answerer;
+    answerer.Then(nullptr, action).Start();
+    run.nResult = AdvancedAssert(lpszModule, L"C:\\src\\doc.cpp", 12, L"LoadDocument", lpszExpression, nHelp);
+    run.seen = answerer.Finish();
+    return run;
+}
+
+std::wstring Message(const std::wstring &expression)
+{
+    return L"File: C:\\src\\doc.cpp\nLine: 12\nFunction: LoadDocument\nExpression: " + expression + L"\n";
+}
+
+TEST(AdvancedAssert, ShowsTheAssertionCentredOnItsOwnerWithDebugAsDefault)
+{
+    HWND hwndHost = diagtest::CreateHostWindow(L"AdvancedAssert host");
+    RECT rcOwner;
+    GetWindowRect(hwndHost, &rcOwner);
+    RECT rcDialog = {}, rcBanner = {}, rcClient = {};
+    HWND hwndFocus = nullptr;
+    AdvancedRun run = RunAdvanced(L"Editor.exe", L"pDoc != NULL", 0, [&](HWND hDlg) {
+        GetWindowRect(hDlg, &rcDialog);
+        GetClientRect(hDlg, &rcClient);
+        GetWindowRect(GetDlgItem(hDlg, IDC_BANNER), &rcBanner);
+        MapWindowPoints(nullptr, hDlg, (POINT *)&rcBanner, 2);
+        hwndFocus = FocusOf(hDlg);
+        EXPECT_EQ(ControlText(hDlg, IDC_MESSAGE), Message(L"pDoc != NULL"));
+        EXPECT_TRUE(IsWindowVisible(GetDlgItem(hDlg, IDC_BANNER)));
+        EXPECT_EQ(hwndFocus, GetDlgItem(hDlg, IDC_DEBUG));
+        driver::PressButton(hDlg, IDC_IGNORE);
+    });
+    EXPECT_EQ(run.nResult, 0);
+    ASSERT_EQ(run.seen.size(), 1u);
+    const driver::DialogInfo &dlg = run.seen[0];
+    EXPECT_EQ(dlg.caption, L"Editor.exe - Assertion failed");
+    EXPECT_EQ(dlg.hwndOwner, hwndHost);
+    EXPECT_FALSE(dlg.ownerEnabled);
+    EXPECT_EQ(dlg.defaultId, IDC_DEBUG);
+    EXPECT_EQ(dlg.buttonIds, (std::vector<int>{IDC_DEBUG, IDC_RETRY, IDC_IGNORE, IDC_HELPBUTTON, IDC_LINK}));
+    // The banner spans the client area's width, 40 pixels high, at its top.
+    EXPECT_EQ(rcBanner.left, 0);
+    EXPECT_EQ(rcBanner.top, 0);
+    EXPECT_EQ(rcBanner.right, rcClient.right);
+    EXPECT_EQ(rcBanner.bottom, 40);
+    // Centred on the owner (which lies well inside the screen).
+    LONG cx = rcDialog.right - rcDialog.left, cy = rcDialog.bottom - rcDialog.top;
+    EXPECT_EQ(rcDialog.left, rcOwner.left + (rcOwner.right - rcOwner.left - cx) / 2);
+    EXPECT_EQ(rcDialog.top, rcOwner.top + (rcOwner.bottom - rcOwner.top - cy) / 2);
+    EXPECT_TRUE(IsWindowEnabled(hwndHost));
+    DestroyWindow(hwndHost);
+}
+
+TEST(AdvancedAssert, ReturnsOneForDebugOnlyWhicheverWayTheDialogEnds)
+{
+    struct Case {
+        const char *lpszWhat;
+        std::function<void(HWND)> end;
+        int nResult;
+    } cases[] = {
+        {"Debug", [](HWND h) { driver::PressButton(h, IDC_DEBUG); }, 1},
+        {"Retry", [](HWND h) { driver::PressButton(h, IDC_RETRY); }, 0},
+        {"Ignore", [](HWND h) { driver::PressButton(h, IDC_IGNORE); }, 0},
+        {"Esc", [](HWND h) { PostKey(FocusOf(h), VK_ESCAPE); }, 0},
+        {"close box", [](HWND h) { PostMessageW(h, WM_SYSCOMMAND, SC_CLOSE, 0); }, 0},
+        {"Enter", [](HWND h) { PostKey(FocusOf(h), VK_RETURN); }, 1},
+        {"Enter on Retry", [](HWND h) {
+             SendMessageW(h, WM_NEXTDLGCTL, (WPARAM)GetDlgItem(h, IDC_RETRY), TRUE);
+             PostKey(FocusOf(h), VK_RETURN);
+         }, 0},
+        {"a notification that is not a click", [](HWND h) {
+             PostMessageW(h, WM_COMMAND, MAKEWPARAM(IDC_DEBUG, BN_SETFOCUS), (LPARAM)GetDlgItem(h, IDC_DEBUG));
+             driver::PressButton(h, IDC_IGNORE);
+         }, 0},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.lpszWhat);
+        AdvancedRun run = RunAdvanced(L"M", L"x", 0, c.end);
+        EXPECT_EQ(run.seen.size(), 1u);
+        EXPECT_EQ(run.nResult, c.nResult);
+    }
+}
+
+TEST(AdvancedAssert, HidesHelpOnlyForMinusOne)
+{
+    for (int nHelp : {-1, 0, 7}) {
+        AdvancedRun run = RunAdvanced(L"M", L"x", nHelp, [](HWND h) { driver::PressButton(h, IDC_IGNORE); });
+        ASSERT_EQ(run.seen.size(), 1u);
+        const std::vector<int> &ids = run.seen[0].buttonIds;
+        bool bHelp = std::find(ids.begin(), ids.end(), IDC_HELPBUTTON) != ids.end();
+        EXPECT_EQ(bHelp, nHelp != -1) << nHelp;
+    }
+}
+
+// ------------------------------------------------- the banner, in a metafile --
+
+struct BannerDrawing {
+    std::wstring text;
+    POINT ptText = {-1, -1};
+    COLORREF crText = CLR_INVALID;
+    LOGFONTW lfText = {};
+    bool bWhiteBrush = false;
+    int nTransparent = 0;
+    int nCreated = 0, nDeleted = 0;
+};
+
+// Has the dialog draw its banner into an enhanced metafile and reads back
+// what it drew.
+BannerDrawing DrawBannerOf(HWND hDlg)
+{
+    BannerDrawing drawing;
+    HWND hBanner = GetDlgItem(hDlg, IDC_BANNER);
+    HDC hdcScreen = GetDC(nullptr);
+    HDC hdc = CreateEnhMetaFileW(hdcScreen, nullptr, nullptr, nullptr);
+    ReleaseDC(nullptr, hdcScreen);
+    DRAWITEMSTRUCT item = {};
+    item.CtlType = ODT_STATIC;
+    item.CtlID = IDC_BANNER;
+    item.itemAction = ODA_DRAWENTIRE;
+    item.hwndItem = hBanner;
+    item.hDC = hdc;
+    GetClientRect(hBanner, &item.rcItem);
+    SendMessageW(hDlg, WM_DRAWITEM, IDC_BANNER, (LPARAM)&item);
+    HENHMETAFILE hemf = CloseEnhMetaFile(hdc);
+    UINT cb = GetEnhMetaFileBits(hemf, 0, nullptr);
+    std::vector<BYTE> bits(cb);
+    GetEnhMetaFileBits(hemf, cb, bits.data());
+    DeleteEnhMetaFile(hemf);
+
+    LOGFONTW lfLast = {};
+    for (size_t pos = 0; pos + 8 <= bits.size();) {
+        const ENHMETARECORD *pRec = (const ENHMETARECORD *)&bits[pos];
+        if (pRec->nSize < 8)
+            break;
+        switch (pRec->iType) {
+        case EMR_CREATEBRUSHINDIRECT: {
+            const EMRCREATEBRUSHINDIRECT *p = (const EMRCREATEBRUSHINDIRECT *)pRec;
+            drawing.bWhiteBrush |= p->lb.lbStyle == BS_SOLID && p->lb.lbColor == RGB(255, 255, 255);
+            ++drawing.nCreated;
+            break;
+        }
+        case EMR_EXTCREATEFONTINDIRECTW:
+            lfLast = ((const EMREXTCREATEFONTINDIRECTW *)pRec)->elfw.elfLogFont;
+            ++drawing.nCreated;
+            break;
+        case EMR_DELETEOBJECT:
+            ++drawing.nDeleted;
+            break;
+        case EMR_SETTEXTCOLOR:
+            drawing.crText = ((const EMRSETTEXTCOLOR *)pRec)->crColor;
+            break;
+        case EMR_SETBKMODE:
+            drawing.nTransparent += ((const EMRSETBKMODE *)pRec)->iMode == TRANSPARENT;
+            break;
+        case EMR_EXTTEXTOUTW: {
+            const EMREXTTEXTOUTW *p = (const EMREXTTEXTOUTW *)pRec;
+            drawing.ptText = {p->emrtext.ptlReference.x, p->emrtext.ptlReference.y};
+            drawing.text.assign((const wchar_t *)((const BYTE *)pRec + p->emrtext.offString), p->emrtext.nChars);
+            drawing.lfText = lfLast;
+            break;
+        }
+        default:
+            break;
+        }
+        pos += pRec->nSize;
+    }
+    return drawing;
+}
+
+TEST(AdvancedAssert, DrawsTheBannerInCrimsonTahomaOnWhite)
+{
+    BannerDrawing drawing;
+    RunAdvanced(L"Editor.exe", L"x", 0, [&](HWND h) {
+        drawing = DrawBannerOf(h);
+        driver::PressButton(h, IDC_IGNORE);
+    });
+    EXPECT_EQ(drawing.text, L"Assertion failed in module Editor.exe");
+    EXPECT_EQ(drawing.ptText.x, 112);
+    EXPECT_EQ(drawing.ptText.y, 4);
+    EXPECT_EQ(drawing.crText, RGB(200, 0, 64));
+    EXPECT_STREQ(drawing.lfText.lfFaceName, L"Tahoma");
+    EXPECT_EQ(drawing.lfText.lfWeight, 700);
+    EXPECT_EQ(drawing.lfText.lfCharSet, RUSSIAN_CHARSET);
+    HDC hdc = GetDC(nullptr);
+    EXPECT_EQ(drawing.lfText.lfHeight, -MulDiv(12, GetDeviceCaps(hdc, LOGPIXELSY), 72));
+    ReleaseDC(nullptr, hdc);
+    EXPECT_TRUE(drawing.bWhiteBrush);
+    EXPECT_GE(drawing.nTransparent, 1);
+    // Every object it made, it deleted.
+    EXPECT_GE(drawing.nCreated, 2);
+    EXPECT_EQ(drawing.nDeleted, drawing.nCreated);
+}
+
+TEST(AdvancedAssert, CutsCaptionAndBannerAt129AndTheMessageAt511)
+{
+    // The caption's fixed words take 19 characters, the banner's 27.
+    for (size_t nModule : {102, 103, 110, 111, 300}) {
+        SCOPED_TRACE(nModule);
+        std::wstring module(nModule, L'm');
+        std::wstring expression(600, L'e');
+        BannerDrawing drawing;
+        std::wstring message;
+        AdvancedRun run = RunAdvanced(module.c_str(), expression.c_str(), 0, [&](HWND h) {
+            drawing = DrawBannerOf(h);
+            message = ControlText(h, IDC_MESSAGE);
+            driver::PressButton(h, IDC_IGNORE);
+        });
+        ASSERT_EQ(run.seen.size(), 1u);
+        EXPECT_EQ(run.seen[0].caption, (module + L" - Assertion failed").substr(0, 129));
+        EXPECT_EQ(drawing.text, (L"Assertion failed in module " + module).substr(0, 129));
+        EXPECT_EQ(message, Message(expression).substr(0, 511));
+    }
+}
+
+TEST(AdvancedAssert, ShowsNullTextsAsNull)
+{
+    AdvancedRun run = RunAdvanced(nullptr, nullptr, 0, [](HWND h) {
+        EXPECT_EQ(ControlText(h, IDC_MESSAGE), L"File: C:\\src\\doc.cpp\nLine: 12\nFunction: LoadDocument\nExpression: (null)\n");
+        driver::PressButton(h, IDC_IGNORE);
+    });
+    ASSERT_EQ(run.seen.size(), 1u);
+    EXPECT_EQ(run.seen[0].caption, L"(null) - Assertion failed");
+    EXPECT_EQ(run.nResult, 0);
+}
+
+// ------------------------------------------------------ graphics objects --
+
+// How many more GDI objects this process can make right now. The caller has
+// filled the handle table but for a small slack, so this stays quick.
+int FreeGdiSlots()
+{
+    std::vector<HBRUSH> probes;
+    while (HBRUSH h = CreateSolidBrush(RGB(1, 2, 3)))
+        probes.push_back(h);
+    for (HBRUSH h : probes)
+        DeleteObject(h);
+    return (int)probes.size();
+}
+
+TEST(AdvancedAssert, LeavesNoGraphicsObjectsBehindAfterManyRepaints)
+{
+    int nBefore = -1, nAfter = -1, nPainted = 0;
+    const int kRepaints = 300;
+    RunAdvanced(L"M", L"x", 0, [&](HWND h) {
+        HWND hBanner = GetDlgItem(h, IDC_BANNER), hLink = GetDlgItem(h, IDC_LINK);
+        auto repaint = [&]() {
+            for (HWND hwnd : {hBanner, hLink}) {
+                RedrawWindow(hwnd, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW);
+                nPainted += !GetUpdateRect(hwnd, nullptr, FALSE); // painting validated it
+            }
+        };
+        repaint(); // whatever is made once and kept (caches) is made now
+        std::vector<HBRUSH> filler;
+        while (HBRUSH b = CreateSolidBrush(RGB(4, 5, 6)))
+            filler.push_back(b);
+        for (int i = 0; i < 64 && !filler.empty(); ++i) {
+            DeleteObject(filler.back());
+            filler.pop_back();
+        }
+        nBefore = FreeGdiSlots();
+        nPainted = 0;
+        for (int i = 0; i < kRepaints; ++i)
+            repaint();
+        nAfter = FreeGdiSlots();
+        for (HBRUSH b : filler)
+            DeleteObject(b);
+        driver::PressButton(h, IDC_IGNORE);
+    });
+    EXPECT_EQ(nBefore, 64);
+    EXPECT_EQ(nPainted, 2 * kRepaints);
+    EXPECT_EQ(nAfter, nBefore);
+}
+
+// ------------------------------------------------------------------ Help --
+
+TEST(AdvancedAssert, HelpOpensVkdiagChmBesideTheDll)
+{
+    ASSERT_NE(GetFileAttributesW((diagtest::BinDir() + L"vkdiag.chm").c_str()), INVALID_FILE_ATTRIBUTES);
+    HWND hwndHelp = nullptr;
+    bool bBox = false, bOpen = false;
+    AdvancedRun run = RunAdvanced(L"M", L"x", 0, [&](HWND h) {
+        driver::PressButton(h, IDC_HELPBUTTON);
+        diagtest::WaitFor([&]() {
+            hwndHelp = FindWindowW(L"HH Parent", nullptr);
+            bBox = driver::FindThreadDialog(GetWindowThreadProcessId(h, nullptr), L"Assertion failed") != nullptr;
+            return hwndHelp || bBox;
+        });
+        bOpen = IsWindowVisible(h) != FALSE;
+        if (hwndHelp)
+            PostMessageW(hwndHelp, WM_CLOSE, 0, 0);
+        driver::PressButton(h, IDC_IGNORE);
+    });
+    EXPECT_NE(hwndHelp, nullptr);
+    EXPECT_FALSE(bBox);
+    EXPECT_TRUE(bOpen);
+    EXPECT_EQ(run.nResult, 0);
+}
+
+// -------------------------------------------------------------- the link --
+
+TEST(AdvancedAssert, LinkLabelShowsTheHandCursor)
+{
+    HCURSOR hCursor = nullptr;
+    RunAdvanced(L"M", L"x", 0, [&](HWND h) {
+        DWORD dwDialogThread = GetWindowThreadProcessId(h, nullptr);
+        AttachThreadInput(GetCurrentThreadId(), dwDialogThread, TRUE);
+        SetCursor(LoadCursorW(nullptr, IDC_ARROW));
+        HWND hLink = GetDlgItem(h, IDC_LINK);
+        SendMessageW(hLink, WM_SETCURSOR, (WPARAM)hLink, MAKELPARAM(HTCLIENT, WM_MOUSEMOVE));
+        hCursor = GetCursor();
+        AttachThreadInput(GetCurrentThreadId(), dwDialogThread, FALSE);
+        driver::PressButton(h, IDC_IGNORE);
+    });
+    EXPECT_EQ(hCursor, LoadCursorW(GetModuleHandleW(L"VkDiag.dll"), MAKEINTRESOURCEW(102)));
+    EXPECT_NE(hCursor, LoadCursorW(nullptr, IDC_ARROW));
+}
+
+std::string ReportBody(const std::string &module, const std::string &expression)
+{
+    return "Dear author!\nWe get an assertion in module " + module +
+           "\nFile C:\\src\\doc.cpp\nLine 12\nAt function LoadDocument\nExpression " + expression +
+           "\n<Type your message here...>";
+}
+
+TEST(AdvancedAssert, EachClickOnTheLinkMailsAReportAndTheDialogStaysOpen)
+{
+    diagtest::MapiDouble mapi(L"report");
+    HWND hLink = nullptr;
+    bool bOpen = false;
+    AdvancedRun run = RunAdvanced(L"Editor.exe", L"pDoc != NULL", 0, [&](HWND h) {
+        hLink = GetDlgItem(h, IDC_LINK);
+        for (size_t n = 1; n <= 2; ++n) {
+            PostMessageW(hLink, WM_LBUTTONUP, 0, MAKELPARAM(3, 3));
+            diagtest::WaitFor([&]() { return mapi.Calls().size() == n; });
+        }
+        bOpen = IsWindowVisible(h) != FALSE;
+        driver::PressButton(h, IDC_IGNORE);
+    });
+    EXPECT_EQ(run.nResult, 0);
+    EXPECT_TRUE(bOpen);
+    std::vector<diagtest::MapiCall> calls = mapi.Calls();
+    ASSERT_EQ(calls.size(), 2u);
+    for (diagtest::MapiCall &call : calls) {
+        EXPECT_EQ(call["ulUIParam"], std::to_string((ULONG_PTR)hLink));
+        EXPECT_EQ(call["parent.enabled"], "0");
+        EXPECT_EQ(call["lpszSubject"], "\"Vorkam Error Report\"");
+        EXPECT_EQ(call["recip0.lpszAddress"], diagtest::Quoted(VKDIAG_TEST_RECIPIENT));
+        EXPECT_EQ(call["recip0.lpszName"], diagtest::Quoted(VKDIAG_TEST_RECIPIENT));
+        EXPECT_EQ(call["lpszNoteText"], diagtest::Quoted(ReportBody("Editor.exe", "pDoc != NULL")));
+        EXPECT_EQ(call["nFileCount"], "0");
+        EXPECT_EQ(call["lpFiles"], "<null>");
+        EXPECT_EQ(call["flFlags"], "9");
+    }
+}
+
+TEST(AdvancedAssert, ReportOfALongExpressionIsCutAt511Characters)
+{
+    diagtest::MapiDouble mapi(L"longreport");
+    std::wstring expression(600, L'e');
+    RunAdvanced(L"Editor.exe", expression.c_str(), 0, [&](HWND h) {
+        PostMessageW(GetDlgItem(h, IDC_LINK), WM_LBUTTONUP, 0, 0);
+        diagtest::WaitFor([&]() { return mapi.Calls().size() == 1; });
+        driver::PressButton(h, IDC_IGNORE);
+    });
+    std::vector<diagtest::MapiCall> calls = mapi.Calls();
+    ASSERT_EQ(calls.size(), 1u);
+    EXPECT_EQ(calls[0]["lpszNoteText"], diagtest::Quoted(ReportBody("Editor.exe", std::string(600, 'e')).substr(0, 511)));
+}
+
+// A host window whose procedure fails an assertion of its own when told to,
+// as one may while the dialog's loop dispatches the host's messages.
+const UINT WM_INNER_ASSERT = WM_APP + 1;
+
+LRESULT CALLBACK InnerAssertProc(HWND hwnd, UINT uMsg, WPARAM wParam, LPARAM lParam)
+{
+    if (uMsg == WM_INNER_ASSERT) {
+        std::wstring module = L"Inner";           // strings that end with this call
+        std::wstring expression = L"bInnerFailed";
+        return AdvancedAssert(module.c_str(), L"inner.cpp", 99, L"OnInner", expression.c_str(), 0);
+    }
+    return DefWindowProcW(hwnd, uMsg, wParam, lParam);
+}
+
+TEST(AdvancedAssert, AnAssertionInsideTheDialogsLoopGivesTheOuterOneBackWhenItEnds)
+{
+    diagtest::MapiDouble mapi(L"nested");
+    HWND hwndHost = diagtest::CreateHostWindow(L"nested host");
+    SetWindowLongPtrW(hwndHost, GWLP_WNDPROC, (LONG_PTR)InnerAssertProc);
+    HWND hOuter = nullptr;
+    BannerDrawing banner;
+    driver::DialogAnswerer answerer;
+    answerer
+        .Then(L"Outer - Assertion failed",
+              [&](HWND h) {
+                  hOuter = h;
+                  PostMessageW(hwndHost, WM_INNER_ASSERT, 0, 0);
+              })
+        .Then(L"Inner - Assertion failed", [&](HWND hInner) {
+            driver::PressButton(hInner, IDC_IGNORE);
+            diagtest::WaitFor([&]() { return !IsWindow(hInner); });
+            banner = DrawBannerOf(hOuter);
+            PostMessageW(GetDlgItem(hOuter, IDC_LINK), WM_LBUTTONUP, 0, 0);
+            diagtest::WaitFor([&]() { return mapi.Calls().size() == 1; });
+            driver::PressButton(hOuter, IDC_IGNORE);
+        })
+        .Start();
+    int nResult = AdvancedAssert(L"Outer", L"C:\\src\\doc.cpp", 12, L"LoadDocument", L"bOuterFailed", 0);
+    std::vector<driver::DialogInfo> seen = answerer.Finish();
+    EXPECT_EQ(nResult, 0);
+    ASSERT_EQ(seen.size(), 2u);
+    EXPECT_EQ(banner.text, L"Assertion failed in module Outer");
+    std::vector<diagtest::MapiCall> calls = mapi.Calls();
+    ASSERT_EQ(calls.size(), 1u);
+    EXPECT_EQ(calls[0]["lpszNoteText"], diagtest::Quoted(ReportBody("Outer", "bOuterFailed")));
+    DestroyWindow(hwndHost);
+}
+
+} // namespace

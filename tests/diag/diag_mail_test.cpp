@@ -1,0 +1,265 @@
+// SendMail against the Mapi32.dll test double in the prefix's system folder:
+// the message it hands over, field by field; every MAPI result, with its
+// return value and box; the parent window around the call; and the
+// debugger output of each path, from a child run under debug_runner.
+#include "diag_host_util.h"
+
+#include "VkDiag.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using diagtest::MapiCall;
+using diagtest::MapiDouble;
+
+class SendMailTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        // The expected ANSI bytes below are those of code page 1252.
+        ASSERT_EQ(GetACP(), 1252u);
+        m_hwnd = diagtest::CreateHostWindow(L"SendMail parent");
+    }
+    void TearDown() override { DestroyWindow(m_hwnd); }
+    HWND m_hwnd = nullptr;
+};
+
+// What every message holds whatever the arguments.
+MapiCall FixedFields(HWND hwndParent)
+{
+    return {
+        {"lhSession", "0"},
+        {"ulUIParam", std::to_string((ULONG_PTR)hwndParent)},
+        {"flFlags", "9"},
+        {"ulReserved", "0"},
+        {"ulReserved.msg", "0"},
+        {"lpszMessageType", "<null>"},
+        {"lpszDateReceived", "<null>"},
+        {"lpszConversationID", "<null>"},
+        {"flFlags.msg", "0"},
+        {"lpOriginator", "<null>"},
+        {"nRecipCount", "1"},
+        {"lpRecips", "set"},
+        {"recip0.ulReserved", "0"},
+        {"recip0.ulRecipClass", "1"},
+        {"recip0.ulEIDSize", "0"},
+        {"recip0.lpEntryID", "<null>"},
+    };
+}
+
+MapiCall WithAttachment(const std::string &path, const std::string &name)
+{
+    return {
+        {"nFileCount", "1"},
+        {"lpFiles", "set"},
+        {"file0.ulReserved", "0"},
+        {"file0.flFlags", "0"},
+        {"file0.nPosition", "4294967295"},
+        {"file0.lpszPathName", diagtest::Quoted(path)},
+        {"file0.lpszFileName", diagtest::Quoted(name)},
+        {"file0.lpFileType", "<null>"},
+    };
+}
+
+const MapiCall kNoAttachment = {{"nFileCount", "0"}, {"lpFiles", "<null>"}};
+
+TEST_F(SendMailTest, HandsTheMailProgramExactlyTheMessageItWasGiven)
+{
+    std::wstring longName(600, L'n'), longSubject(600, L's'), longAddress(600, L'a');
+    std::wstring longPath = L"C:\\" + std::wstring(600, L'f');
+    std::wstring longBody(3000, L'b');
+    struct Case {
+        const char *lpszWhat;
+        const wchar_t *lpszAddress, *lpszName, *lpszSubject, *lpszBody, *lpszAttachment;
+        MapiCall expected;
+        MapiCall attachment;
+    } cases[] = {
+        {"every text given", L"ann@example.org", L"Ann", L"Report", L"Line 1\r\nLine 2", L"C:\\logs\\run.log",
+         {{"recip0.lpszAddress", "\"ann@example.org\""}, {"recip0.lpszName", "\"Ann\""},
+          {"lpszSubject", "\"Report\""}, {"lpszNoteText", "\"Line 1\\x0D\\x0ALine 2\""}},
+         WithAttachment("C:\\logs\\run.log", "run.log")},
+        {"empty texts", L"", L"", L"", L"", L"",
+         {{"recip0.lpszAddress", "\"\""}, {"recip0.lpszName", "<null>"}, {"lpszSubject", "<null>"},
+          {"lpszNoteText", "<null>"}},
+         kNoAttachment},
+        {"null body and attachment", L"a@b", L"B", L"S", nullptr, nullptr,
+         {{"recip0.lpszAddress", "\"a@b\""}, {"recip0.lpszName", "\"B\""}, {"lpszSubject", "\"S\""},
+          {"lpszNoteText", "<null>"}},
+         kNoAttachment},
+        {"attachment without backslash, only backslashes separate", L"a@b", L"B", L"S", nullptr, L"C:dir/run.log",
+         {{"recip0.lpszAddress", "\"a@b\""}, {"recip0.lpszName", "\"B\""}, {"lpszSubject", "\"S\""},
+          {"lpszNoteText", "<null>"}},
+         WithAttachment("C:dir/run.log", "C:dir/run.log")},
+        {"ANSI forms: what code page 1252 lacks becomes '?'", L"caf\u00e9@b", L"Jos\u00e9 \u0418\u0432\u0430\u043d",
+         L"\u00c4rger \u20ac", L"\u041f\u0440\u0438\u0432\u0435\u0442 caf\u00e9", L"C:\\\u00e9\\\u0444.txt",
+         {{"recip0.lpszAddress", "\"caf\\xE9@b\""}, {"recip0.lpszName", "\"Jos\\xE9 ????\""},
+          {"lpszSubject", "\"\\xC4rger \\x80\""}, {"lpszNoteText", "\"?????? caf\\xE9\""}},
+         WithAttachment("C:\\\xE9\\?.txt", "?.txt")},
+        {"long texts are cut, the body is not", longAddress.c_str(), longName.c_str(), longSubject.c_str(),
+         longBody.c_str(), longPath.c_str(),
+         {{"recip0.lpszAddress", diagtest::Quoted(std::string(517, 'a'))},
+          {"recip0.lpszName", diagtest::Quoted(std::string(517, 'n'))},
+          {"lpszSubject", diagtest::Quoted(std::string(517, 's'))},
+          {"lpszNoteText", diagtest::Quoted(std::string(3000, 'b'))}},
+         WithAttachment("C:\\" + std::string(514, 'f'), std::string(517, 'f'))},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.lpszWhat);
+        MapiDouble mapi(L"fields");
+        EXPECT_EQ(SendMail(m_hwnd, c.lpszAddress, c.lpszName, c.lpszSubject, c.lpszBody, c.lpszAttachment), 1);
+        std::vector<MapiCall> calls = mapi.Calls();
+        ASSERT_EQ(calls.size(), 1u);
+        MapiCall expected = FixedFields(m_hwnd);
+        for (const MapiCall *pPart : {&c.expected, &c.attachment})
+            for (const auto &field : *pPart)
+                expected[field.first] = field.second;
+        MapiCall actual = calls[0];
+        for (const char *lpszKey : {"module", "parent.enabled", "parent.capture", "focus"})
+            actual.erase(lpszKey);
+        EXPECT_EQ(actual, expected);
+    }
+}
+
+TEST_F(SendMailTest, LoadsMapi32FromTheSystemFolderOnlyAndDisablesTheParentMeanwhile)
+{
+    // bin/ holds a Mapi32.dll too, as a planted copy would lie beside a host.
+    ASSERT_NE(GetFileAttributesW((diagtest::BinDir() + L"Mapi32.dll").c_str()), INVALID_FILE_ATTRIBUTES);
+    WCHAR szSystem[MAX_PATH];
+    GetSystemDirectoryW(szSystem, MAX_PATH);
+    char szSystemA[MAX_PATH];
+    WideCharToMultiByte(CP_ACP, 0, szSystem, -1, szSystemA, MAX_PATH, nullptr, nullptr);
+
+    MapiDouble mapi(L"where");
+    EXPECT_EQ(SendMail(m_hwnd, L"a@b", L"", L"", nullptr, nullptr), 1);
+    std::vector<MapiCall> calls = mapi.Calls();
+    ASSERT_EQ(calls.size(), 1u);
+    EXPECT_EQ(_stricmp(calls[0]["module"].c_str(), diagtest::Quoted(std::string(szSystemA) + "\\Mapi32.dll").c_str()), 0)
+        << calls[0]["module"];
+    EXPECT_EQ(calls[0]["parent.enabled"], "0");
+    // The capture it takes first does not outlive disabling the window
+    // (WM_CANCELMODE releases it); disabled and without focus is what counts.
+    EXPECT_EQ(calls[0]["focus"], "<null>");
+    EXPECT_EQ(GetModuleHandleW(L"Mapi32.dll"), nullptr); // freed again
+}
+
+struct ResultCase {
+    ULONG nMapi;
+    int nReturn;
+    const wchar_t *lpszSecondLine; // null: no box
+};
+
+const wchar_t kFirstLine[] = L"Воэникла ошибка при отправке сообщения электронной почты";
+const wchar_t kOtherError[] = L"Почтовая программа сообщила о неизвестной ошибке";
+
+const ResultCase kResults[] = {
+    {0, 1, nullptr},
+    {1, 1, nullptr},
+    {2, 0, L"Ошибка вызова функции"},
+    {3, 1, nullptr},
+    {4, 0, L"Нехватает места на диске"},
+    {5, 0, L"Не достаточно памати для выполнения данной операции"},
+    {6, 0, L"Доступ запрещен"},
+    {7, 0, kOtherError},
+    {8, 0, L"Слишком много открытых сессий"},
+    {9, 0, L"Слишком много открытых файлов"},
+    {10, 0, L"Слишком много получателей сообщения"},
+    {11, 0, L"Присоедененный файл не найден"},
+    {12, 0, L"Невозможно открыть присоедененный файл"},
+    {13, 0, L"Невозможно записать присоедененный файл"},
+    {14, 0, L"Неизвестный получатель сообщения"},
+    {15, 0, L"Указан неправильный тип получателя"},
+    {16, 0, L"Сообщение отсутсвует"},
+    {17, 0, L"Не правильное сообщение"},
+    {18, 0, L"Слушком большой текст"},
+    {19, 0, L"Неправильная сессия"},
+    {20, 0, L"Данный тип сообщения не поддерживается"},
+    {21, 0, L"Указано несколько одинаковых получателей сообщения"},
+    {22, 0, L"Данное сообшение уже используется"},
+    {23, 0, L"Ошибка сети"},
+    {24, 0, kOtherError},
+    {25, 0, L"Неправильно указан получатель сообщения"},
+    {26, 0, kOtherError},
+    {0x80004005, 0, kOtherError},
+};
+
+TEST_F(SendMailTest, TellsEveryMapiFailureInATwoLineRussianBoxAndCountsTheRestAsSuccess)
+{
+    MapiDouble mapi(L"results");
+    for (const ResultCase &c : kResults) {
+        SCOPED_TRACE(c.nMapi);
+        mapi.SetResult(c.nMapi);
+        driver::DialogAnswerer answerer;
+        if (c.lpszSecondLine)
+            answerer.Press(L"Assertion failed", IDOK).Start();
+        EXPECT_EQ(SendMail(m_hwnd, L"a@b", L"A", L"S", L"B", nullptr), c.nReturn);
+        if (!c.lpszSecondLine) {
+            EXPECT_EQ(driver::FindThreadDialog(GetCurrentThreadId(), nullptr), nullptr);
+            continue;
+        }
+        std::vector<driver::DialogInfo> seen = answerer.Finish();
+        ASSERT_EQ(seen.size(), 1u);
+        EXPECT_EQ(seen[0].text, std::wstring(kFirstLine) + L"\n" + c.lpszSecondLine);
+        EXPECT_EQ(seen[0].hwndOwner, m_hwnd);
+        EXPECT_EQ(seen[0].buttonIds, std::vector<int>{IDOK});
+        EXPECT_EQ(seen[0].hIcon ? driver::IconKind(seen[0].hIcon) : nullptr, IDI_HAND);
+    }
+    EXPECT_EQ(mapi.Calls().size(), ARRAYSIZE(kResults));
+}
+
+TEST_F(SendMailTest, GivesTheParentBackEnabledActiveAndFocusedWithoutCapture)
+{
+    MapiDouble mapi(L"parent");
+    for (ULONG nResult : {0ul, 14ul}) {
+        SCOPED_TRACE(nResult);
+        mapi.SetResult(nResult);
+        driver::DialogAnswerer answerer;
+        answerer.Press(L"Assertion failed", IDOK).Start();
+        SendMail(m_hwnd, L"a@b", L"A", L"S", nullptr, nullptr);
+        EXPECT_TRUE(IsWindowEnabled(m_hwnd));
+        EXPECT_EQ(GetActiveWindow(), m_hwnd);
+        EXPECT_EQ(GetFocus(), m_hwnd);
+        EXPECT_EQ(GetCapture(), nullptr);
+    }
+}
+
+TEST_F(SendMailTest, LeavesTheCallersWindowsAloneWhenItStopsEarlyOrHasNoParent)
+{
+    HWND hwndEdit = CreateWindowExW(0, L"EDIT", L"", WS_CHILD | WS_VISIBLE, 0, 0, 100, 20, m_hwnd, nullptr, nullptr,
+                                    nullptr);
+    MapiDouble mapi(L"untouched");
+    struct Case {
+        const char *lpszWhat;
+        HWND hwndParent;
+        const wchar_t *lpszName;
+        int nReturn;
+    } cases[] = {
+        {"null name, stops before MAPI", m_hwnd, nullptr, 0},
+        {"no parent", nullptr, L"A", 1},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.lpszWhat);
+        SetFocus(hwndEdit);
+        ASSERT_EQ(GetFocus(), hwndEdit);
+        EXPECT_EQ(SendMail(c.hwndParent, L"a@b", c.lpszName, L"S", nullptr, nullptr), c.nReturn);
+        EXPECT_EQ(GetFocus(), hwndEdit);
+        EXPECT_EQ(GetActiveWindow(), m_hwnd);
+        EXPECT_TRUE(IsWindowEnabled(m_hwnd));
+    }
+    std::vector<MapiCall> calls = mapi.Calls();
+    ASSERT_EQ(calls.size(), 1u); // only the call with all its texts reached MAPI
+    EXPECT_EQ(calls[0]["ulUIParam"], "0");
+}
+
+TEST_F(SendMailTest, RejectsNullTextsBeforeMapiSeesThem)
+{
+    MapiDouble mapi(L"nulls");
+    EXPECT_EQ(SendMail(m_hwnd, L"a@b", nullptr, L"S", L"B", nullptr), 0);
+    EXPECT_EQ(SendMail(m_hwnd, nullptr, L"A", L"S", L"B", nullptr), 0);
+    EXPECT_EQ(SendMail(m_hwnd, L"a@b", L"A", nullptr, L"B", nullptr), 0);
+    EXPECT_EQ(SendMail(nullptr, nullptr, nullptr, nullptr, nullptr, nullptr), 0);
+    EXPECT_TRUE(mapi.Calls().empty());
+    EXPECT_EQ(driver::FindThreadDialog(GetCurrentThreadId(), nullptr), nullptr);
+}
+
+} // namespace

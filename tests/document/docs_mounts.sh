@@ -1,0 +1,57 @@
+#!/usr/bin/env bash
+# Sets up (and takes down) the folders that the save fault tests write into:
+#   full/      a tmpfs of 256 KiB holding old.txt, nearly filled
+#   readonly/  a read-only bind mount of a folder holding old.txt
+#   nonew/     a folder that takes no new file (immutable) holding old.txt
+# Mounting needs root; when it is not allowed, skip.txt says why and the
+# tests that need these folders skip with that text.
+#
+#   docs_mounts.sh setup|cleanup FOLDER
+set -u
+action=$1
+root=${2:?usage: docs_mounts.sh setup|cleanup FOLDER}
+
+cleanup() {
+    chattr -i "$root/nonew" 2>/dev/null
+    for m in "$root/readonly" "$root/full"; do
+        if mountpoint -q "$m" 2>/dev/null; then
+            umount "$m" 2>/dev/null || umount -l "$m" 2>/dev/null
+        fi
+    done
+    rm -rf "$root"
+}
+
+skip() {
+    echo "$*" >"$root/skip.txt"
+    echo "docs_mounts: $*"
+    exit 0
+}
+
+old_text() { printf 'old text, line 1\r\nold text, line 2\r\n'; }
+
+setup() {
+    cleanup
+    mkdir -p "$root/full" "$root/readonly" "$root/readonly.src" "$root/nonew"
+    [ "$(id -u)" -eq 0 ] || skip "not root: cannot mount the fault folders"
+    mount -t tmpfs -o size=256k,mode=0777 vkdocsfull "$root/full" 2>/dev/null ||
+        skip "mounting a tmpfs is not allowed here"
+    old_text >"$root/full/old.txt"
+    # Leave about 16 KiB free: the tests' texts need more.
+    dd if=/dev/zero of="$root/full/filler" bs=1k count=232 2>/dev/null
+    old_text >"$root/readonly.src/old.txt"
+    mount --bind "$root/readonly.src" "$root/readonly" 2>/dev/null ||
+        skip "bind mounts are not allowed here"
+    mount -o remount,bind,ro "$root/readonly" 2>/dev/null ||
+        skip "read-only remounts are not allowed here"
+    old_text >"$root/nonew/old.txt"
+    chattr +i "$root/nonew" 2>/dev/null ||
+        skip "this file system cannot make a folder immutable"
+    rm -f "$root/skip.txt"
+    echo "docs_mounts: ready in $root"
+}
+
+case $action in
+    setup) setup ;;
+    cleanup) cleanup ;;
+    *) echo "usage: $0 setup|cleanup FOLDER" >&2; exit 2 ;;
+esac

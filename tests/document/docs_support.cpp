@@ -1,0 +1,328 @@
+// Files, window texts and dialog answers for the document tests.
+#include "docs_support.h"
+
+#include "document/document.h"
+#include "main_window_fixture.h"
+#include "resource.h"
+#include "shell/shell.h"
+
+#include <commctrl.h>
+#include <shlobj.h>
+#include <string.h>
+
+namespace docs {
+
+Bytes B(const char *lpsz)
+{
+    return Bytes(lpsz, lpsz + strlen(lpsz));
+}
+
+Bytes Utf8Bom(const char *lpsz)
+{
+    size_t cb = strlen(lpsz);
+    Bytes bytes(3 + cb);
+    bytes[0] = 0xEF;
+    bytes[1] = 0xBB;
+    bytes[2] = 0xBF;
+    if (cb)
+        memcpy(&bytes[3], lpsz, cb);
+    return bytes;
+}
+
+void Put(const std::wstring &path, const Bytes &bytes)
+{
+    HANDLE h = CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (h == INVALID_HANDLE_VALUE)
+        return;
+    DWORD n = 0;
+    if (!bytes.empty())
+        WriteFile(h, bytes.data(), (DWORD)bytes.size(), &n, nullptr);
+    CloseHandle(h);
+}
+
+Bytes Get(const std::wstring &path)
+{
+    Bytes bytes;
+    HANDLE h = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                           OPEN_EXISTING, 0, nullptr);
+    if (h == INVALID_HANDLE_VALUE)
+        return bytes;
+    bytes.resize(GetFileSize(h, nullptr));
+    DWORD n = 0;
+    if (!bytes.empty())
+        ReadFile(h, bytes.data(), (DWORD)bytes.size(), &n, nullptr);
+    CloseHandle(h);
+    return bytes;
+}
+
+bool Exists(const std::wstring &path)
+{
+    return GetFileAttributesW(path.c_str()) != INVALID_FILE_ATTRIBUTES;
+}
+
+Folder::Folder()
+{
+    wchar_t szTemp[MAX_PATH];
+    GetTempPathW(MAX_PATH, szTemp);
+    m_path = std::wstring(szTemp) + L"vk_docs_" + std::to_wstring(GetCurrentProcessId());
+    CreateDirectoryW(m_path.c_str(), nullptr);
+}
+
+namespace {
+
+void RemoveTree(const std::wstring &path, int nDepth)
+{
+    WIN32_FIND_DATAW data;
+    HANDLE hFind = FindFirstFileW((path + L"\\*").c_str(), &data);
+    if (hFind != INVALID_HANDLE_VALUE) {
+        do {
+            if (wcscmp(data.cFileName, L".") == 0 || wcscmp(data.cFileName, L"..") == 0)
+                continue;
+            std::wstring child = path + L"\\" + data.cFileName;
+            SetFileAttributesW(child.c_str(), FILE_ATTRIBUTE_NORMAL);
+            if (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) {
+                if (nDepth < 8)
+                    RemoveTree(child, nDepth + 1);
+            } else {
+                DeleteFileW(child.c_str());
+            }
+        } while (FindNextFileW(hFind, &data));
+        FindClose(hFind);
+    }
+    RemoveDirectoryW(path.c_str());
+}
+
+struct DescendantSearch {
+    int nId;
+    HWND hwndFound;
+};
+
+BOOL CALLBACK FindDescendantProc(HWND hwnd, LPARAM lParam)
+{
+    DescendantSearch *pSearch = (DescendantSearch *)lParam;
+    if (GetDlgCtrlID(hwnd) == pSearch->nId) {
+        pSearch->hwndFound = hwnd;
+        return FALSE;
+    }
+    return TRUE;
+}
+
+// The file name field of the Explorer-style dialogs.
+const int kFileNameField = 1148;
+
+} // namespace
+
+Folder::~Folder()
+{
+    RemoveTree(m_path, 0);
+}
+
+std::vector<std::wstring> Folder::Listing() const
+{
+    std::vector<std::wstring> names;
+    WIN32_FIND_DATAW data;
+    HANDLE hFind = FindFirstFileW((m_path + L"\\*").c_str(), &data);
+    if (hFind == INVALID_HANDLE_VALUE)
+        return names;
+    do {
+        if (wcscmp(data.cFileName, L".") != 0 && wcscmp(data.cFileName, L"..") != 0)
+            names.push_back(data.cFileName);
+    } while (FindNextFileW(hFind, &data));
+    FindClose(hFind);
+    return names;
+}
+
+namespace {
+
+fixture::PrivateRegistry *g_pRegistry = nullptr;
+const wchar_t kClassName[] = L"VorkamWndClass";
+
+void PumpUntilGone(DWORD dwMilliseconds)
+{
+    DWORD dwStart = GetTickCount();
+    while (GetTickCount() - dwStart < dwMilliseconds) {
+        MSG msg;
+        bool fQuit = false;
+        while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
+            if (msg.message == WM_QUIT) {
+                fQuit = true;
+                continue;
+            }
+            TranslateMessage(&msg);
+            DispatchMessageW(&msg);
+        }
+        if (fQuit || !IsWindow(g_state.hwndMain))
+            return;
+        MsgWaitForMultipleObjects(0, nullptr, FALSE, 10, QS_ALLINPUT);
+    }
+}
+
+} // namespace
+
+bool StartEditor(const wchar_t *lpszCmdLine)
+{
+    if (!g_pRegistry)
+        g_pRegistry = new fixture::PrivateRegistry();
+    if (!g_pRegistry->Ok())
+        return false;
+    InitEditorState();
+    if (!RegisterMainWindowClass(GetModuleHandleW(nullptr)))
+        return false;
+    std::wstring line = lpszCmdLine ? lpszCmdLine : L"";
+    if (!CreateMainWindow(&line[0], SW_SHOWNORMAL))
+        return false;
+    driver::PumpMessages(0);
+    return true;
+}
+
+void StopEditor()
+{
+    if (g_state.hwndMain && IsWindow(g_state.hwndMain)) {
+        if (g_state.hwndEdit)
+            SendMessageW(g_state.hwndEdit, EM_SETMODIFY, FALSE, 0);
+        SendMessageW(g_state.hwndMain, WM_CLOSE, 0, 0);
+        PumpUntilGone(5000);
+        if (IsWindow(g_state.hwndMain))
+            DestroyWindow(g_state.hwndMain);
+    }
+    UnregisterClassW(kClassName, GetModuleHandleW(nullptr));
+    delete g_pRegistry;
+    g_pRegistry = nullptr;
+}
+
+std::wstring EditText()
+{
+    int n = GetWindowTextLengthW(g_state.hwndEdit);
+    std::wstring text(n + 1, L'\0');
+    n = GetWindowTextW(g_state.hwndEdit, &text[0], n + 1);
+    text.resize(n);
+    return text;
+}
+
+std::wstring StatusText()
+{
+    wchar_t szText[256] = L"";
+    if ((LOWORD(SendMessageW(g_state.hwndStatus, SB_GETTEXTLENGTHW, 0, 0))) < dimof(szText))
+        SendMessageW(g_state.hwndStatus, SB_GETTEXTW, 0, (LPARAM)szText);
+    return szText;
+}
+
+std::wstring Title()
+{
+    wchar_t szTitle[512] = L"";
+    GetWindowTextW(g_state.hwndMain, szTitle, dimof(szTitle));
+    return szTitle;
+}
+
+bool Modified()
+{
+    return SendMessageW(g_state.hwndEdit, EM_GETMODIFY, 0, 0) != 0;
+}
+
+void Type(const wchar_t *lpszText)
+{
+    for (const wchar_t *p = lpszText; *p; ++p)
+        SendMessageW(g_state.hwndEdit, WM_CHAR, *p, 1);
+}
+
+void AppendLines(size_t cch, wchar_t ch)
+{
+    std::wstring text = EditText();
+    size_t cchEnd = text.size() + cch;
+    text.reserve(cchEnd + 64);
+    while (text.size() < cchEnd)
+        text += std::wstring(60, ch) + L"\r\n";
+    SetWindowTextW(g_state.hwndEdit, text.c_str());
+    SetModified(TRUE);
+}
+
+void Command(int nId)
+{
+    SendMessageW(g_state.hwndMain, WM_COMMAND, MAKEWPARAM(nId, 0), 0);
+}
+
+HWND FindDescendant(HWND hwndParent, int nId)
+{
+    DescendantSearch search = {nId, nullptr};
+    EnumChildWindows(hwndParent, FindDescendantProc, (LPARAM)&search);
+    return search.hwndFound;
+}
+
+void AnswerOpen(driver::DialogAnswerer &answerer, const std::wstring &path)
+{
+    answerer.Then(L"Open a File", [path](HWND hDlg) {
+        driver::SetField(hDlg, kFileNameField, path.c_str());
+        driver::PressButton(hDlg, IDOK);
+    });
+}
+
+void AnswerSaveAs(driver::DialogAnswerer &answerer, const std::wstring &path, int nEncoding, int *pnListed)
+{
+    answerer.Then(L"Save as", [path, nEncoding, pnListed](HWND hDlg) {
+        HWND hwndList = FindDescendant(hDlg, IDC_ENCODING_LIST);
+        if (pnListed)
+            *pnListed = hwndList ? (int)SendMessageW(hwndList, CB_GETCURSEL, 0, 0) : -2;
+        if (hwndList && nEncoding >= 0)
+            SendMessageW(hwndList, CB_SETCURSEL, nEncoding, 0);
+        driver::SetField(hDlg, kFileNameField, path.c_str());
+        driver::PressButton(hDlg, IDOK);
+    });
+}
+
+void Cancel(driver::DialogAnswerer &answerer, const wchar_t *lpszCaption)
+{
+    answerer.Press(lpszCaption, IDCANCEL);
+}
+
+namespace {
+
+BOOL CALLBACK FindDefaultButtonProc(HWND hwnd, LPARAM lParam)
+{
+    wchar_t szClass[16] = L"";
+    GetClassNameW(hwnd, szClass, dimof(szClass));
+    if (_wcsicmp(szClass, L"Button") == 0 && (GetWindowLongW(hwnd, GWL_STYLE) & BS_TYPEMASK) == BS_DEFPUSHBUTTON) {
+        *(int *)lParam = GetDlgCtrlID(hwnd);
+        return FALSE;
+    }
+    return TRUE;
+}
+
+} // namespace
+
+void PressNotingDefault(driver::DialogAnswerer &answerer, const wchar_t *lpszCaption, int nId, int *pnDefault)
+{
+    answerer.Then(lpszCaption, [nId, pnDefault](HWND hBox) {
+        *pnDefault = 0;
+        EnumChildWindows(hBox, FindDefaultButtonProc, (LPARAM)pnDefault);
+        driver::PressButton(hBox, nId);
+    });
+}
+
+bool ShowsNoDialog(const std::function<void()> &action)
+{
+    driver::DialogAnswerer answerer;
+    answerer.Press(nullptr, IDCANCEL);
+    answerer.Start(800);
+    action();
+    return answerer.Finish().empty();
+}
+
+HDROP MakeDrop(const std::vector<std::wstring> &paths)
+{
+    size_t cchList = 1;
+    for (const std::wstring &path : paths)
+        cchList += path.size() + 1;
+    HGLOBAL hDrop = GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, sizeof(DROPFILES) + cchList * sizeof(wchar_t));
+    DROPFILES *pDrop = (DROPFILES *)GlobalLock(hDrop);
+    pDrop->pFiles = sizeof(DROPFILES);
+    pDrop->fWide = TRUE;
+    wchar_t *pList = (wchar_t *)(pDrop + 1);
+    for (const std::wstring &path : paths) {
+        memcpy(pList, path.c_str(), (path.size() + 1) * sizeof(wchar_t));
+        pList += path.size() + 1;
+    }
+    GlobalUnlock(hDrop);
+    return (HDROP)hDrop;
+}
+
+} // namespace docs

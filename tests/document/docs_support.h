@@ -1,0 +1,78 @@
+// Helpers shared by the document tests that run the real main window: files
+// in a folder of the test process's own, what the window shows, and the
+// scripted answers for the file dialogs.
+#pragma once
+
+#include <windows.h>
+#include <shellapi.h>
+
+#include "dialog_driver.h"
+
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace docs {
+
+using Bytes = std::vector<unsigned char>;
+
+Bytes B(const char *lpsz);          // the bytes of a literal, without terminator
+Bytes Utf8Bom(const char *lpsz);     // EF BB BF and the bytes
+void Put(const std::wstring &path, const Bytes &bytes);
+Bytes Get(const std::wstring &path); // empty when the file cannot be read
+bool Exists(const std::wstring &path);
+
+// A folder of the test process's own under %TEMP%, removed with its files
+// (one level of subfolders) at the end.
+class Folder {
+public:
+    Folder();
+    ~Folder();
+    std::wstring Path(const std::wstring &name) const { return m_path + L"\\" + name; }
+    const std::wstring &path() const { return m_path; }
+    std::vector<std::wstring> Listing() const;
+
+private:
+    std::wstring m_path;
+};
+
+// Creates the real main window as start-up does, with this command line,
+// and destroys it again.
+bool StartEditor(const wchar_t *lpszCmdLine = L"");
+void StopEditor();
+
+// What the editor shows.
+std::wstring EditText();
+std::wstring StatusText(); // message pane
+std::wstring Title();
+bool Modified();
+void Type(const wchar_t *lpszText); // WM_CHAR for each character, as typed
+// Adds about cch characters at the end, in lines of 60, and marks the
+// document modified (more than the control lets the user type).
+void AppendLines(size_t cch, wchar_t ch);
+
+// Sends a File command through the main window's command dispatch.
+void Command(int nId);
+
+// Answers for the Open and Save As dialogs (file name typed, OK pressed);
+// Save As picks the encoding entry nEncoding when it is 0 to 3 and records
+// the entry selected when it opened in *pnListed.
+void AnswerOpen(driver::DialogAnswerer &answerer, const std::wstring &path);
+void AnswerSaveAs(driver::DialogAnswerer &answerer, const std::wstring &path, int nEncoding = -1,
+                  int *pnListed = nullptr);
+void Cancel(driver::DialogAnswerer &answerer, const wchar_t *lpszCaption);
+// Presses the button of the box with the caption, after noting the id of
+// the box's default push button in *pnDefault.
+void PressNotingDefault(driver::DialogAnswerer &answerer, const wchar_t *lpszCaption, int nId, int *pnDefault);
+
+// The child of a dialog (at any depth) with the control id.
+HWND FindDescendant(HWND hwndParent, int nId);
+
+// Runs the action with nothing scripted and tells whether any dialog came up
+// (it is cancelled so the action can return).
+bool ShowsNoDialog(const std::function<void()> &action);
+
+// The same bytes as a real drop of these files on the main window.
+HDROP MakeDrop(const std::vector<std::wstring> &paths);
+
+} // namespace docs

@@ -1,0 +1,231 @@
+// Loading and saving on the real main window where the text is at risk: a
+// file another program holds, characters that ANSI cannot hold, a copy of
+// the text that cannot be made, U+0000 in a file, and a text the control
+// has no room for.
+#include "docs_support.h"
+
+#include "document/document.h"
+#include "resource.h"
+#include "shell/shell.h"
+
+#include <gtest/gtest.h>
+#include <strsafe.h>
+
+using namespace docs;
+
+namespace {
+
+const wchar_t kError[] = L"Vorkam - Error";
+
+class LoadSave : public testing::Test {
+protected:
+    void SetUp() override { ASSERT_TRUE(StartEditor()); }
+    void TearDown() override { StopEditor(); }
+
+    void Bind(const std::wstring &path)
+    {
+        ASSERT_TRUE(LoadFile(path.c_str()));
+        StringCchCopyW(g_state.szFileName, MAX_PATH, path.c_str());
+        UpdateTitle(g_state.szFileName);
+        g_state.bHasFile = TRUE;
+    }
+
+    // File > Save answered with one scripted box; returns what it showed.
+    driver::DialogInfo SaveAnswering(const wchar_t *lpszCaption, int nButton)
+    {
+        driver::DialogAnswerer answerer;
+        answerer.Press(lpszCaption, nButton);
+        answerer.Start();
+        Command(IDM_FILE_SAVE);
+        std::vector<driver::DialogInfo> seen = answerer.Finish();
+        EXPECT_EQ(seen.size(), 1u);
+        return seen.empty() ? driver::DialogInfo() : seen[0];
+    }
+
+    Folder m_folder;
+};
+
+TEST_F(LoadSave, FileHeldWithoutWriteSharingIsNotSaved)
+{
+    std::wstring path = m_folder.Path(L"held.txt");
+    Put(path, B("held"));
+    Bind(path);
+    Type(L"new ");
+    HANDLE hHold = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
+    ASSERT_NE(hHold, INVALID_HANDLE_VALUE);
+    driver::DialogInfo box = SaveAnswering(kError, IDOK);
+    CloseHandle(hHold);
+    EXPECT_EQ(box.text, L"Cannot save file " + path);
+    EXPECT_TRUE(Modified());
+    EXPECT_FALSE(g_state.bHasFile);
+    EXPECT_EQ(Get(path), B("held"));
+}
+
+TEST_F(LoadSave, AnsiAsksBeforeLosingCharacters)
+{
+    std::wstring path = m_folder.Path(L"ansi.txt");
+    Put(path, B("plain"));
+    Bind(path);
+    ASSERT_EQ(g_state.nEncoding, ENCODING_ANSI);
+
+    // Characters the code page holds go without a question.
+    Type(L"\u00E9");
+    EXPECT_TRUE(ShowsNoDialog([] { Command(IDM_FILE_SAVE); }));
+    EXPECT_EQ(Get(path), (Bytes{0xE9, 'p', 'l', 'a', 'i', 'n'}));
+
+    // Cyrillic does not: Cancel writes nothing and the text stays modified.
+    Type(L"\u0416");
+    int nDefault = 0;
+    driver::DialogAnswerer cancel;
+    PressNotingDefault(cancel, L"Vorkam", IDCANCEL, &nDefault);
+    cancel.Start();
+    Command(IDM_FILE_SAVE);
+    std::vector<driver::DialogInfo> seen = cancel.Finish();
+    ASSERT_EQ(seen.size(), 1u);
+    const driver::DialogInfo &question = seen[0];
+    EXPECT_NE(question.text.find(path), std::wstring::npos) << question.text;
+    EXPECT_NE(question.text.find(L"ANSI"), std::wstring::npos) << question.text;
+    EXPECT_EQ(nDefault, IDCANCEL);
+    EXPECT_EQ(driver::IconKind(question.hIcon), IDI_EXCLAMATION);
+    EXPECT_EQ(Get(path), (Bytes{0xE9, 'p', 'l', 'a', 'i', 'n'}));
+    EXPECT_TRUE(Modified());
+    EXPECT_EQ(EditText(), L"\u00E9\u0416plain");
+
+    // The next Save asks for a name, where another encoding keeps them.
+    std::wstring utf8 = m_folder.Path(L"utf8.txt");
+    driver::DialogAnswerer saveAs;
+    AnswerSaveAs(saveAs, utf8, ENCODING_UTF8);
+    saveAs.Start();
+    Command(IDM_FILE_SAVE);
+    EXPECT_EQ(saveAs.Finish().size(), 1u);
+    EXPECT_EQ(Get(utf8), Utf8Bom("\xC3\xA9\xD0\x96plain"));
+    EXPECT_FALSE(Modified());
+
+    // OK writes the file as ANSI always has: the default character instead.
+    std::wstring lossy = m_folder.Path(L"lossy.txt");
+    driver::DialogAnswerer ok;
+    AnswerSaveAs(ok, lossy, ENCODING_ANSI);
+    ok.Press(L"Vorkam", IDOK);
+    ok.Start();
+    Command(IDM_FILE_SAVEAS);
+    EXPECT_EQ(ok.Finish().size(), 2u);
+    EXPECT_EQ(Get(lossy), (Bytes{0xE9, '?', 'p', 'l', 'a', 'i', 'n'}));
+    EXPECT_FALSE(Modified());
+    EXPECT_STREQ(g_state.szFileName, lossy.c_str());
+}
+
+TEST_F(LoadSave, CopyOfTheTextThatCannotBeMadeShowsTheBox)
+{
+    std::wstring path = m_folder.Path(L"big.txt");
+    Put(path, B("on disk"));
+    Bind(path);
+    AppendLines(200 * 1024, L'y');
+
+    HANDLE hSmall = HeapCreate(0, 0, 64 * 1024);
+    SetCodecHeap(hSmall);
+    driver::DialogInfo box = SaveAnswering(kError, IDOK);
+    SetCodecHeap(nullptr);
+    HeapDestroy(hSmall);
+    EXPECT_EQ(box.text, L"Cannot save file " + path);
+    EXPECT_EQ(driver::IconKind(box.hIcon), IDI_HAND);
+    EXPECT_TRUE(Modified());
+    EXPECT_EQ(Get(path), B("on disk"));
+}
+
+TEST_F(LoadSave, NullCharactersShowAsReplacementCharactersAndAreSaid)
+{
+    std::wstring path = m_folder.Path(L"nulls.txt");
+    Put(path, Bytes{'a', 0, 'b', 0, 0, 'c'});
+    driver::DialogAnswerer answerer;
+    answerer.Press(L"Vorkam", IDOK);
+    answerer.Start();
+    ASSERT_TRUE(LoadFile(path.c_str()));
+    std::vector<driver::DialogInfo> seen = answerer.Finish();
+    ASSERT_EQ(seen.size(), 1u);
+    EXPECT_NE(seen[0].text.find(path), std::wstring::npos) << seen[0].text;
+    EXPECT_EQ(driver::IconKind(seen[0].hIcon), IDI_ASTERISK);
+    EXPECT_EQ(EditText(), L"a\uFFFDb\uFFFD\uFFFDc");
+    EXPECT_EQ(StatusText(), L"Encoding: ANSI, Windows style, Characters:  6");
+    EXPECT_FALSE(Modified());
+
+    // Nothing is cut: saved as UTF-8 every character is there.
+    StringCchCopyW(g_state.szFileName, MAX_PATH, path.c_str());
+    g_state.bHasFile = TRUE;
+    g_state.nEncoding = ENCODING_UTF8;
+    Command(IDM_FILE_SAVE);
+    EXPECT_EQ(Get(path), Utf8Bom("a\xEF\xBF\xBD" "b\xEF\xBF\xBD\xEF\xBF\xBD" "c"));
+}
+
+// While the control takes the text, the hooks leave it no address space to
+// grow into, as when a file is larger than memory allows; they give the
+// space back as soon as the control reports it (before its box shows).
+std::vector<void *> g_reserved;
+
+void ReserveAllAddressSpace()
+{
+    for (SIZE_T cb = 256u << 20; cb >= 64u << 10;) {
+        void *p = VirtualAlloc(nullptr, cb, MEM_RESERVE, PAGE_NOACCESS);
+        if (p)
+            g_reserved.push_back(p);
+        else
+            cb /= 2;
+    }
+}
+
+void ReleaseAddressSpace()
+{
+    for (void *p : g_reserved)
+        VirtualFree(p, 0, MEM_RELEASE);
+    g_reserved.clear();
+}
+
+LRESULT CALLBACK StarveSetTextProc(int nCode, WPARAM wParam, LPARAM lParam)
+{
+    const CWPSTRUCT *pMsg = (const CWPSTRUCT *)lParam;
+    if (nCode == HC_ACTION && pMsg->message == WM_SETTEXT && pMsg->hwnd == g_state.hwndEdit && pMsg->lParam &&
+        lstrlenW((LPCWSTR)pMsg->lParam) > 1000)
+        ReserveAllAddressSpace();
+    if (nCode == HC_ACTION && pMsg->message == WM_COMMAND && HIWORD(pMsg->wParam) == EN_ERRSPACE)
+        ReleaseAddressSpace();
+    return CallNextHookEx(nullptr, nCode, wParam, lParam);
+}
+
+LRESULT CALLBACK GiveBackProc(int nCode, WPARAM wParam, LPARAM lParam)
+{
+    const CWPRETSTRUCT *pMsg = (const CWPRETSTRUCT *)lParam;
+    if (nCode == HC_ACTION && pMsg->message == WM_SETTEXT)
+        ReleaseAddressSpace();
+    return CallNextHookEx(nullptr, nCode, wParam, lParam);
+}
+
+TEST_F(LoadSave, TextTheControlHasNoRoomForIsAFailedLoad)
+{
+    Type(L"mine");
+    std::wstring path = m_folder.Path(L"huge.txt");
+    {
+        std::wstring text(4u << 20, L'h');
+        Bytes bytes = {0xFF, 0xFE};
+        bytes.resize(2 + text.size() * 2);
+        memcpy(&bytes[2], text.data(), text.size() * 2);
+        Put(path, bytes);
+    }
+    HHOOK hBefore = SetWindowsHookExW(WH_CALLWNDPROC, StarveSetTextProc, nullptr, GetCurrentThreadId());
+    HHOOK hAfter = SetWindowsHookExW(WH_CALLWNDPROCRET, GiveBackProc, nullptr, GetCurrentThreadId());
+    driver::DialogAnswerer answerer;
+    answerer.Press(kError, IDOK).Press(kError, IDOK);
+    answerer.Start();
+    BOOL fLoaded = LoadFile(path.c_str());
+    UnhookWindowsHookEx(hBefore);
+    UnhookWindowsHookEx(hAfter);
+    ReleaseAddressSpace();
+    std::vector<driver::DialogInfo> seen = answerer.Finish();
+
+    EXPECT_FALSE(fLoaded);
+    ASSERT_FALSE(seen.empty());
+    EXPECT_EQ(seen.back().text, L"Cannot open file " + path);
+    EXPECT_EQ(EditText(), L"mine");
+    EXPECT_TRUE(Modified());
+    EXPECT_EQ(Title(), L"Untitled - Vorkam");
+}
+
+} // namespace
