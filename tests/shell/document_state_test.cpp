@@ -73,6 +73,7 @@ TEST_F(DocumentStateTest, FileNewEmptiesTheDocumentAndUndoBringsItBack)
     g_state.bHasFile = TRUE;
     g_state.nEncoding = ENCODING_UTF8;
     g_state.nLineBreak = BREAK_UNIX;
+    SetModified(FALSE); // nothing to ask about
     PressKey('N', true);
     EXPECT_EQ(EditText(), L"");
     EXPECT_EQ(Title(), L"Untitled - Vorkam");

@@ -4,8 +4,11 @@
 
 #include <commctrl.h>
 
+#include <vector>
+
 #include <gtest/gtest.h>
 
+#include "dialog_driver.h"
 #include "main_window_fixture.h"
 #include "resource.h"
 #include "shell/shell.h"
@@ -154,10 +157,13 @@ TEST_F(MainWindowTest, WithTheStatusBarOffTheEditControlReachesTheBottom)
 
 TEST_F(MainWindowTest, LogOffQueryLetsWindowsGoOnAndWritesNothing)
 {
-    TypeText(L"text");
+    // Nothing unsaved: nothing is asked.
+    SetEditText(L"text");
+    const std::vector<HWND> windowsBefore = driver::ThreadWindows();
     EXPECT_NE(SendMessageW(Main(), WM_QUERYENDSESSION, 0, 0), 0);
     SendMessageW(Main(), WM_ENDSESSION, TRUE, 0);
     Pump();
+    EXPECT_EQ(driver::ThreadWindows(), windowsBefore);
     EXPECT_TRUE(IsWindow(Main()));
     EXPECT_FALSE(SettingsKeyExists()) << "nothing is stored when Windows ends with the editor open";
 }
