@@ -25,7 +25,7 @@ JOBS=$(nproc 2>/dev/null || echo 2)
 # Debian packages, by what needs them.
 PACKAGES_BUILD=(cmake make g++-mingw-w64-i686-posix g++-mingw-w64-x86-64-posix mingw-w64-tools
                 binutils-mingw-w64-i686 binutils-mingw-w64-x86-64 googletest fp-utils)
-PACKAGES_RUN=(wine wine32:i386 wine64 xvfb x11-utils xdotool imagemagick fonts-wine fonts-liberation libchm-bin)
+PACKAGES_RUN=(wine wine32:i386 wine64 xvfb x11-utils x11-xserver-utils xdotool imagemagick fonts-wine fonts-liberation libchm-bin)
 
 log() { printf '[vorkam] %s\n' "$*" >&2; }
 die() { printf '[vorkam] error: %s\n' "$*" >&2; exit 1; }

@@ -81,7 +81,7 @@ static __inline const wchar_t *VkDiagModuleName_(void)
 #else
 #define VK_SIMPLE_ASSERT(expr)                                                                 \
     do {                                                                                       \
-        if (!(expr) && SimpleAssert(L"" __FILE__, __LINE__, L"" #expr) == IDCANCEL) \
+        if (!(expr) && SimpleAssert(L"" __FILE__, __LINE__, L"" #expr) == IDCANCEL)            \
             VKDIAG_BREAK();                                                                    \
     } while (0)
 
@@ -89,7 +89,7 @@ static __inline const wchar_t *VkDiagModuleName_(void)
     do {                                                                                       \
         if (!(expr)) {                                                                         \
             wchar_t vkdiag_szFunction_[128];                                                   \
-            if (AdvancedAssert(VKDIAG_MODULE, L"" __FILE__, __LINE__,               \
+            if (AdvancedAssert(VKDIAG_MODULE, L"" __FILE__, __LINE__,                          \
                                VkDiagWidenName_(__func__, vkdiag_szFunction_, 128),            \
                                L"" #expr, (help)) == 1)                                        \
                 VKDIAG_BREAK();                                                                \

@@ -97,7 +97,11 @@ BOOL OnInitDialog(HWND hDlg)
     SetWindowTextW(hDlg, szCaption);
     FormatString(szBannerText, 260, L"Assertion failed in module %s", AssertInfo.lpszModule);
     hBannerIcon = LoadIconW(nullptr, IDI_HAND);
-    SetDlgItemTextW(hDlg, IDC_ASSERT_MESSAGE, AssertInfo.lpszMessage);
+    // The message shows the expression as written: "a && b" must not turn
+    // into "a & b", nor "&x" into an underlined x.
+    HWND hwndMessage = GetDlgItem(hDlg, IDC_ASSERT_MESSAGE);
+    SetWindowLongW(hwndMessage, GWL_STYLE, GetWindowLongW(hwndMessage, GWL_STYLE) | SS_NOPREFIX);
+    SetWindowTextW(hwndMessage, AssertInfo.lpszMessage);
 
     CenterDialog(hDlg);
     if (AssertInfo.nHelp == -1)

@@ -256,6 +256,17 @@ TEST(AdvancedAssert, CutsCaptionAndBannerAt129AndTheMessageAt511)
     }
 }
 
+TEST(AdvancedAssert, ShowsTheExpressionAsWrittenAmpersandsIncluded)
+{
+    RunAdvanced(L"M", L"p != NULL && p[0] == '&'", 0, [](HWND h) {
+        HWND hwndMessage = GetDlgItem(h, IDC_MESSAGE);
+        EXPECT_EQ(ControlText(h, IDC_MESSAGE), Message(L"p != NULL && p[0] == '&'"));
+        // Without SS_NOPREFIX the static would draw "&&" as "&" and "&'" as an underlined quote.
+        EXPECT_TRUE(GetWindowLongW(hwndMessage, GWL_STYLE) & SS_NOPREFIX);
+        driver::PressButton(h, IDC_IGNORE);
+    });
+}
+
 TEST(AdvancedAssert, ShowsNullTextsAsNull)
 {
     AdvancedRun run = RunAdvanced(nullptr, nullptr, 0, [](HWND h) {

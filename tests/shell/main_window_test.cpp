@@ -4,8 +4,11 @@
 
 #include <commctrl.h>
 
+#include <vector>
+
 #include <gtest/gtest.h>
 
+#include "dialog_driver.h"
 #include "main_window_fixture.h"
 #include "resource.h"
 #include "shell/shell.h"
@@ -85,11 +88,11 @@ TEST_F(MainWindowTest, EveryTestHasItsOwnEmptySettings)
     EXPECT_FALSE(g_state.bWordWrap);
 }
 
-TEST_F(MainWindowTest, ClosingWritesTheSettingsAndQuitsWithZero)
+TEST_F(MainWindowTest, ExitWritesTheSettingsAndQuitsWithZero)
 {
     MoveWindow(Main(), 30, 50, 600, 420, TRUE);
     Pump();
-    CloseEditor();
+    Command(IDM_FILE_EXIT);
     EXPECT_TRUE(m_bQuit);
     EXPECT_EQ(m_nQuitCode, 0u);
     EXPECT_FALSE(IsWindow(Main()));
@@ -150,6 +153,120 @@ TEST_F(MainWindowTest, WithTheStatusBarOffTheEditControlReachesTheBottom)
     TypeText(L"ab");
     EXPECT_EQ(StatusText(0), L"Modified");
     EXPECT_EQ(StatusText(1), L"Line 1, Column 3");
+}
+
+TEST_F(MainWindowTest, LogOffQueryLetsWindowsGoOnAndWritesNothing)
+{
+    // Nothing unsaved: nothing is asked.
+    SetEditText(L"text");
+    const std::vector<HWND> windowsBefore = driver::ThreadWindows();
+    EXPECT_NE(SendMessageW(Main(), WM_QUERYENDSESSION, 0, 0), 0);
+    SendMessageW(Main(), WM_ENDSESSION, TRUE, 0);
+    Pump();
+    EXPECT_EQ(driver::ThreadWindows(), windowsBefore);
+    EXPECT_TRUE(IsWindow(Main()));
+    EXPECT_FALSE(SettingsKeyExists()) << "nothing is stored when Windows ends with the editor open";
+}
+
+TEST_F(MainWindowTest, StoredPlacementIsUsedUnchecked)
+{
+    struct {
+        DWORD x, y, dx, dy;
+        int nLeft, nTop, nWidth, nHeight; // where the window comes up
+    } cases[] = {
+        {100, 120, 500, 300, 100, 120, 500, 300},
+        {60, 70, 0, 0, 20, 40, 580, 400},     // no size: the default placement
+        {60, 70, 450, 0, 60, 70, 450, -1},    // one of them 0: taken as it is
+        {(DWORD)-50, 10, 400, 300, -50, 10, 400, 300}, // off the screen
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(::testing::Message() << c.x << "," << c.y << " " << c.dx << "x" << c.dy);
+        CloseEditor();
+        fixture::WriteSettingDword(L"nWindowPosX", c.x);
+        fixture::WriteSettingDword(L"nWindowPosY", c.y);
+        fixture::WriteSettingDword(L"nWindowPosDX", c.dx);
+        fixture::WriteSettingDword(L"nWindowPosDY", c.dy);
+        StartEditor();
+        RECT rc;
+        GetWindowRect(Main(), &rc);
+        EXPECT_EQ(rc.left, c.nLeft);
+        EXPECT_EQ(rc.top, c.nTop);
+        EXPECT_EQ(rc.right - rc.left, c.nWidth);
+        if (c.nHeight >= 0) {
+            EXPECT_EQ(rc.bottom - rc.top, c.nHeight);
+        }
+        EXPECT_EQ(g_state.nWindowPosDX, c.dx == 0 && c.dy == 0 ? 580 : (int)c.dx);
+        EXPECT_EQ(g_state.nWindowPosDY, c.dx == 0 && c.dy == 0 ? 400 : (int)c.dy);
+    }
+}
+
+TEST_F(MainWindowTest, ClosingMaximizedOrMinimizedStoresTheDefaultPlacement)
+{
+    for (int nShow : {SW_MAXIMIZE, SW_MINIMIZE}) {
+        SCOPED_TRACE(nShow);
+        MoveWindow(Main(), 200, 100, 500, 300, TRUE);
+        ShowWindow(Main(), nShow);
+        Pump();
+        CloseEditor();
+        DWORD x = 0, y = 0, dx = 0, dy = 0;
+        EXPECT_TRUE(fixture::ReadSettingDword(L"nWindowPosX", &x));
+        EXPECT_TRUE(fixture::ReadSettingDword(L"nWindowPosY", &y));
+        EXPECT_TRUE(fixture::ReadSettingDword(L"nWindowPosDX", &dx));
+        EXPECT_TRUE(fixture::ReadSettingDword(L"nWindowPosDY", &dy));
+        EXPECT_EQ(x, 20u);
+        EXPECT_EQ(y, 40u);
+        EXPECT_EQ(dx, 580u);
+        EXPECT_EQ(dy, 400u);
+        StartEditor();
+    }
+}
+
+TEST_F(MainWindowTest, ViewFlagsInAnExistingKeyMustBeExactlyOne)
+{
+    CloseEditor();
+    fixture::WriteSettingDword(L"ShowStatus", 2);
+    fixture::WriteSettingString(L"WordWrap", L"1");
+    // ShowToolbar is missing: in an existing key that means off.
+    HKEY hKey;
+    ASSERT_EQ(RegOpenKeyExW(HKEY_CURRENT_USER, kSettingsKey, 0, KEY_ALL_ACCESS, &hKey), ERROR_SUCCESS);
+    RegDeleteValueW(hKey, L"ShowToolbar");
+    RegCloseKey(hKey);
+    StartEditor();
+    EXPECT_FALSE(g_state.bShowStatus);
+    EXPECT_FALSE(g_state.bShowToolbar);
+    EXPECT_FALSE(g_state.bWordWrap);
+    EXPECT_FALSE(IsWindowVisible(g_state.hwndStatus));
+    EXPECT_FALSE(IsChecked(IDM_VIEW_TOOLBAR));
+    EXPECT_FALSE(IsChecked(IDM_VIEW_WORDWRAP));
+}
+
+TEST_F(MainWindowTest, MalformedPlacementValuesGiveADefinedPlacement)
+{
+    CloseEditor();
+    // A width stored as text and a two-byte REG_DWORD: read without a
+    // number, or zero-extended; nothing is read past the value.
+    fixture::WriteSettingDword(L"nWindowPosX", 70);
+    fixture::WriteSettingDword(L"nWindowPosY", 80);
+    fixture::WriteSettingString(L"nWindowPosDX", L"wide");
+    HKEY hKey;
+    ASSERT_EQ(RegOpenKeyExW(HKEY_CURRENT_USER, kSettingsKey, 0, KEY_ALL_ACCESS, &hKey), ERROR_SUCCESS);
+    const BYTE rgbShort[2] = {0x2C, 0x01}; // 300
+    RegSetValueExW(hKey, L"nWindowPosDY", 0, REG_DWORD, rgbShort, sizeof(rgbShort));
+    RegCloseKey(hKey);
+    StartEditor();
+    RECT rc;
+    GetWindowRect(Main(), &rc);
+    EXPECT_EQ(rc.left, 70);
+    EXPECT_EQ(rc.top, 80);
+    EXPECT_EQ(rc.right - rc.left, 580) << "the default width";
+    EXPECT_EQ(rc.bottom - rc.top, 300);
+}
+
+TEST_F(MainWindowTest, StartUpChecks)
+{
+    EXPECT_TRUE(CheckWindowsVersion());
+    EXPECT_TRUE(IsTahomaInstalled()) << "the prefix's fonts are linked in";
+    EXPECT_NE(m_hAccel, nullptr);
 }
 
 } // namespace

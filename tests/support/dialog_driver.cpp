@@ -141,6 +141,24 @@ HWND FindThreadDialog(DWORD dwThreadId, const wchar_t *lpszCaption, const std::v
     return data.hwndFound;
 }
 
+namespace {
+
+BOOL CALLBACK CollectVisibleProc(HWND hwnd, LPARAM lParam)
+{
+    if (IsWindowVisible(hwnd))
+        ((std::vector<HWND> *)lParam)->push_back(hwnd);
+    return TRUE;
+}
+
+} // namespace
+
+std::vector<HWND> ThreadWindows(DWORD dwThreadId)
+{
+    std::vector<HWND> windows;
+    EnumThreadWindows(dwThreadId, CollectVisibleProc, (LPARAM)&windows);
+    return windows;
+}
+
 void PumpMessages(DWORD dwMilliseconds)
 {
     DWORD dwEnd = GetTickCount() + dwMilliseconds;

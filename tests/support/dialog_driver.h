@@ -86,6 +86,10 @@ private:
 // with the given caption, that is not in the exclusion list.
 HWND FindThreadDialog(DWORD dwThreadId, const wchar_t *lpszCaption, const std::vector<HWND> &exclude = {});
 
+// The visible top-level windows of a thread, to tell that no box or dialog
+// came up.
+std::vector<HWND> ThreadWindows(DWORD dwThreadId = GetCurrentThreadId());
+
 // Pumps the calling thread's messages for the given time.
 void PumpMessages(DWORD dwMilliseconds);
 

@@ -1,0 +1,114 @@
+// Reads the state of a running Vorkam.exe for the end-to-end scripts and
+// prints it as UTF-8: vkprobe <what>, where what is one of
+//   title     the main window's title
+//   edit      the document's text, CR and LF written as \r and \n
+//   status0   the message pane of the status bar
+//   status1   the caret pane
+//   modified  1 when the edit control's modified flag is set, else 0
+//   wrap      1 when the edit control wraps (no horizontal scroll bar)
+//   selection start and end of the selection
+//   point N   screen coordinates of the top left corner of character N
+// Exit code 2 when no editor window exists.
+#include <windows.h>
+
+#include <commctrl.h>
+
+#include <string>
+
+namespace {
+
+void Print(const std::wstring &text)
+{
+    int cb = WideCharToMultiByte(CP_UTF8, 0, text.c_str(), (int)text.size(), nullptr, 0, nullptr, nullptr);
+    std::string utf8(cb, '\0');
+    WideCharToMultiByte(CP_UTF8, 0, text.c_str(), (int)text.size(), &utf8[0], cb, nullptr, nullptr);
+    utf8 += '\n';
+    DWORD cbWritten = 0;
+    WriteFile(GetStdHandle(STD_OUTPUT_HANDLE), utf8.data(), (DWORD)utf8.size(), &cbWritten, nullptr);
+}
+
+std::wstring WindowText(HWND hwnd)
+{
+    int n = (int)SendMessageW(hwnd, WM_GETTEXTLENGTH, 0, 0);
+    std::wstring text(n + 1, L'\0');
+    n = (int)SendMessageW(hwnd, WM_GETTEXT, n + 1, (LPARAM)&text[0]);
+    text.resize(n > 0 ? n : 0);
+    return text;
+}
+
+std::wstring Escaped(const std::wstring &text)
+{
+    std::wstring out;
+    for (wchar_t ch : text) {
+        if (ch == L'\r')
+            out += L"\\r";
+        else if (ch == L'\n')
+            out += L"\\n";
+        else
+            out += ch;
+    }
+    return out;
+}
+
+// SB_GETTEXTW writes into the status bar's own process: the buffer is
+// allocated there and read back.
+std::wstring StatusPane(HWND hwndStatus, int nPane)
+{
+    DWORD dwProcessId = 0;
+    GetWindowThreadProcessId(hwndStatus, &dwProcessId);
+    HANDLE hProcess = OpenProcess(PROCESS_VM_OPERATION | PROCESS_VM_READ | PROCESS_VM_WRITE, FALSE, dwProcessId);
+    if (!hProcess)
+        return L"<cannot open the process>";
+    const SIZE_T cb = 1024 * sizeof(wchar_t);
+    void *pRemote = VirtualAllocEx(hProcess, nullptr, cb, MEM_COMMIT, PAGE_READWRITE);
+    std::wstring text;
+    if (pRemote) {
+        SendMessageW(hwndStatus, SB_GETTEXTW, nPane, (LPARAM)pRemote);
+        wchar_t szText[1024] = L"";
+        SIZE_T cbRead = 0;
+        ReadProcessMemory(hProcess, pRemote, szText, cb - sizeof(wchar_t), &cbRead);
+        szText[1023] = L'\0';
+        text = szText;
+        VirtualFreeEx(hProcess, pRemote, 0, MEM_RELEASE);
+    }
+    CloseHandle(hProcess);
+    return text;
+}
+
+} // namespace
+
+int wmain(int argc, wchar_t **argv)
+{
+    if (argc < 2)
+        return 1;
+    HWND hwndMain = FindWindowW(L"VorkamWndClass", nullptr);
+    if (!hwndMain)
+        return 2;
+    HWND hwndEdit = GetDlgItem(hwndMain, 1);
+    HWND hwndStatus = GetDlgItem(hwndMain, 2);
+    std::wstring what = argv[1];
+    if (what == L"title")
+        Print(WindowText(hwndMain));
+    else if (what == L"edit")
+        Print(Escaped(WindowText(hwndEdit)));
+    else if (what == L"status0")
+        Print(StatusPane(hwndStatus, 0));
+    else if (what == L"status1")
+        Print(StatusPane(hwndStatus, 1));
+    else if (what == L"modified")
+        Print(SendMessageW(hwndEdit, EM_GETMODIFY, 0, 0) ? L"1" : L"0");
+    else if (what == L"wrap")
+        Print(GetWindowLongW(hwndEdit, GWL_STYLE) & WS_HSCROLL ? L"0" : L"1");
+    else if (what == L"selection") {
+        // The packed result: enough for the short texts of the scripts.
+        LRESULT n = SendMessageW(hwndEdit, EM_GETSEL, 0, 0);
+        Print(std::to_wstring(LOWORD(n)) + L" " + std::to_wstring(HIWORD(n)));
+    } else if (what == L"point" && argc > 2) {
+        LRESULT n = SendMessageW(hwndEdit, EM_POSFROMCHAR, (WPARAM)_wtoi(argv[2]), 0);
+        POINT pt = {(short)LOWORD(n), (short)HIWORD(n)};
+        ClientToScreen(hwndEdit, &pt);
+        Print(std::to_wstring(pt.x) + L" " + std::to_wstring(pt.y));
+    } else
+        return 1;
+    return 0;
+}

@@ -1,0 +1,212 @@
+// The resources of the shipped Vorkam.exe, loaded as a data file: the menu,
+// the accelerator table, the string table (Russian language id, found by
+// LoadStringW under the prefix's UI language), icon, manifest and version.
+#include <windows.h>
+
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "resource.h"
+
+namespace {
+
+class ResourcesTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite()
+    {
+        s_hModule = LoadLibraryExW(L"Vorkam.exe", nullptr, LOAD_LIBRARY_AS_DATAFILE | LOAD_LIBRARY_AS_IMAGE_RESOURCE);
+    }
+    static void TearDownTestSuite()
+    {
+        if (s_hModule)
+            FreeLibrary(s_hModule);
+    }
+    void SetUp() override { ASSERT_NE(s_hModule, nullptr) << "Vorkam.exe not found beside the test"; }
+
+    static HMODULE s_hModule;
+};
+
+HMODULE ResourcesTest::s_hModule = nullptr;
+
+std::wstring MenuText(HMENU hMenu, UINT nPos)
+{
+    wchar_t szText[128] = L"";
+    GetMenuStringW(hMenu, nPos, szText, 128, MF_BYPOSITION);
+    return szText;
+}
+
+// One line per item: the text and id, "-" for a separator.
+std::vector<std::wstring> DescribeMenu(HMENU hMenu)
+{
+    std::vector<std::wstring> lines;
+    int nCount = GetMenuItemCount(hMenu);
+    for (int i = 0; i < nCount; ++i) {
+        MENUITEMINFOW mii = {};
+        mii.cbSize = sizeof(mii);
+        mii.fMask = MIIM_FTYPE | MIIM_ID | MIIM_SUBMENU;
+        GetMenuItemInfoW(hMenu, i, TRUE, &mii);
+        if (mii.fType & MFT_SEPARATOR)
+            lines.push_back(L"-");
+        else if (mii.hSubMenu)
+            lines.push_back(L"[" + MenuText(hMenu, i) + L"]");
+        else
+            lines.push_back(MenuText(hMenu, i) + L" " + std::to_wstring(mii.wID));
+    }
+    return lines;
+}
+
+TEST_F(ResourcesTest, MainMenuHasTheItemsInTheirOrder)
+{
+    HMENU hMenu = LoadMenuW(s_hModule, IDR_MAINMENU_NAME);
+    ASSERT_NE(hMenu, nullptr);
+    std::vector<std::wstring> bar = DescribeMenu(hMenu);
+    std::vector<std::wstring> expectedBar = {L"[&File]", L"[&Edit]", L"[&Search]", L"[&View]", L"[&Help]"};
+    EXPECT_EQ(bar, expectedBar);
+    const std::vector<std::vector<std::wstring>> expected = {
+        {L"&New\tCtrl+N 40001", L"&Open...\tCtrl+O 40002", L"&Save\tCtrl+S 40003", L"Save &As ... 40004", L"-",
+         L"Page Set&up... 40005", L"&Print...\tCtrl+P 40006", L"-", L"E&xit 40007"},
+        {L"&Undo\tCtrl+Z 40017", L"-", L"Cu&t\tCtrl+X 40018", L"&Copy\tCtrl+C 40019", L"&Paste\tCtrl+V 40020",
+         L"De&lete\tDel 40021", L"-", L"Select &All\tCtrl+A 40022", L"Time/&Date\tF5 40023"},
+        {L"&Find...\tCtrl+F 40025", L"Find &Next\tF3 40026", L"&Replace...\tCtrl+H 40015",
+         L"&Goto...\tCtrl+G 40027"},
+        {L"&Word wrap 40024", L"&Tools bar 11843", L"&Status bar 11842", L"&Font... 40014"},
+        {L"&Help Topics\tF1 40008", L"-", L"&About Vorkam 40009"},
+    };
+    for (size_t i = 0; i < expected.size(); ++i)
+        EXPECT_EQ(DescribeMenu(GetSubMenu(hMenu, (int)i)), expected[i]) << "popup " << i;
+    DestroyMenu(hMenu);
+}
+
+TEST_F(ResourcesTest, AcceleratorTableHasTheKeys)
+{
+    HACCEL hAccel = LoadAcceleratorsW(s_hModule, MAKEINTRESOURCEW(IDR_ACCELERATORS));
+    ASSERT_NE(hAccel, nullptr);
+    ACCEL rgAccel[64];
+    int nCount = CopyAcceleratorTableW(hAccel, rgAccel, 64);
+    DestroyAcceleratorTable(hAccel);
+    const BYTE fCtrl = FVIRTKEY | FNOINVERT | FCONTROL;
+    const BYTE fPlain = FVIRTKEY | FNOINVERT;
+    const ACCEL expected[] = {
+        {fCtrl, 'N', 40001}, {fCtrl, 'O', 40002}, {fCtrl, 'S', 40003}, {fCtrl, 'P', 40006},
+        {fCtrl, 'Z', 40017}, {fCtrl, 'X', 40018}, {fCtrl, 'C', 40019}, {fCtrl, 'V', 40020},
+        {fCtrl, VK_DELETE, 40021}, {fCtrl, 'A', 40022}, {fPlain, VK_F5, 40023}, {fCtrl, 'F', 40025},
+        {fPlain, VK_F3, 40026}, {fCtrl, 'H', 40015}, {fCtrl, 'G', 40027}, {fPlain, VK_F1, 40008},
+    };
+    ASSERT_EQ(nCount, (int)(sizeof(expected) / sizeof(expected[0])));
+    for (const ACCEL &want : expected) {
+        bool bFound = false;
+        for (int i = 0; i < nCount; ++i)
+            bFound |= (rgAccel[i].fVirt & ~0x80) == want.fVirt && rgAccel[i].key == want.key &&
+                      rgAccel[i].cmd == want.cmd;
+        EXPECT_TRUE(bFound) << "key " << want.key << " for " << want.cmd;
+    }
+}
+
+TEST_F(ResourcesTest, StringsAreFoundUnderTheRussianLanguageId)
+{
+    const struct {
+        UINT nId;
+        const wchar_t *lpszText;
+    } strings[] = {
+        {IDS_SAVED, L"Saved"},
+        {IDS_CANNOT_OPEN, L"Cannot open file %1"},
+        {IDS_SAVE_CHANGES, L"The text in the %1  file has changed.\n\nDo you want to save the changes?"},
+        {IDS_CREATE_FILE, L"Cannot find the %1 file.\n\nDo you want create a new file?"},
+        {IDS_NO_ACCELERATORS, L"Cannot loads accelerators"},
+        {IDS_NO_WINDOW, L"Cannot create or display application window"},
+        {IDS_NO_TAHOMA, L"Font Tahoma is not installed"},
+        {IDS_CANNOT_SAVE, L"Cannot save file %1"},
+        {IDS_ENCODING_ANSI, L"Encoding: ANSI"},
+        {IDS_ENCODING_UNICODE, L"Encoding: Unicode"},
+        {IDS_ENCODING_UNICODE_BE, L"Encoding: Unicode Big Endian"},
+        {IDS_ENCODING_UTF8, L"Encoding: UTF-8"},
+        {IDS_MODIFIED, L"Modified"},
+        {IDS_STYLE_WINDOWS, L"Windows style"},
+        {IDS_STYLE_UNIX, L"Unix style"},
+        {IDS_STYLE_MAC, L"Mac style"},
+        {IDS_CHARACTERS, L"Characters: "},
+        {IDS_LINE, L"Line"},
+        {IDS_COLUMN, L"Column"},
+        {IDS_NEW_FILE, L"New file created"},
+    };
+    const WORD wRussian = MAKELANGID(LANG_RUSSIAN, SUBLANG_DEFAULT);
+    ASSERT_NE(GetUserDefaultUILanguage(), wRussian) << "the test means a UI language other than the resources'";
+    for (const auto &s : strings) {
+        wchar_t szText[260] = L"";
+        EXPECT_GT(LoadStringW(s_hModule, s.nId, szText, 260), 0) << s.nId;
+        EXPECT_STREQ(szText, s.lpszText) << s.nId;
+        // Strings live in blocks of 16; the block holds the Russian id only.
+        LPCWSTR lpszBlock = MAKEINTRESOURCEW(s.nId / 16 + 1);
+        EXPECT_NE(FindResourceExW(s_hModule, RT_STRING, lpszBlock, wRussian), nullptr) << s.nId;
+        EXPECT_EQ(FindResourceExW(s_hModule, RT_STRING, lpszBlock, MAKELANGID(LANG_ENGLISH, SUBLANG_ENGLISH_US)),
+                  nullptr)
+            << s.nId;
+    }
+    const WORD wMenuLang = MAKELANGID(LANG_RUSSIAN, SUBLANG_DEFAULT);
+    EXPECT_NE(FindResourceExW(s_hModule, RT_MENU, IDR_MAINMENU_NAME, wMenuLang), nullptr);
+    EXPECT_NE(FindResourceExW(s_hModule, RT_ACCELERATOR, MAKEINTRESOURCEW(IDR_ACCELERATORS), wMenuLang), nullptr);
+}
+
+TEST_F(ResourcesTest, IconInBothSizes)
+{
+    for (int nSize : {16, 32}) {
+        HICON hIcon = (HICON)LoadImageW(s_hModule, MAKEINTRESOURCEW(IDI_VORKAM), IMAGE_ICON, nSize, nSize, 0);
+        ASSERT_NE(hIcon, nullptr) << nSize;
+        ICONINFO ii = {};
+        ASSERT_TRUE(GetIconInfo(hIcon, &ii));
+        BITMAP bm = {};
+        GetObjectW(ii.hbmColor ? ii.hbmColor : ii.hbmMask, sizeof(bm), &bm);
+        EXPECT_EQ(bm.bmWidth, nSize);
+        if (ii.hbmColor)
+            DeleteObject(ii.hbmColor);
+        DeleteObject(ii.hbmMask);
+        DestroyIcon(hIcon);
+    }
+}
+
+TEST_F(ResourcesTest, ManifestDoesNotAskForCommonControls6)
+{
+    HRSRC hRes = FindResourceW(s_hModule, MAKEINTRESOURCEW(1), RT_MANIFEST);
+    ASSERT_NE(hRes, nullptr);
+    const char *pData = (const char *)LockResource(LoadResource(s_hModule, hRes));
+    std::string manifest(pData, SizeofResource(s_hModule, hRes));
+    EXPECT_NE(manifest.find("<assembly"), std::string::npos);
+    EXPECT_EQ(manifest.find("<dependency"), std::string::npos);
+    EXPECT_EQ(manifest.find("Common-Controls"), std::string::npos);
+}
+
+TEST_F(ResourcesTest, VersionResource)
+{
+    DWORD dwHandle = 0;
+    DWORD cb = GetFileVersionInfoSizeW(L"Vorkam.exe", &dwHandle);
+    ASSERT_GT(cb, 0u);
+    std::vector<BYTE> data(cb);
+    ASSERT_TRUE(GetFileVersionInfoW(L"Vorkam.exe", 0, cb, data.data()));
+    VS_FIXEDFILEINFO *pInfo = nullptr;
+    UINT cbInfo = 0;
+    ASSERT_TRUE(VerQueryValueW(data.data(), L"\\", (void **)&pInfo, &cbInfo));
+    EXPECT_EQ(pInfo->dwFileVersionMS, MAKELONG(1, 1));
+    EXPECT_EQ(pInfo->dwFileVersionLS, MAKELONG(2, 5));
+    EXPECT_EQ(pInfo->dwProductVersionMS, MAKELONG(1, 1));
+    EXPECT_EQ(pInfo->dwProductVersionLS, MAKELONG(2, 5));
+    const struct {
+        const wchar_t *lpszName;
+        const wchar_t *lpszValue;
+    } values[] = {
+        {L"FileVersion", L"1, 1, 5, 2"},        {L"ProductVersion", L"1, 1, 5, 2"},
+        {L"Comments", L"The simple text editor"}, {L"FileDescription", L"The simple text editor"},
+        {L"InternalName", L"Vorkam"},           {L"OriginalFilename", L"Vorkam.exe"},
+        {L"ProductName", L"Text editor Vorkam"}, {L"CompanyName", L"Tavo"},
+    };
+    for (const auto &v : values) {
+        std::wstring path = std::wstring(L"\\StringFileInfo\\041904B0\\") + v.lpszName;
+        wchar_t *pValue = nullptr;
+        UINT cch = 0;
+        ASSERT_TRUE(VerQueryValueW(data.data(), path.c_str(), (void **)&pValue, &cch)) << ::testing::PrintToString(path);
+        EXPECT_STREQ(pValue, v.lpszValue);
+    }
+}
+
+} // namespace
