@@ -11,6 +11,8 @@
 #
 #   docs_e2e.sh <folder of Vorkam.exe and the probe> <probe.exe> <output folder>
 #
+# The probe is vkprobe.exe of this folder (title, status0, edit).
+#
 # DISPLAY and WINEPREFIX come from the environment (vorkam.sh test).
 set -uo pipefail
 
