@@ -22,8 +22,9 @@ void ShowFileError(UINT nId, LPCWSTR lpszPath)
     ShowErrorText(szText);
 }
 
-// A question or notice about the file, captioned with the program's name.
-int AskAboutFile(UINT nId, LPCWSTR lpszPath, UINT uType)
+// A question or notice about the file, captioned with the program's name;
+// returns the button pressed.
+int ShowFileMessage(UINT nId, LPCWSTR lpszPath, UINT uType)
 {
     WCHAR szText[520] = L"";
     LoadMessageWithName(nId, lpszPath, szText, dimof(szText));
@@ -98,7 +99,7 @@ BOOL LoadIntoEditor(LPCWSTR lpszPath)
     SetFocus(g_state.hwndEdit);
     ShowDocumentInfo(content.nCount, g_state.nLineBreak, g_state.nEncoding);
     if (nNulls > 0)
-        AskAboutFile(IDS_NULLS_REPLACED, lpszPath, MB_OK | MB_ICONINFORMATION);
+        ShowFileMessage(IDS_NULLS_REPLACED, lpszPath, MB_OK | MB_ICONINFORMATION);
     if (IsLogDocument())
         StampLog();
     return TRUE;
@@ -125,7 +126,7 @@ BOOL MayWriteInEncoding(LPCWSTR lpszPath, const WCHAR *pText, DWORD nLength)
 {
     if (g_state.nEncoding != ENCODING_ANSI || !TextLosesCharactersInAnsi(pText, nLength))
         return TRUE;
-    return AskAboutFile(IDS_ANSI_LOSES_CHARACTERS, lpszPath, MB_OKCANCEL | MB_ICONWARNING | MB_DEFBUTTON2) == IDOK;
+    return ShowFileMessage(IDS_ANSI_LOSES_CHARACTERS, lpszPath, MB_OKCANCEL | MB_ICONWARNING | MB_DEFBUTTON2) == IDOK;
 }
 
 BOOL SaveFromEditor(LPCWSTR lpszPath)

@@ -139,8 +139,14 @@ BOOL WriteTextToPath(LPCWSTR lpszPath, TextEncoding nEncoding, const WCHAR *lpsz
     HANDLE hTemp = INVALID_HANDLE_VALUE;
     if (!fExisted || CanReplaceTarget(lpszPath))
         hTemp = CreateTempBeside(lpszPath, szTemp);
-    if (hTemp == INVALID_HANDLE_VALUE)
-        return WriteInPlace(hTarget, nEncoding, lpszText, nLength);
+    if (hTemp == INVALID_HANDLE_VALUE) {
+        if (WriteInPlace(hTarget, nEncoding, lpszText, nLength))
+            return TRUE;
+        // Only a file this save created goes away again.
+        if (!fExisted)
+            DeleteFileW(lpszPath);
+        return FALSE;
+    }
     CloseHandle(hTarget);
 
     if (!WriteTemp(hTemp, nEncoding, lpszText, nLength)) {
