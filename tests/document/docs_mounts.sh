@@ -3,8 +3,8 @@
 #   full/      a tmpfs of 256 KiB holding old.txt, nearly filled
 #   readonly/  a read-only bind mount of a folder holding old.txt
 #   nonew/     a folder that takes no new file (immutable) holding old.txt
-# Mounting needs root; when it is not allowed, skip.txt says why and the
-# tests that need these folders skip with that text.
+# Mounting needs root; a folder that cannot be set up gets a <folder>.skip
+# file saying why, and its test skips with that text.
 #
 #   docs_mounts.sh setup|cleanup FOLDER
 set -u
@@ -21,10 +21,10 @@ cleanup() {
     rm -rf "$root"
 }
 
-skip() {
-    echo "$*" >"$root/skip.txt"
-    echo "docs_mounts: $*"
-    exit 0
+# Marks one folder as not available, with the reason the tests print.
+skip() { # folder reason
+    echo "$2" >"$root/$1.skip"
+    echo "docs_mounts: $1: $2"
 }
 
 old_text() { printf 'old text, line 1\r\nold text, line 2\r\n'; }
@@ -32,22 +32,26 @@ old_text() { printf 'old text, line 1\r\nold text, line 2\r\n'; }
 setup() {
     cleanup
     mkdir -p "$root/full" "$root/readonly" "$root/readonly.src" "$root/nonew"
-    [ "$(id -u)" -eq 0 ] || skip "not root: cannot mount the fault folders"
-    mount -t tmpfs -o size=256k,mode=0777 vkdocsfull "$root/full" 2>/dev/null ||
-        skip "mounting a tmpfs is not allowed here"
-    old_text >"$root/full/old.txt"
-    # Leave about 16 KiB free: the tests' texts need more.
-    dd if=/dev/zero of="$root/full/filler" bs=1k count=232 2>/dev/null
+    if [ "$(id -u)" -ne 0 ]; then
+        for f in full readonly nonew; do skip $f "not root: cannot set up the fault folders"; done
+        return 0
+    fi
+    if mount -t tmpfs -o size=256k,mode=0777 vkdocsfull "$root/full" 2>/dev/null; then
+        old_text >"$root/full/old.txt"
+        # Leave about 16 KiB free: the tests' texts need more.
+        dd if=/dev/zero of="$root/full/filler" bs=1k count=232 2>/dev/null
+    else
+        skip full "mounting a tmpfs is not allowed here"
+    fi
     old_text >"$root/readonly.src/old.txt"
-    mount --bind "$root/readonly.src" "$root/readonly" 2>/dev/null ||
-        skip "bind mounts are not allowed here"
-    mount -o remount,bind,ro "$root/readonly" 2>/dev/null ||
-        skip "read-only remounts are not allowed here"
+    if ! mount --bind "$root/readonly.src" "$root/readonly" 2>/dev/null; then
+        skip readonly "bind mounts are not allowed here"
+    elif ! mount -o remount,bind,ro "$root/readonly" 2>/dev/null; then
+        skip readonly "read-only remounts are not allowed here"
+    fi
     old_text >"$root/nonew/old.txt"
-    chattr +i "$root/nonew" 2>/dev/null ||
-        skip "this file system cannot make a folder immutable"
-    rm -f "$root/skip.txt"
-    echo "docs_mounts: ready in $root"
+    chattr +i "$root/nonew" 2>/dev/null || skip nonew "this file system cannot make a folder immutable"
+    echo "docs_mounts: set up in $root"
 }
 
 case $action in

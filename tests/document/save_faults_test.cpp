@@ -26,13 +26,20 @@ protected:
         wchar_t szRoot[MAX_PATH];
         GetFullPathNameW(L"..\\docs_faults", MAX_PATH, szRoot, nullptr);
         m_root = szRoot;
-        Bytes reason = Get(m_root + L"\\skip.txt");
-        if (!reason.empty())
-            GTEST_SKIP() << std::string(reason.begin(), reason.end());
-        if (!Exists(m_root + L"\\full\\old.txt"))
-            GTEST_SKIP() << "the fault folders were not set up (docs_mounts.sh runs as a ctest fixture)";
         ASSERT_TRUE(StartEditor());
     }
+
+    // Why the folder cannot be used, or empty when it is ready.
+    std::string WhyNotReady(const wchar_t *lpszFolder)
+    {
+        Bytes reason = Get(m_root + L"\\" + lpszFolder + L".skip");
+        if (!reason.empty())
+            return std::string(reason.begin(), reason.end());
+        if (!Exists(m_root + L"\\" + lpszFolder + L"\\old.txt"))
+            return "the fault folders were not set up (docs_mounts.sh runs as a ctest fixture)";
+        return "";
+    }
+
     void TearDown() override { StopEditor(); }
 
     // Binds the document to the file, loaded, and types more text.
@@ -89,6 +96,9 @@ protected:
 
 TEST_F(SaveFaults, ReadOnlyFolderGivesTheBoxAndKeepsTheFile)
 {
+    std::string why = WhyNotReady(L"readonly");
+    if (!why.empty())
+        GTEST_SKIP() << why;
     std::wstring path = m_root + L"\\readonly\\old.txt";
     BindAndEdit(path, 10);
     ExpectSaveFails(path);
@@ -96,6 +106,9 @@ TEST_F(SaveFaults, ReadOnlyFolderGivesTheBoxAndKeepsTheFile)
 
 TEST_F(SaveFaults, FullDiskGivesTheBoxAndKeepsTheFileWhole)
 {
+    std::string why = WhyNotReady(L"full");
+    if (!why.empty())
+        GTEST_SKIP() << why;
     std::wstring path = m_root + L"\\full\\old.txt";
     BindAndEdit(path, 64 * 1024);
     ExpectSaveFails(path);
@@ -104,6 +117,9 @@ TEST_F(SaveFaults, FullDiskGivesTheBoxAndKeepsTheFileWhole)
 
 TEST_F(SaveFaults, FolderThatTakesNoNewFileIsWrittenInPlace)
 {
+    std::string why = WhyNotReady(L"nonew");
+    if (!why.empty())
+        GTEST_SKIP() << why;
     std::wstring path = m_root + L"\\nonew\\old.txt";
     BindAndEdit(path, 3);
     EXPECT_TRUE(ShowsNoDialog([] { Command(IDM_FILE_SAVE); }));
