@@ -1,11 +1,15 @@
 // Opening a 10 MB Unix-style ANSI file from the command line, end to end
 // (ProcessCommandLine: find, read, decode, normalise, put into the control,
 // bind, repaint), against SetWindowTextW of the same, already normalised text
-// into the same edit control, measured in the same run. Reports the median
-// of each and their ratio; the goal is 1.2 or less.
+// into the same edit control, measured in the same run, rounds alternating.
+// Reading the file alone is shown beside them. Reports the median of each
+// and their ratio (the goal is 1.2 or less), and the ratio of the best
+// rounds: the control's own time varies by a fifth from round to round on a
+// busy machine, so single rounds say little.
 //
-//   bench_open_file.exe [MB] [rounds]     (default 10 MB, 5 rounds)
+//   bench_open_file.exe [MB] [rounds]     (default 10 MB, 9 rounds)
 #include "document/document.h"
+#include "textcodec.h"
 #include "shell/shell.h"
 
 #include <stdio.h>
@@ -85,7 +89,7 @@ double Median(std::vector<double> values)
 int wmain(int argc, wchar_t **argv)
 {
     size_t nMegabytes = argc > 1 ? (size_t)_wtoi(argv[1]) : 10;
-    int nRounds = argc > 2 ? _wtoi(argv[2]) : 5;
+    int nRounds = argc > 2 ? _wtoi(argv[2]) : 9;
     if (nMegabytes == 0 || nRounds <= 0)
         return 2;
 
@@ -110,7 +114,7 @@ int wmain(int argc, wchar_t **argv)
     }
     Pump();
 
-    std::vector<double> open, reference;
+    std::vector<double> open, reference, read;
     std::wstring line = L"\"" + path + L"\"";
     for (int i = 0; i < nRounds; ++i) {
         EmptyDocument();
@@ -118,6 +122,15 @@ int wmain(int argc, wchar_t **argv)
         SetWindowTextW(g_state.hwndEdit, text.c_str());
         UpdateWindow(g_state.hwndEdit);
         reference.push_back(Now() - t0);
+
+        t0 = Now();
+        HANDLE hRead = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
+        TextFileContent content = {};
+        if (hRead == INVALID_HANDLE_VALUE || !ReadTextFile(hRead, &content))
+            return 1;
+        CloseHandle(hRead);
+        HeapFree(GetCodecHeap(), 0, content.lpszText);
+        read.push_back(Now() - t0);
 
         EmptyDocument();
         t0 = Now();
@@ -131,12 +144,18 @@ int wmain(int argc, wchar_t **argv)
         }
     }
 
+    for (int i = 0; i < nRounds; ++i)
+        printf("  round %d: SetWindowTextW %7.1f ms, reading alone %6.1f ms, open %7.1f ms\n", i + 1,
+               reference[i] * 1000, read[i] * 1000, open[i] * 1000);
     double tOpen = Median(open), tReference = Median(reference);
+    double tOpenBest = *std::min_element(open.begin(), open.end());
+    double tReferenceBest = *std::min_element(reference.begin(), reference.end());
     printf("open file, %u MB Unix-style ANSI (%u characters shown), median of %d rounds\n", (unsigned)nMegabytes,
            (unsigned)text.size(), nRounds);
     printf("  SetWindowTextW alone:     %8.1f ms\n", tReference * 1000);
     printf("  command line to text:     %8.1f ms\n", tOpen * 1000);
-    printf("  ratio:                    %8.2f  (goal 1.20 or less)\n", tOpen / tReference);
+    printf("  ratio of the medians:     %8.2f  (goal 1.20 or less)\n", tOpen / tReference);
+    printf("  ratio of the best rounds: %8.2f\n", tOpenBest / tReferenceBest);
 
     EmptyDocument();
     DestroyWindow(g_state.hwndMain);
