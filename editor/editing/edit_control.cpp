@@ -82,6 +82,17 @@ HWND CreateEditControl(HWND hwndMain)
     return hwndEdit;
 }
 
+void FitEditLimitToText(HWND hwndEdit)
+{
+    // A text set as a whole is not bound by the limit for typed text; at or
+    // past it, not one character could be typed or inserted (a ".LOG" stamp)
+    // and every key would bring the EN_MAXTEXT box. Such a document gets the
+    // largest limit the control has; shorter ones keep the default.
+    LRESULT nLimit = SendMessageW(hwndEdit, EM_GETLIMITTEXT, 0, 0);
+    if ((LRESULT)GetWindowTextLengthW(hwndEdit) >= nLimit)
+        SendMessageW(hwndEdit, EM_SETLIMITTEXT, 0, 0);
+}
+
 void ToggleWordWrap(HWND hwndMain)
 {
     HWND hwndOld = g_state.hwndEdit;
@@ -115,6 +126,7 @@ void ToggleWordWrap(HWND hwndMain)
         return;
     }
     SendMessageW(hwndNew, EM_SETMODIFY, fModified, 0);
+    FitEditLimitToText(hwndNew);
 
     g_state.bWordWrap = bWordWrap;
     CheckMenuItem(GetMenu(hwndMain), IDM_VIEW_WORDWRAP, MF_BYCOMMAND | (bWordWrap ? MF_CHECKED : MF_UNCHECKED));

@@ -18,6 +18,9 @@ void OnEditTimeDate();
 // as an undoable replacement (Time/Date, and the stamp of ".LOG" documents).
 void InsertTimeDate();
 void UpdateEditMenu(HWND hwndMain);
+// Raises the control's limit for typed text when the text it was given as a
+// whole already fills it, so a long document can still be typed into.
+void FitEditLimitToText(HWND hwndEdit);
 int GetCommonControlsVersion();
 LPWSTR LockEditText();
 void UnlockEditText();

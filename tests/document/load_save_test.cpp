@@ -9,6 +9,8 @@
 #include "shell/shell.h"
 
 #include <gtest/gtest.h>
+
+#include <functional>
 #include <strsafe.h>
 
 using namespace docs;
@@ -226,6 +228,37 @@ TEST_F(LoadSave, TextTheControlHasNoRoomForIsAFailedLoad)
     EXPECT_EQ(EditText(), L"mine");
     EXPECT_TRUE(Modified());
     EXPECT_EQ(Title(), L"Untitled - Vorkam");
+}
+
+// Answers every "Here EN_MAXTEXT send message" box the action brings up, so
+// a regression fails instead of hanging; returns how many there were.
+size_t MaxTextBoxes(const std::function<void()> &action)
+{
+    driver::DialogAnswerer answerer;
+    for (int i = 0; i < 8; ++i)
+        answerer.Press(L"Vorkam 1.0.3 BUG!!", IDOK);
+    answerer.Start(1500);
+    action();
+    return answerer.Finish().size();
+}
+
+// A file longer than the control's limit for typed text is still a document
+// the user can type into, and a ".LOG" stamp reaches its end.
+TEST_F(LoadSave, DocumentLongerThanTheTypingLimitCanBeTypedIntoAndStamped)
+{
+    LRESULT nLimit = SendMessageW(g_state.hwndEdit, EM_GETLIMITTEXT, 0, 0);
+    ASSERT_LT(nLimit, 1000000);
+    std::string text = ".LOG\r\n" + std::string((size_t)nLimit + 5000, 'x');
+    std::wstring path = m_folder.Path(L"long.txt");
+    Put(path, Bytes(text.begin(), text.end()));
+    EXPECT_EQ(MaxTextBoxes([&] { Bind(path); }), 0u);
+    std::wstring shown = EditText();
+    ASSERT_GT(shown.size(), text.size() + 4) << "the stamp was not added";
+    EXPECT_EQ(shown.substr(shown.size() - 2), L"\r\n");
+
+    SendMessageW(g_state.hwndEdit, EM_SETSEL, 0, 0);
+    EXPECT_EQ(MaxTextBoxes([] { Type(L"ok"); }), 0u);
+    EXPECT_EQ(EditText().substr(0, 6), L"ok.LOG");
 }
 
 } // namespace

@@ -109,6 +109,21 @@ TEST_F(WordWrapTest, TheNewControlWorksLikeTheOld)
     EXPECT_EQ(EditText(), L"abcd");
 }
 
+TEST_F(WordWrapTest, ALongDocumentStaysTypeableInTheNewControl)
+{
+    LRESULT nLimit = SendMessageW(g_state.hwndEdit, EM_GETLIMITTEXT, 0, 0);
+    ASSERT_LT(nLimit, 1000000);
+    SetEditText(std::wstring((size_t)nLimit + 10, L'x'));
+    Command(IDM_VIEW_WORDWRAP);
+    Select(0, 0);
+    driver::DialogAnswerer answerer; // a regression shows the EN_MAXTEXT box
+    answerer.Press(L"Vorkam 1.0.3 BUG!!", IDOK).Start(1500);
+    TypeText(L"y");
+    EXPECT_TRUE(answerer.Finish().empty());
+    EXPECT_EQ(EditText().size(), (size_t)nLimit + 11);
+    EXPECT_EQ(EditText()[0], L'y');
+}
+
 TEST_F(WordWrapTest, WordWrapIsStoredAndComesBackAtTheNextStart)
 {
     Command(IDM_VIEW_WORDWRAP);
