@@ -4,7 +4,8 @@
 #   ./vorkam.sh run [FILE]   install what is missing, build, start the editor
 #   ./vorkam.sh test         install what is missing, build both architectures,
 #                            run every test under Wine on a virtual display
-#   ./vorkam.sh bench        build and run the benchmarks (not part of test)
+#   ./vorkam.sh bench [ARGS] build and run the benchmarks (not part of test);
+#                            VORKAM_BENCH=bench_codec runs only that one
 #   ./vorkam.sh build        install and build only
 #
 # VORKAM_BUILD picks another build folder, VORKAM_DISPLAY_FIRST the first X
@@ -291,7 +292,7 @@ cmd_bench() {
     start_xvfb
     start_wine_session "$PREFIX32" "$BUILD32/bin/vkkeeper.exe"
     local b rc=0
-    for b in "$BUILD32"/bin/bench_*.exe; do
+    for b in "$BUILD32"/bin/${VORKAM_BENCH:-bench_}*.exe; do
         [ -e "$b" ] || continue
         log "running $(basename "$b")"
         (cd "$BUILD32/bin" && wine "$b" "$@" </dev/null) || rc=$?

@@ -408,17 +408,28 @@ BYTE *WideToMultiByte(UINT nCodePage, const WCHAR *lpszText, DWORD nLength, DWOR
         return (BYTE *)HeapAlloc(GetCodecHeap(), 0, 1);
     if (nLength > (DWORD)INT32_MAX)
         return nullptr;
-    int nBytes = WideCharToMultiByte(nCodePage, 0, lpszText, (int)nLength, nullptr, 0, nullptr, nullptr);
-    if (nBytes <= 0)
-        return nullptr;
+    // A UTF-16 unit becomes at most three UTF-8 bytes (a surrogate pair four)
+    // and at most two bytes of an ANSI code page: a buffer of that size takes
+    // the whole text in one conversion, where asking for the size first would
+    // convert it twice. Only a text too long for such a buffer is measured.
+    uint64_t nBound = (uint64_t)nLength * (nCodePage == CP_UTF8 ? 3 : 2);
+    int nBytes = 0;
+    if (nBound <= (uint64_t)INT32_MAX) {
+        nBytes = (int)nBound;
+    } else {
+        nBytes = WideCharToMultiByte(nCodePage, 0, lpszText, (int)nLength, nullptr, 0, nullptr, nullptr);
+        if (nBytes <= 0)
+            return nullptr;
+    }
     BYTE *pBytes = (BYTE *)HeapAlloc(GetCodecHeap(), 0, (SIZE_T)nBytes);
     if (!pBytes)
         return nullptr;
-    if (WideCharToMultiByte(nCodePage, 0, lpszText, (int)nLength, (LPSTR)pBytes, nBytes, nullptr, nullptr) != nBytes) {
+    int nDone = WideCharToMultiByte(nCodePage, 0, lpszText, (int)nLength, (LPSTR)pBytes, nBytes, nullptr, nullptr);
+    if (nDone <= 0) {
         FreeBlock(pBytes);
         return nullptr;
     }
-    *pnBytes = (DWORD)nBytes;
+    *pnBytes = (DWORD)nDone;
     return pBytes;
 }
 
