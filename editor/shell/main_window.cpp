@@ -5,7 +5,6 @@
 #include "shell/shell.h"
 
 #include <commctrl.h>
-#include <htmlhelp.h>
 #include <shellapi.h>
 #include <strsafe.h>
 
@@ -99,7 +98,7 @@ void OnCommand(HWND hwnd, WORD nId, WORD nCode, HWND hwndControl)
     case IDM_EDIT_SELECTALL: OnEditSelectAll(); break;
     case IDM_EDIT_TIMEDATE: OnEditTimeDate(); break;
     case IDM_VIEW_WORDWRAP: ToggleWordWrap(hwnd); break;
-    case IDM_HELP_TOPICS: HtmlHelpW(g_state.hwndMain, L"Vorkam.chm::/main.htm>", HH_DISPLAY_TOPIC, 0); break;
+    case IDM_HELP_TOPICS: ShowHelpTopics(hwnd); break;
     default: break;
     }
 }

@@ -104,6 +104,8 @@ HWND GetMainWindow();
 int GetBarHeight(HWND hwndBar, BOOL bShown);
 // The "Not enougth memory" error box.
 void ShowOutOfMemory();
+// Help > Help Topics: the topic main.htm of Vorkam.chm beside the program.
+void ShowHelpTopics(HWND hwnd);
 
 // ------------------------------------------- message boxes and strings --
 

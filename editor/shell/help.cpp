@@ -1,0 +1,66 @@
+// Help > Help Topics through HTML Help.
+//
+// The help file is the Vorkam.chm beside Vorkam.exe, named by its full path:
+// a compiled help file can run script, so one that happens to lie in the
+// current folder (a downloaded folder the user opened a text from) must not
+// be the one shown. The HTML Help control is loaded on first use and from the
+// system folder only, for the same reason; until then the program does not
+// depend on it.
+#include "shell/shell.h"
+
+#include <htmlhelp.h>
+#include <strsafe.h>
+
+namespace {
+
+const WCHAR kHelpFile[] = L"Vorkam.chm";
+const WCHAR kHelpTopic[] = L"::/main.htm>";
+
+typedef HWND(WINAPI *PFNHTMLHELPW)(HWND hwndCaller, LPCWSTR lpszFile, UINT uCommand, DWORD_PTR dwData);
+
+PFNHTMLHELPW GetHtmlHelp()
+{
+    static PFNHTMLHELPW pfnHtmlHelp = nullptr;
+    static BOOL fTried = FALSE;
+    if (fTried)
+        return pfnHtmlHelp;
+    fTried = TRUE;
+    HMODULE hHelp = LoadLibraryExW(L"hhctrl.ocx", nullptr, LOAD_LIBRARY_SEARCH_SYSTEM32);
+    if (!hHelp) {
+        // Systems without the search flag: the full path of the system folder.
+        WCHAR szPath[MAX_PATH];
+        UINT cch = GetSystemDirectoryW(szPath, dimof(szPath));
+        if (cch && cch < dimof(szPath) && SUCCEEDED(StringCchCatW(szPath, dimof(szPath), L"\\hhctrl.ocx")))
+            hHelp = LoadLibraryW(szPath);
+    }
+    if (hHelp)
+        pfnHtmlHelp = (PFNHTMLHELPW)(void *)GetProcAddress(hHelp, "HtmlHelpW");
+    return pfnHtmlHelp;
+}
+
+// "<folder of Vorkam.exe>\Vorkam.chm::/main.htm>"; FALSE when it does not fit.
+BOOL GetHelpTopicPath(LPWSTR lpszOut, size_t cchOut)
+{
+    WCHAR szPath[MAX_PATH];
+    DWORD cch = GetModuleFileNameW(nullptr, szPath, dimof(szPath));
+    if (cch == 0 || cch >= dimof(szPath))
+        return FALSE;
+    LPWSTR lpszName = szPath;
+    for (LPWSTR p = szPath; *p; ++p)
+        if (*p == L'\\' || *p == L'/')
+            lpszName = p + 1;
+    *lpszName = 0;
+    return SUCCEEDED(StringCchPrintfW(lpszOut, cchOut, L"%s%s%s", szPath, kHelpFile, kHelpTopic));
+}
+
+} // namespace
+
+void ShowHelpTopics(HWND hwnd)
+{
+    // Like the Help Topics command always did, a missing help file shows
+    // nothing.
+    WCHAR szTopic[MAX_PATH + 32];
+    PFNHTMLHELPW pfnHtmlHelp = GetHtmlHelp();
+    if (pfnHtmlHelp && GetHelpTopicPath(szTopic, dimof(szTopic)))
+        pfnHtmlHelp(hwnd, szTopic, HH_DISPLAY_TOPIC, 0);
+}
