@@ -72,7 +72,7 @@ TEST_F(HelpTest, HelpTopicsOpensOnlyTheHelpFileBesideTheProgram)
     m_oldCurrent = szDir;
     GetTempPathW(MAX_PATH, szDir);
     m_current = std::wstring(szDir) + L"vk_help_" + std::to_wstring(GetCurrentProcessId());
-    ASSERT_TRUE(CreateDirectoryW(m_current.c_str(), nullptr));
+    ASSERT_TRUE(CreateDirectoryW(m_current.c_str(), nullptr) || GetLastError() == ERROR_ALREADY_EXISTS);
     m_inCurrent = m_current + L"\\Vorkam.chm";
     ASSERT_TRUE(CopyFileW(source.c_str(), m_inCurrent.c_str(), FALSE));
     ASSERT_TRUE(SetCurrentDirectoryW(m_current.c_str()));
