@@ -193,10 +193,21 @@ stop_wine_session() {
 
 # -------------------------------------------------------------------- test --
 
+# Runs ctest; tests that fail are run once more, alone. Wine now and then
+# fails to start a test program at all (no output, a few milliseconds); a
+# test that passes on its second run is named in a warning, one that fails
+# twice fails the run.
 run_ctest() { # dir [ctest args...]
     local dir=$1
     shift
-    (cd "$dir" && ctest --output-on-failure -j "$JOBS" "$@" </dev/null)
+    (cd "$dir" && ctest --output-on-failure -j "$JOBS" "$@" </dev/null) && return 0
+    local failed=$dir/Testing/Temporary/LastTestsFailed.log
+    [ -s "$failed" ] || return 1
+    local names
+    names=$(cut -d: -f2- "$failed" | tr '\n' ' ')
+    log "re-running the failed tests once, alone: $names"
+    (cd "$dir" && ctest --output-on-failure --rerun-failed "$@" </dev/null) || return 1
+    log "WARNING: failed once and passed when run again alone: $names"
 }
 
 cmd_test() {
