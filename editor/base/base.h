@@ -1,12 +1,15 @@
-// The application shell: the editor's process-wide state, start-up, the main
-// window and its command table, message boxes and bounded strings, the status
-// bar. Every other folder of the editor reaches the shell through this header.
+// The editor's base: the process-wide state and what every feature may call,
+// message boxes and bounded strings, the settings store, the status bar's
+// panes, the main-window lookup and the bars' heights. Every other folder of
+// the editor builds on this header; it includes no folder of the editor.
 #pragma once
 
 #include <windows.h>
 
 #include <stddef.h>
 
+// The text codec's own library header (its types name the document's
+// encoding and line breaks); the codec has no window code and sits below base.
 #include "textcodec.h"
 
 // Number of elements of a fixed-size array, for every count passed to Win32.
@@ -78,34 +81,11 @@ extern EditorState g_state;
 // Sets every field to its value before the main window exists.
 void InitEditorState();
 
-// ------------------------------------------------------------ start-up --
-
-BOOL CheckWindowsVersion();
-BOOL RegisterMainWindowClass(HINSTANCE hInstance);
-BOOL CreateMainWindow(LPWSTR lpCmdLine, int nCmdShow);
-BOOL IsTahomaInstalled();
-// Accelerator table 108, or null after the "Cannot loads accelerators" box.
-HACCEL LoadEditorAccelerators();
-// What the message loop does with one message before TranslateMessage and
-// DispatchMessageW: TRUE when the find dialog or an accelerator took it.
-BOOL PreTranslateEditorMessage(HACCEL hAccel, MSG *pMsg);
-// Runs the loop until WM_QUIT; returns its exit code.
-int RunMessageLoop(HACCEL hAccel);
-
-// --------------------------------------------------------- main window --
-
-LRESULT CALLBACK MainWndProc(HWND hwnd, UINT uMsg, WPARAM wParam, LPARAM lParam);
-void OnCreate(HWND hwnd);
-void LayoutChildren(HWND hwnd);
 // hwndMain, or while CreateWindowExW still runs (hwndMain is null then) the
 // window that the edit control belongs to.
 HWND GetMainWindow();
 // Height of a bar's window when the bar is shown, else 0.
 int GetBarHeight(HWND hwndBar, BOOL bShown);
-// The "Not enougth memory" error box.
-void ShowOutOfMemory();
-// Help > Help Topics: the topic main.htm of Vorkam.chm beside the program.
-void ShowHelpTopics(HWND hwnd);
 
 // ------------------------------------------- message boxes and strings --
 
@@ -113,6 +93,8 @@ extern const WCHAR kErrorCaption[]; // "Vorkam - Error"
 
 void ShowErrorId(UINT nId);
 void ShowErrorText(LPCWSTR lpszText);
+// The "Not enougth memory" error box.
+void ShowOutOfMemory();
 // Loads string nId and expands it into lpszOut (cchOut characters) with
 // lpszInsert at "%1"; lpszOut is not written when the string is missing.
 void LoadMessageWithName(UINT nId, LPCWSTR lpszInsert, LPWSTR lpszOut, size_t cchOut);
@@ -132,7 +114,6 @@ void RefreshCaretPane();
 void ShowDocumentInfo(DWORD nCharacters, int nLineBreak, int nEncoding);
 void SetStatusText(LPCWSTR lpszText); // pane 0
 void SetStatusTextId(UINT nId);       // pane 0, from the string table
-LRESULT CALLBACK EditSubclassProc(HWND hwnd, UINT uMsg, WPARAM wParam, LPARAM lParam);
 
 // ------------------------------------------------------ settings store --
 
@@ -149,9 +130,3 @@ BOOL WriteFlagValue(LPCWSTR lpszName, BOOL fValue);
 BOOL ReadDwordValue(LPCWSTR lpszName, DWORD *pdwValue);
 BOOL LoadWindowPos();
 BOOL SaveWindowPos();
-
-// ----------------------------------------------------------- view bars --
-
-// Shows or hides the bars after bShowStatus and bShowToolbar and sets the
-// check marks of the View menu, Word wrap included.
-void ApplyViewSettings(HWND hwnd);
