@@ -53,15 +53,6 @@ PrivateRegistry::~PrivateRegistry()
     RegDeleteKeyW(HKEY_CURRENT_USER, kTestKeyRoot); // fails while other tests use it
 }
 
-std::wstring WindowText(HWND hwnd)
-{
-    int n = GetWindowTextLengthW(hwnd);
-    std::wstring text(n + 1, L'\0');
-    n = GetWindowTextW(hwnd, &text[0], n + 1);
-    text.resize(n > 0 ? n : 0);
-    return text;
-}
-
 void WriteSettingDword(const wchar_t *lpszName, DWORD dwValue)
 {
     HKEY hKey = OpenSettings(true);

@@ -17,6 +17,8 @@
 
 #include <gtest/gtest.h>
 
+#include "dialog_driver.h"
+
 namespace fixture {
 
 // Points HKEY_CURRENT_USER of this process at a new, empty key for as long as
@@ -37,8 +39,8 @@ private:
     std::wstring m_path;
 };
 
-// Text of any window (WM_GETTEXT).
-std::wstring WindowText(HWND hwnd);
+// Text of any window (WM_GETTEXT), the dialog driver's.
+using driver::WindowText;
 // Text of a pane of the editor's status bar; empty without a status bar.
 std::wstring StatusPaneText(int nPane);
 
