@@ -134,9 +134,10 @@ void SetStatusTextId(UINT nId);       // pane 0, from the string table
 // The settings key under HKEY_CURRENT_USER.
 extern const WCHAR kSettingsKey[]; // "SOFTWARE\\Tavo\\Vorkam\\1.0"
 
-// A value of the settings key: its name, and the value the editor uses
-// while the key does not hold it. The value names are those that stored
-// settings already carry; they never change.
+// A value of the settings key: its name, and its default, the value the
+// editor takes while there is no settings key (and for the window's
+// placement, also when one of its values is missing). The value names are
+// those that stored settings already carry; they never change.
 struct Setting {
     LPCWSTR lpszName;
     DWORD dwDefault;
