@@ -75,6 +75,14 @@ void OnEditNotify(WORD nCode, HWND hwndControl)
     }
 }
 
+// Of the notifications that reach the main window only the toolbar's
+// tooltip requests are answered; the toolbar's others get 0.
+void OnNotify(const NMHDR *pnmh)
+{
+    if (pnmh && pnmh->code == TTN_GETDISPINFOW)
+        OnToolTipText((NMTTDISPINFOW *)pnmh);
+}
+
 void OnCommand(HWND hwnd, WORD nId, WORD nCode, HWND hwndControl)
 {
     if (nId == IDC_EDIT) {
@@ -82,8 +90,8 @@ void OnCommand(HWND hwnd, WORD nId, WORD nCode, HWND hwndControl)
         return;
     }
     // Commands whose handlers are not built yet (Page Setup, Print, Find,
-    // Find Next, Replace, Go to, the bar toggles, Font, About) do nothing,
-    // like an unknown identifier.
+    // Find Next, Replace, Go to, About) do nothing, like an unknown
+    // identifier.
     switch (nId) {
     case IDM_FILE_NEW: FileNew(hwnd); break;
     case IDM_FILE_OPEN: FileOpen(hwnd); break;
@@ -98,6 +106,9 @@ void OnCommand(HWND hwnd, WORD nId, WORD nCode, HWND hwndControl)
     case IDM_EDIT_SELECTALL: OnEditSelectAll(); break;
     case IDM_EDIT_TIMEDATE: OnEditTimeDate(); break;
     case IDM_VIEW_WORDWRAP: ToggleWordWrap(hwnd); break;
+    case IDM_VIEW_TOOLBAR: ToggleToolbar(hwnd); break;
+    case IDM_VIEW_STATUSBAR: ToggleStatusBar(hwnd); break;
+    case IDM_VIEW_FONT: ChooseEditorFont(hwnd); break;
     case IDM_HELP_TOPICS: ShowHelpTopics(hwnd); break;
     default: break;
     }
@@ -125,8 +136,7 @@ void OnCreate(HWND hwnd)
     INITCOMMONCONTROLSEX icc = {sizeof(icc), ICC_BAR_CLASSES | ICC_COOL_CLASSES};
     InitCommonControlsEx(&icc);
     g_state.hwndStatus = CreateStatusBar(hwnd);
-    // TODO: the toolbar (CreateToolbar) is created here, right after the
-    // status bar; until it exists hwndToolbar stays null and takes no room.
+    g_state.hwndToolbar = CreateToolbar(hwnd);
     if (SettingsKeyExists()) {
         g_state.bShowStatus = ReadFlagValue(L"ShowStatus");
         g_state.bShowToolbar = ReadFlagValue(L"ShowToolbar");
@@ -192,7 +202,7 @@ LRESULT CALLBACK MainWndProc(HWND hwnd, UINT uMsg, WPARAM wParam, LPARAM lParam)
     case WM_CLOSE: OnClose(hwnd); return 0;
     case WM_QUERYENDSESSION: return QuerySaveChanges(hwnd);
     case WM_SHOWWINDOW: OnShowWindow(hwnd); return 0;
-    case WM_NOTIFY: return 0;
+    case WM_NOTIFY: OnNotify((const NMHDR *)lParam); return 0;
     case WM_COMMAND: OnCommand(hwnd, LOWORD(wParam), HIWORD(wParam), (HWND)lParam); return 0;
     case WM_INITMENU: UpdateEditMenu(hwnd); return 0;
     case WM_DROPFILES: OnDropFiles((HDROP)wParam); return 0;
