@@ -11,7 +11,7 @@
 #include <commdlg.h>
 #include <strsafe.h>
 
-#include "shell/shell.h"
+#include "base/base.h"
 
 namespace {
 

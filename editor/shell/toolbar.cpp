@@ -5,6 +5,7 @@
 #include <commctrl.h>
 #include <strsafe.h>
 
+#include "base/base.h"
 #include "resource.h"
 
 namespace {
