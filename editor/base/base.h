@@ -141,6 +141,7 @@ extern const WCHAR kSettingsKey[]; // "SOFTWARE\\Tavo\\Vorkam\\1.0"
 struct Setting {
     LPCWSTR lpszName;
     DWORD dwDefault;
+    LPCWSTR lpszDefault = nullptr; // the default of a REG_SZ value
 };
 
 // The settings table: one row per value of the key, shared by the store
@@ -154,6 +155,14 @@ constexpr Setting kWindowPosX = {L"nWindowPosX", 20};
 constexpr Setting kWindowPosY = {L"nWindowPosY", 40};
 constexpr Setting kWindowPosDX = {L"nWindowPosDX", 580};
 constexpr Setting kWindowPosDY = {L"nWindowPosDY", 400};
+// The editor font, a LOGFONTW's fields; the defaults are the built-in font.
+constexpr Setting kFontName = {L"FontName", 0, L"Courier New"};
+constexpr Setting kFontItalic = {L"Italic", FALSE};
+constexpr Setting kFontHeight = {L"Height", (DWORD)-14};
+constexpr Setting kFontWeight = {L"Weight", FW_NORMAL};
+constexpr Setting kFontUnderline = {L"Underline", FALSE};
+constexpr Setting kFontCharSet = {L"CharSet", DEFAULT_CHARSET};
+constexpr Setting kFontStrikeOut = {L"StrikeOut", FALSE};
 } // namespace settings
 
 BOOL SettingsKeyExists();
