@@ -171,6 +171,36 @@ TEST(WriteText, FailsOnAHandleThatCannotWrite)
     CloseHandle(h);
 }
 
+// Memory too short for room of the largest size a text can need: the size is
+// measured and the text converted into exactly that, with the same bytes.
+TEST(WriteText, TextTooLargeForTheLargestRoomIsMeasuredAndWrittenExactly)
+{
+    std::wstring text(100000, L'x');
+    text[500] = L'\x00E9';
+    HANDLE hHeap = HeapCreate(0, 0, 256 * 1024);
+    ASSERT_NE(hHeap, nullptr);
+    SetCodecHeap(hHeap);
+    BOOL fAnsi = FALSE, fUtf8 = FALSE;
+    // The heap has room for about two and a half bytes a unit: three (UTF-8)
+    // cannot be had, one (code page 1252) can.
+    Bytes ansi = WriteFixture(ENCODING_ANSI, text, &fAnsi);
+    Bytes utf8 = WriteFixture(ENCODING_UTF8, text, &fUtf8);
+    SetCodecHeap(nullptr);
+    HeapDestroy(hHeap);
+
+    EXPECT_TRUE(fAnsi);
+    EXPECT_TRUE(fUtf8);
+    Bytes expectAnsi(text.begin(), text.end());
+    expectAnsi[500] = 0xE9;
+    EXPECT_TRUE(ansi == expectAnsi);
+    Bytes expectUtf8 = {0xEF, 0xBB, 0xBF};
+    expectUtf8.insert(expectUtf8.end(), 500, 'x');
+    expectUtf8.push_back(0xC3);
+    expectUtf8.push_back(0xA9);
+    expectUtf8.insert(expectUtf8.end(), text.size() - 501, 'x');
+    EXPECT_TRUE(utf8 == expectUtf8);
+}
+
 TEST(WideToMultiByte, ReportsCharactersTheAnsiPageCannotHold)
 {
     EXPECT_FALSE(TextLosesCharactersInAnsi(L"plain \x00E9\x20AC", 8));
