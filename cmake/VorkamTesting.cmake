@@ -50,6 +50,10 @@ function(vorkam_add_gtest_locales target)
   add_executable(${target} ${T_SOURCES})
   target_compile_options(${target} PRIVATE ${VORKAM_WARNINGS})
   target_link_libraries(${target} PRIVATE ${T_LIBS} gtest gtest_main)
+  set(labels)
+  if(T_LABELS)
+    set(labels LABELS "${T_LABELS}")
+  endif()
   foreach(entry ${T_LOCALES})
     string(REPLACE "=" ";" parts "${entry}")
     list(GET parts 0 locale)
@@ -59,7 +63,7 @@ function(vorkam_add_gtest_locales target)
       DISCOVERY_TIMEOUT 120
       TEST_PREFIX "cp${codepage}."
       WORKING_DIRECTORY ${VORKAM_OUTPUT_DIR}
-      PROPERTIES TIMEOUT 120 LABELS "${T_LABELS}" ENVIRONMENT "LC_ALL=${locale}"
+      PROPERTIES TIMEOUT 120 ${labels} ENVIRONMENT "LC_ALL=${locale}"
                  ENVIRONMENT_MODIFICATION "VORKAM_EXPECT_ACP=set:${codepage}")
   endforeach()
 endfunction()
