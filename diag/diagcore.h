@@ -51,6 +51,16 @@ struct AssertRecord {
 };
 extern AssertRecord AssertInfo;
 
+// Held while AssertInfo is read on a dialog's behalf: meanwhile no
+// AdvancedAssert call on another thread changes it, nor ends the call whose
+// strings it points to.
+struct AssertInfoReader {
+    AssertInfoReader();
+    ~AssertInfoReader();
+    AssertInfoReader(const AssertInfoReader &) = delete;
+    AssertInfoReader &operator=(const AssertInfoReader &) = delete;
+};
+
 // Which of Debug, Retry and Ignore ended the last dialog: IDABORT, IDRETRY or
 // IDIGNORE (0 before any). Kept for debugging the library; no export returns it.
 extern int nAssertButton;

@@ -287,10 +287,13 @@ int SendErrorReport(HWND hwndLabel)
     LPWSTR lpszBody = (LPWSTR)HeapAlloc(GetProcessHeap(), 0, cbBody);
     if (!lpszBody)
         return 0;
-    FormatString(lpszBody, cbBody,
-                 L"Dear author!\nWe get an assertion in module %s\nFile %s\nLine %d\nAt function %s\nExpression %s\n%s",
-                 AssertInfo.lpszModule, AssertInfo.lpszFile, AssertInfo.nLine, AssertInfo.lpszFunction,
-                 AssertInfo.lpszExpression, L"<Type your message here...>");
+    {
+        AssertInfoReader reader;
+        FormatString(lpszBody, cbBody,
+                     L"Dear author!\nWe get an assertion in module %s\nFile %s\nLine %d\nAt function %s\nExpression %s\n%s",
+                     AssertInfo.lpszModule, AssertInfo.lpszFile, AssertInfo.nLine, AssertInfo.lpszFunction,
+                     AssertInfo.lpszExpression, L"<Type your message here...>");
+    }
 
     WCHAR szAddress[260] = L"";
     WCHAR szName[260] = L"";
