@@ -301,7 +301,8 @@ TEST_F(Arrivals, DropAsksBeforeEachReplacementOfAModifiedDocument)
     EXPECT_EQ(seen[0].text, L"The text in the " + log1 + L"  file has changed.\n\nDo you want to save the changes?");
     EXPECT_EQ(seen[1].text, L"The text in the " + log2 + L"  file has changed.\n\nDo you want to save the changes?");
     // Yes saved the first stamp; Cancel kept the second log as the document.
-    EXPECT_EQ(CountStamps(std::wstring(Get(log1).begin(), Get(log1).end())), 1u);
+    Bytes saved = Get(log1);
+    EXPECT_EQ(CountStamps(std::wstring(saved.begin(), saved.end())), 1u);
     EXPECT_STREQ(g_state.szFileName, log2.c_str());
     EXPECT_EQ(CountStamps(EditText()), 1u);
     EXPECT_TRUE(Modified());

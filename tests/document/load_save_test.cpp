@@ -305,7 +305,7 @@ TEST_F(LoadSave, LoadSaysWhenASaveWouldChangeTheFilesBytes)
         {"EmptyUtf8", Utf8Bom(""), NONE},
         {"InvalidUtf8", Utf8Bom("a\xC3\x28" "b\x80" "c"), INVALID},
         {"CutOffAtTheEnd", Utf8Bom("ab\xE2\x82"), INVALID},
-        {"Nul", Bytes{'a', 0, 'b'}, NULLS},
+        {"NullCharacter", Bytes{'a', 0, 'b'}, NULLS},
         {"NulInUtf16", Bytes{0xFF, 0xFE, 'a', 0, 0, 0, 'b', 0}, NULLS},
         {"NulAndInvalid", Bytes{0xEF, 0xBB, 0xBF, 'a', 0, 'b', 0xFF}, BOTH},
     };

@@ -170,7 +170,9 @@ TEST_F(MainWindowTest, LogOffQueryLetsWindowsGoOnAndWritesNothing)
 
 TEST_F(MainWindowTest, StoredPlacementIsKeptWhenReachableAndBroughtOnScreenOtherwise)
 {
-    MONITORINFO mi = {sizeof(mi)};
+    MONITORINFO mi;
+    ZeroMemory(&mi, sizeof(mi));
+    mi.cbSize = sizeof(mi);
     ASSERT_TRUE(GetMonitorInfoW(MonitorFromPoint(POINT{0, 0}, MONITOR_DEFAULTTOPRIMARY), &mi));
     const RECT rcWork = mi.rcWork;
     const int cxWork = rcWork.right - rcWork.left, cyWork = rcWork.bottom - rcWork.top;
