@@ -4,10 +4,10 @@
 // The check converts the decoded text back, as a save would, and compares it
 // with the file's bytes; line breaks are left out on both sides, since a save
 // writes CR LF whatever the file had.
-#include "document.h"
+#include "document/document.h"
 
+#include "base/base.h"
 #include "resource.h"
-#include "shell/shell.h"
 
 #include <strsafe.h>
 
