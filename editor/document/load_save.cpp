@@ -67,10 +67,8 @@ BOOL PutTextIntoControl(LPCWSTR lpszText, DWORD nCount)
     HWND hwndEdit = g_state.hwndEdit;
     LRESULT fWasModified = SendMessageW(hwndEdit, EM_GETMODIFY, 0, 0);
     SetWindowTextW(hwndEdit, lpszText);
-    if ((DWORD)GetWindowTextLengthW(hwndEdit) == nCount) {
-        FitEditLimitToText(hwndEdit);
+    if ((DWORD)GetWindowTextLengthW(hwndEdit) == nCount)
         return TRUE;
-    }
     SendMessageW(hwndEdit, EM_SETMODIFY, fWasModified, 0);
     return FALSE;
 }

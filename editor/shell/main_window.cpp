@@ -107,6 +107,7 @@ void OnCreate(HWND hwnd)
         g_state.nWindowPosDX = 580;
         g_state.nWindowPosDY = 400;
     }
+    KeepPlacementReachable();
     MoveWindow(hwnd, g_state.nWindowPosX, g_state.nWindowPosY, g_state.nWindowPosDX, g_state.nWindowPosDY, TRUE);
     g_state.uFindReplaceMsg = RegisterWindowMessageW(L"commdlg_FindReplace");
     DragAcceptFiles(hwnd, TRUE);
