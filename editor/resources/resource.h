@@ -3,8 +3,9 @@
 // IDC_ controls, IDI_ icons, IDR_ other resources.
 #pragma once
 
-// Icons, menus, accelerators
+// Icons, bitmaps, menus, accelerators
 #define IDI_VORKAM 101
+#define IDB_TOOLBAR 4028
 #define IDR_ACCELERATORS 108
 #define IDR_MAINMENU_NAME L"MainMenu"
 
@@ -71,3 +72,15 @@
 #define IDS_LINE 912
 #define IDS_COLUMN 913
 #define IDS_NEW_FILE 916
+
+// Tooltip texts of the toolbar's commands
+#define IDS_TIP_NEW 61
+#define IDS_TIP_PRINT 101
+#define IDS_TIP_CUT 111
+#define IDS_TIP_COPY 121
+#define IDS_TIP_PASTE 131
+#define IDS_TIP_FIND 141
+#define IDS_TIP_UNDO 461
+#define IDS_TIP_TIMEDATE 471
+#define IDS_TIP_OPEN 711
+#define IDS_TIP_SAVE 811

@@ -5,6 +5,8 @@
 
 #include <windows.h>
 
+#include <commctrl.h>
+
 #include "base/base.h"
 
 // ------------------------------------------------------------ start-up --
@@ -51,6 +53,16 @@ void UpdateMenuState(HWND hwnd);
 void UpdateViewChecks(HWND hwnd);
 
 // ---------------------------------------------------------- view, help --
+
+// The toolbar (child id 3), or null after the error 11 box.
+HWND CreateToolbar(HWND hwndParent);
+// TTN_GETDISPINFOW from the toolbar: the tooltip text of the command in
+// hdr.idFrom; the record is left alone for any other command.
+void OnToolTipText(NMTTDISPINFOW *lpttdi);
+// View > Tools bar and View > Status bar: show or hide the bar, set the
+// check mark and lay the children out again.
+void ToggleToolbar(HWND hwnd);
+void ToggleStatusBar(HWND hwnd);
 
 // Shows or hides the bars after bShowStatus and bShowToolbar and sets the
 // check marks of the View menu, Word wrap included.

@@ -117,7 +117,7 @@ TEST_F(MainWindowTest, EditControlFillsTheSpaceAboveTheStatusBar)
     rcStatus = ChildRect(Main(), g_state.hwndStatus);
     EXPECT_TRUE(IsWindowVisible(g_state.hwndStatus));
     EXPECT_EQ(rcEdit.left, 0);
-    EXPECT_EQ(rcEdit.top, 0) << "no toolbar takes room";
+    EXPECT_EQ(rcEdit.top, ChildRect(Main(), g_state.hwndToolbar).bottom) << "right below the toolbar";
     EXPECT_EQ(rcEdit.right, rcClient.right);
     EXPECT_EQ(rcEdit.bottom, rcStatus.top);
     EXPECT_EQ(rcStatus.bottom, rcClient.bottom);
@@ -146,7 +146,7 @@ TEST_F(MainWindowTest, WithTheStatusBarOffTheEditControlReachesTheBottom)
     RECT rcClient;
     GetClientRect(Main(), &rcClient);
     RECT rcEdit = ChildRect(Main(), g_state.hwndEdit);
-    EXPECT_EQ(rcEdit.top, 0);
+    EXPECT_EQ(rcEdit.top, ChildRect(Main(), g_state.hwndToolbar).bottom);
     EXPECT_EQ(rcEdit.bottom, rcClient.bottom);
     EXPECT_EQ(rcEdit.right, rcClient.right);
     // Hidden, the status bar is still kept current.
