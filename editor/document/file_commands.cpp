@@ -17,6 +17,18 @@ namespace {
 
 const WCHAR kUntitled[] = L"Untitled";
 
+// Greater than 0 while a File command, a save or the save prompt runs. Their
+// boxes and dialogs run message loops of their own, where a further close
+// request or log-off query would otherwise ask again on top of them.
+int g_nFileCommandsRunning = 0;
+
+struct FileCommandScope {
+    FileCommandScope() { ++g_nFileCommandsRunning; }
+    ~FileCommandScope() { --g_nFileCommandsRunning; }
+    FileCommandScope(const FileCommandScope &) = delete;
+    FileCommandScope &operator=(const FileCommandScope &) = delete;
+};
+
 // After a failed save the next File > Save asks for a name again.
 void MarkSaveFailed()
 {
@@ -50,15 +62,30 @@ int PromptSaveChanges()
                                MB_YESNOCANCEL | MB_ICONWARNING | MB_APPLMODAL);
 }
 
-BOOL QuerySaveChanges(HWND hwnd)
+namespace {
+
+// The save prompt before the document is let go; TRUE when it may go.
+BOOL AskToLetGo(HWND hwnd)
 {
     if (!SendMessageW(g_state.hwndEdit, EM_GETMODIFY, 0, 0))
         return TRUE;
     return AnswerAllowsLettingGo(hwnd, PromptSaveChanges());
 }
 
+} // namespace
+
+BOOL QuerySaveChanges(HWND hwnd)
+{
+    // Asked again while a prompt, a save or its dialog is still up: not now.
+    if (g_nFileCommandsRunning > 0)
+        return FALSE;
+    FileCommandScope scope;
+    return AskToLetGo(hwnd);
+}
+
 void FileNew(HWND hwnd)
 {
+    FileCommandScope scope;
     if (SendMessageW(g_state.hwndEdit, EM_GETMODIFY, 0, 0) && !AnswerAllowsLettingGo(hwnd, PromptSaveChanges())) {
         SetFocus(g_state.hwndEdit);
         return;
@@ -76,6 +103,7 @@ void FileNew(HWND hwnd)
 
 BOOL FileSave(HWND hwnd)
 {
+    FileCommandScope scope;
     BOOL fSaved = FALSE;
     if (!g_state.bHasFile) {
         fSaved = FileSaveAs(hwnd);
@@ -91,14 +119,16 @@ BOOL FileSave(HWND hwnd)
 
 void FileOpen(HWND hwnd)
 {
+    FileCommandScope scope;
     WCHAR szPath[MAX_PATH];
-    if (GetOpenPath(hwnd, szPath) && QuerySaveChanges(hwnd) && LoadFile(szPath))
+    if (GetOpenPath(hwnd, szPath) && AskToLetGo(hwnd) && LoadFile(szPath))
         BindDocument(szPath);
     SetFocus(g_state.hwndEdit);
 }
 
 BOOL FileSaveAs(HWND hwnd)
 {
+    FileCommandScope scope;
     WCHAR szPath[MAX_PATH];
     BOOL fSaved = FALSE;
     if (GetSavePath(hwnd, szPath)) {

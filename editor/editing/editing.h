@@ -27,9 +27,6 @@ void OnEditTimeDate();
 // Replaces the selection by the local time, a blank and the long date, each
 // as an undoable replacement (Time/Date, and the stamp of ".LOG" documents).
 void InsertTimeDate();
-// Raises the control's limit for typed text when the text it was given as a
-// whole already fills it, so a long document can still be typed into.
-void FitEditLimitToText(HWND hwndEdit);
 int GetCommonControlsVersion();
 LPWSTR LockEditText();
 void UnlockEditText();

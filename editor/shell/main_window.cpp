@@ -111,6 +111,7 @@ void OnCreate(HWND hwnd)
     CreateEditControl(hwnd);
     if (!LoadWindowPos())
         SetDefaultWindowPos();
+    KeepPlacementReachable();
     MoveWindow(hwnd, g_state.nWindowPosX, g_state.nWindowPosY, g_state.nWindowPosDX, g_state.nWindowPosDY, TRUE);
     g_state.uFindReplaceMsg = RegisterWindowMessageW(L"commdlg_FindReplace");
     DragAcceptFiles(hwnd, TRUE);

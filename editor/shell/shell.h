@@ -29,6 +29,18 @@ LRESULT CALLBACK MainWndProc(HWND hwnd, UINT uMsg, WPARAM wParam, LPARAM lParam)
 void OnCreate(HWND hwnd);
 void LayoutChildren(HWND hwnd);
 
+// ----------------------------------------------------- window placement --
+
+// Moves the placement in nWindowPosX..DY onto the work area of the nearest
+// monitor when too little of the window would be reachable where it is.
+void KeepPlacementReachable();
+// The rule for one work area: a placement whose caption bar lies on it
+// with its whole height and at least 100 pixels of its width, at no less
+// than sizeMin, stays as it is (FALSE). Otherwise (TRUE) a size below
+// sizeMin becomes the default size, a larger one than the work area shrinks
+// to it, and the window is moved the least way that puts it all there.
+BOOL FitPlacementToWorkArea(int *px, int *py, int *pcx, int *pcy, const RECT *prcWork, SIZE sizeMin, int cyCaption);
+
 // ------------------------------------------------------------ commands --
 
 // Runs the menu command nId through the command table; an identifier without
