@@ -23,7 +23,7 @@ void OnViewWordWrap(HWND hwnd)
 }
 
 // Commands whose handlers are not built yet (Page Setup, Print, Find, Find
-// Next, Replace, Go to, the bar toggles, Font, About) have no row and do
+// Next, Replace, Go to, the bar toggles, Font) have no row and do
 // nothing, like an unknown identifier.
 const Command kCommands[] = {
     {IDM_FILE_NEW, FileNew},
@@ -40,6 +40,7 @@ const Command kCommands[] = {
     {IDM_EDIT_TIMEDATE, [](HWND) { OnEditTimeDate(); }},
     {IDM_VIEW_WORDWRAP, OnViewWordWrap},
     {IDM_HELP_TOPICS, ShowHelpTopics},
+    {IDM_HELP_ABOUT, [](HWND hwnd) { ShowAboutBox(hwnd); }},
 };
 
 void EnableCommand(HMENU hMenu, UINT nId, BOOL bEnabled)

@@ -8,6 +8,8 @@
 //   wrap      1 when the edit control wraps (no horizontal scroll bar)
 //   selection start and end of the selection
 //   point N   screen coordinates of the top left corner of character N
+//   enabled   1 when the main window takes input (no modal box over it)
+//   item C N  text of control N of the top-level window titled C
 // Exit code 2 when no editor window exists.
 #include <windows.h>
 
@@ -108,6 +110,13 @@ int wmain(int argc, wchar_t **argv)
         POINT pt = {(short)LOWORD(n), (short)HIWORD(n)};
         ClientToScreen(hwndEdit, &pt);
         Print(std::to_wstring(pt.x) + L" " + std::to_wstring(pt.y));
+    } else if (what == L"enabled")
+        Print(IsWindowEnabled(hwndMain) ? L"1" : L"0");
+    else if (what == L"item" && argc > 3) {
+        HWND hwnd = FindWindowW(nullptr, argv[2]);
+        if (!hwnd)
+            return 2;
+        Print(Escaped(WindowText(GetDlgItem(hwnd, _wtoi(argv[3])))));
     } else
         return 1;
     return 0;
