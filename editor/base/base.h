@@ -87,15 +87,6 @@ HWND GetMainWindow();
 // Height of a bar's window when the bar is shown, else 0.
 int GetBarHeight(HWND hwndBar, BOOL bShown);
 
-// ------------------------------------------ the program's module files --
-
-// Loads a DLL from the system folder only: a copy of the same name in the
-// program's or the current folder must never be the one that runs.
-HMODULE LoadSystemLibrary(LPCWSTR lpszName);
-// The full path of lpszFileName in the folder of Vorkam.exe into lpszOut
-// (cchOut characters); FALSE, lpszOut undefined, when it does not fit.
-BOOL GetPathBesideProgram(LPCWSTR lpszFileName, LPWSTR lpszOut, size_t cchOut);
-
 // ------------------------------------------- message boxes and strings --
 
 extern const WCHAR kErrorCaption[]; // "Vorkam - Error"
@@ -182,3 +173,14 @@ BOOL LoadWindowPos();
 // The default placement of the settings table into g_state.
 void SetDefaultWindowPos();
 BOOL SaveWindowPos();
+
+// ----------------------------------- system DLLs, files beside the program --
+
+// Loads a DLL from the system folder only: a copy of the same name in the
+// program's or the current folder must never be the one that runs.
+HMODULE LoadSystemLibrary(LPCWSTR lpszName);
+
+// The full path of the file lpszFileName in the folder of the program's own
+// module, into lpszOut (cchOut characters). FALSE, with lpszOut empty, when
+// the module's path cannot be read whole or the result does not fit.
+BOOL GetPathBesideModule(LPCWSTR lpszFileName, LPWSTR lpszOut, size_t cchOut);

@@ -36,7 +36,9 @@ PFNHTMLHELPW GetHtmlHelp()
 // "<folder of Vorkam.exe>\Vorkam.chm::/main.htm>"; FALSE when it does not fit.
 BOOL GetHelpTopicPath(LPWSTR lpszOut, size_t cchOut)
 {
-    return GetPathBesideProgram(kHelpFile, lpszOut, cchOut) && SUCCEEDED(StringCchCatW(lpszOut, cchOut, kHelpTopic));
+    WCHAR szFile[MAX_PATH];
+    return GetPathBesideModule(kHelpFile, szFile, dimof(szFile)) &&
+           SUCCEEDED(StringCchPrintfW(lpszOut, cchOut, L"%s%s", szFile, kHelpTopic));
 }
 
 } // namespace
