@@ -85,17 +85,17 @@ build32() { configure_and_build "$BUILD32" toolchain-i686-w64-mingw32.cmake "$@"
 
 # Builds with the compiler's lines sent to a log under build/; they are shown
 # only when the build fails.
-quietly() { # log-name build-function
+quietly() { # log-name description build-function
     local build_log=$BUILD/$1
     mkdir -p "$BUILD"
     log "$2 (log: $build_log)"
-    if ! "$2" >"$build_log" 2>&1; then
+    if ! "$3" >"$build_log" 2>&1; then
         cat "$build_log" >&2
         die "the build failed (log: $build_log)"
     fi
 }
-build32_quietly() { quietly build-i686.log build32; }
-build64_quietly() { quietly build-x86_64.log build64; }
+build32_quietly() { quietly build-i686.log "building 32-bit" build32; }
+build64_quietly() { quietly build-x86_64.log "building 64-bit" build64; }
 build64() { configure_and_build "$BUILD64" toolchain-x86_64-w64-mingw32.cmake "$@"; }
 
 # ---------------------------------------------------------------- services --
