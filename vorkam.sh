@@ -5,7 +5,8 @@
 #   ./vorkam.sh test         install what is missing, build both architectures,
 #                            run every test under Wine on a virtual display
 #   ./vorkam.sh bench [ARGS] build and run the benchmarks (not part of test);
-#                            VORKAM_BENCH=bench_codec runs only that one
+#                            VORKAM_BENCH=bench_codec runs only that one,
+#                            VORKAM_BENCH_ARCH=x86_64 the 64-bit build's
 #   ./vorkam.sh package      build and make the release zips and installers
 #                            of both architectures in dist/
 #   ./vorkam.sh build        install and build only
@@ -391,15 +392,23 @@ cmd_run() {
 
 cmd_bench() {
     ensure_packages "${PACKAGES_BUILD[@]}" "${PACKAGES_RUN[@]}"
-    build32
-    make_prefix "$PREFIX32" win32
+    local build=$BUILD32 prefix=$PREFIX32
+    if [ "${VORKAM_BENCH_ARCH:-i686}" = x86_64 ]; then
+        build64
+        build=$BUILD64 prefix=$PREFIX64
+        make_prefix "$PREFIX64" win64
+    else
+        build32
+        make_prefix "$PREFIX32" win32
+    fi
     start_xvfb
-    start_wine_session "$PREFIX32" "$BUILD32/bin/vkkeeper.exe"
-    local b rc=0
-    for b in "$BUILD32"/bin/${VORKAM_BENCH:-bench_}*.exe; do
+    start_wine_session "$prefix" "$build/bin/vkkeeper.exe"
+    local b rc=0 loader
+    loader=$(wine_for_prefix "$prefix")
+    for b in "$build"/bin/${VORKAM_BENCH:-bench_}*.exe; do
         [ -e "$b" ] || continue
         log "running $(basename "$b")"
-        (cd "$BUILD32/bin" && wine "$b" "$@" </dev/null) || rc=$?
+        (cd "$build/bin" && "$loader" "$b" "$@" </dev/null) || rc=$?
     done
     return $rc
 }
