@@ -123,12 +123,15 @@ TEST_F(ResourcesTest, StringsAreFoundUnderTheRussianLanguageId)
         {IDS_ENCODING_UNICODE_BE, L"Encoding: Unicode Big Endian"},
         {IDS_ENCODING_UTF8, L"Encoding: UTF-8"},
         {IDS_MODIFIED, L"Modified"},
+        {IDS_NOT_FOUND, L"Cannot find \"%1\""},
         {IDS_STYLE_WINDOWS, L"Windows style"},
         {IDS_STYLE_UNIX, L"Unix style"},
         {IDS_STYLE_MAC, L"Mac style"},
         {IDS_CHARACTERS, L"Characters: "},
         {IDS_LINE, L"Line"},
         {IDS_COLUMN, L"Column"},
+        {IDS_TOTAL_LINES, L"Total lines"},
+        {IDS_INVALID_LINE, L"Invalid line number"},
         {IDS_NEW_FILE, L"New file created"},
     };
     const WORD wRussian = MAKELANGID(LANG_RUSSIAN, SUBLANG_DEFAULT);

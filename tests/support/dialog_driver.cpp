@@ -248,6 +248,17 @@ std::vector<DialogInfo> DialogAnswerer::Finish()
     return m_seen;
 }
 
+std::vector<DialogInfo> DialogAnswerer::Stop()
+{
+    if (m_hThread) {
+        InterlockedExchange(&m_nNext, (LONG)m_steps.size());
+        WaitForSingleObject(m_hThread, 5000);
+        CloseHandle(m_hThread);
+        m_hThread = nullptr;
+    }
+    return m_seen;
+}
+
 bool DialogAnswerer::Done() const
 {
     return m_nNext >= (LONG)m_steps.size();
