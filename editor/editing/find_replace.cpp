@@ -167,7 +167,12 @@ BOOL ReplaceAllAtOnce(LPCWSTR lpszFind, LPCWSTR lpszReplace, BOOL bMatchCase, DW
     ULONGLONG nNewLength = (ULONGLONG)nLength - (nPos - nStart) + span.nLength;
     if (nNewLength > (ULONGLONG)SendMessageW(g_state.hwndEdit, EM_GETLIMITTEXT, 0, 0))
         SendMessageW(g_state.hwndEdit, EM_SETLIMITTEXT, 0, 0);
+    // The span is deleted first and the new text inserted in its place: the
+    // control does that in about the time of one SetWindowTextW, and twice
+    // that for one replacement of the span. A deletion and an insertion at
+    // its place make one undo step.
     SendMessageW(g_state.hwndEdit, EM_SETSEL, nStart, nPos);
+    SendMessageW(g_state.hwndEdit, WM_CLEAR, 0, 0);
     ReplaceSelection(span.pText ? span.pText : L"");
     span.Free();
     // The stepwise loop scrolls to and focuses the control at every hit its

@@ -16,6 +16,14 @@
 //   different case) therefore mean the candidate and the search text differ,
 //   whatever follows. Й and Ё are И and Е with a combining mark, and Е, Ё, И
 //   and Й share their base's key: such pairs go to the locale comparison.
+// - Blanks, line breaks and the common punctuation marks (the "solid"
+//   characters: blank, tab, CR, LF and , . ; : ! ? " ( )) are key characters
+//   too, each a key of its own: they are not ignorable and weigh at the
+//   first level, so a candidate that begins with one of them cannot equal a
+//   search text that begins with another key. Hyphen and apostrophe, which
+//   sorting treats apart, are not among them. Should the comparison of the
+//   running platform ignore one of them, the first search finds that out and
+//   they are all left to the locale comparison.
 // - In locales whose sorting has no contractions among key characters (see
 //   PrefixRuleHolds), a common prefix that is the same character for
 //   character (or the same letter in another case, without match case) makes
@@ -34,6 +42,22 @@ struct KeyTables {
     BYTE rgCase[0x460];
     BYTE rgNoCase[0x460];
 };
+
+const WCHAR kSolid[] = L" \t\r\n,.;:!?\"()";
+
+// Whether the comparison sees every solid character: beside a letter, before
+// and after it, it makes a difference in both case modes.
+BOOL SolidCharactersWeigh()
+{
+    for (const WCHAR *p = kSolid; *p; ++p) {
+        WCHAR szBefore[3] = {*p, L'a', L'\0'};
+        WCHAR szAfter[3] = {L'a', *p, L'\0'};
+        if (lstrcmpW(szBefore, L"a") == 0 || lstrcmpW(szAfter, L"a") == 0 || lstrcmpiW(szBefore, L"a") == 0 ||
+            lstrcmpiW(szAfter, L"a") == 0)
+            return FALSE;
+    }
+    return TRUE;
+}
 
 KeyTables MakeKeyTables()
 {
@@ -62,6 +86,10 @@ KeyTables MakeKeyTables()
     t.rgCase[0x451] = t.rgCase[0x435];
     t.rgCase[0x401] = t.rgCase[0x415];
     t.rgNoCase[0x451] = t.rgNoCase[0x401] = t.rgNoCase[0x435];
+    if (SolidCharactersWeigh()) {
+        for (const WCHAR *p = kSolid; *p; ++p, ++nKey)
+            t.rgCase[*p] = t.rgNoCase[*p] = nKey;
+    }
     return t;
 }
 

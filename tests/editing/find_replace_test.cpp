@@ -94,6 +94,24 @@ protected:
     size_t PressF3() { return Notices([this] { PressKey(VK_F3); }).size(); }
 };
 
+// The dialog was opened with a text (so Find Next is enabled) and closed
+// without a search: F3 asks for the text instead of searching nothing.
+// First in the file: it needs the search state of a fresh process.
+TEST_F(FindReplaceTest, FindNextBeforeAnySearchOpensTheFindDialog)
+{
+    SetEditText(L"abc abc");
+    Select(0, 3);
+    Open(0);
+    Click(IDCANCEL);
+    ASSERT_EQ(Dialog(), nullptr);
+    ASSERT_FALSE(IsGrayed(IDM_SEARCH_FINDNEXT));
+    Select(0, 0);
+    EXPECT_EQ(PressF3(), 0u);
+    EXPECT_EQ(Selection(), (Sel{0, 0}));
+    ASSERT_NE(Dialog(), nullptr);
+    EXPECT_NE(GetDlgItem(Dialog(), rad1), nullptr) << "a Find dialog";
+}
+
 TEST_F(FindReplaceTest, DownOverOverlappingHitsThenNotFoundOnceWithoutWrapping)
 {
     SetEditText(L"aaaa");
@@ -296,23 +314,6 @@ TEST_F(FindReplaceTest, ReplaceAllIsOneUndoStepAndF3SearchesDownAfterIt)
     Select(0, 0);
     EXPECT_EQ(PressF3(), 0u);
     EXPECT_EQ(Selection(), (Sel{2, 5})) << "F3 searches down";
-}
-
-// The dialog was opened with a text (so Find Next is enabled) and closed
-// without a search: F3 asks for the text instead of searching nothing.
-TEST_F(FindReplaceTest, FindNextBeforeAnySearchOpensTheFindDialog)
-{
-    SetEditText(L"abc abc");
-    Select(0, 3);
-    Open(0);
-    Click(IDCANCEL);
-    ASSERT_EQ(Dialog(), nullptr);
-    ASSERT_FALSE(IsGrayed(IDM_SEARCH_FINDNEXT));
-    Select(0, 0);
-    EXPECT_EQ(PressF3(), 0u);
-    EXPECT_EQ(Selection(), (Sel{0, 0}));
-    ASSERT_NE(Dialog(), nullptr);
-    EXPECT_NE(GetDlgItem(Dialog(), rad1), nullptr) << "a Find dialog";
 }
 
 // Replace All at once gives what the hit-by-hit loop gives: text, selection

@@ -68,6 +68,7 @@ const wchar_t *const kTricky[] = {
     L"\x00E6 ae AE \x00C6 \x0153 oe \x00DF ss SS \xFB01 fi \x0133 ij",
     L"\xFF21\xFF22 AB ab \xFF41\xFF42 \xFF11 1 \x3000",
     L"a\tb a\t\tb \tab",
+    L"(a) \"a\" a. a, a; a: a! a? .a ,a ;a :a !a ?a \"a (a )a  a\r\na\ra\na",
     L"co-op coop co\x2010op co\x2011op -a a- --",
     L"it's its it\x2019s ''s '",
     L"ch cH Ch CH c h chh hch cz cs ccs cscs dzs aa \x00E5 a\x030A",
@@ -101,7 +102,7 @@ std::vector<std::wstring> MakeSearchTexts(const std::wstring &corpus)
         L"\xFF21", L"A\xFF22", L"\xFF41", L"1", L"\xFF11", L"\t", L"a\tb", L"-", L"--", L"'", L"it's", L"\x2019",
         L"e\x0301", L"\x00E9", L"\x00C9", L"\x0001", L"a\x0001" L"b", L"ch", L"CH", L"h", L"c", L"cs", L"cscs",
         L"ccs", L"aa", L"\x00E5", L"i", L"I", L"\x0130", L"\x0131", L"\r\n", L"\r", L" ", L"end", L"nd\r",
-        L"\x0307", L"\x0301", L"zzzz", L"\x0451\x00AD", L"\x0439\x00AD", L"\x0401\x00AD", L"\x00E6\x00AD",
+        L"\x0307", L"\x0301", L"zzzz", L"(a)", L"\"a\"", L". a", L",a", L" a", L"a ", L"\r\na", L"a\r", L"?", L"(", L"\x0451\x00AD", L"\x0439\x00AD", L"\x0401\x00AD", L"\x00E6\x00AD",
         L"\x00E9\x00AD", L"e\x0301", L"E\x0301", L"\x00AD" L"ab", L"\x00ADЖ", L"\x00ADж", L"ЖУ\x00AD",
     };
     // Each text of the list also with a soft hyphen before and after it.
