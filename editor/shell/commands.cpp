@@ -22,9 +22,8 @@ void OnViewWordWrap(HWND hwnd)
     UpdateViewChecks(hwnd);
 }
 
-// Commands whose handlers are not built yet (Page Setup, Print, the bar
-// toggles, Font, About) have no row and do nothing, like an unknown
-// identifier.
+// Commands whose handlers are not built yet (Page Setup, Print, About) have
+// no row and do nothing, like an unknown identifier.
 const Command kCommands[] = {
     {IDM_FILE_NEW, FileNew},
     {IDM_FILE_OPEN, FileOpen},
@@ -43,6 +42,9 @@ const Command kCommands[] = {
     {IDM_SEARCH_REPLACE, [](HWND) { ShowFindDialog(0); }},
     {IDM_SEARCH_GOTO, GoToLine},
     {IDM_VIEW_WORDWRAP, OnViewWordWrap},
+    {IDM_VIEW_TOOLBAR, ToggleToolbar},
+    {IDM_VIEW_STATUSBAR, ToggleStatusBar},
+    {IDM_VIEW_FONT, ChooseEditorFont},
     {IDM_HELP_TOPICS, ShowHelpTopics},
 };
 
