@@ -100,7 +100,6 @@ std::wstring MakeText(const wchar_t *lpszLetters, size_t cch, const wchar_t *lps
 void SetText(const std::wstring &text)
 {
     SetWindowTextW(g_state.hwndEdit, text.c_str());
-    FitEditLimitToText(g_state.hwndEdit);
     SendMessageW(g_state.hwndEdit, EM_SETSEL, 0, 0);
     SetModified(FALSE);
     Pump();

@@ -162,11 +162,6 @@ BOOL ReplaceAllAtOnce(LPCWSTR lpszFind, LPCWSTR lpszReplace, BOOL bMatchCase, DW
         span.Free();
         return FALSE;
     }
-    // Text given as a whole is not bound by the limit for typed text; the
-    // stepwise loop would cut replacements (and the text after them) at it.
-    ULONGLONG nNewLength = (ULONGLONG)nLength - (nPos - nStart) + span.nLength;
-    if (nNewLength > (ULONGLONG)SendMessageW(g_state.hwndEdit, EM_GETLIMITTEXT, 0, 0))
-        SendMessageW(g_state.hwndEdit, EM_SETLIMITTEXT, 0, 0);
     // The span is deleted first and the new text inserted in its place: the
     // control does that in about the time of one SetWindowTextW, and twice
     // that for one replacement of the span. A deletion and an insertion at

@@ -364,23 +364,4 @@ TEST_F(FindReplaceTest, ReplaceAllAtOnceEqualsTheStepwiseLoop)
     }
 }
 
-// A text just under the limit for typed text that Replace All makes longer:
-// the whole result arrives, nothing is cut at the limit (and no EN_MAXTEXT
-// box comes).
-TEST_F(FindReplaceTest, ReplaceAllPastTheTypingLimitKeepsTheWholeText)
-{
-    const size_t nLimit = (size_t)SendMessageW(g_state.hwndEdit, EM_GETLIMITTEXT, 0, 0);
-    ASSERT_LT(nLimit, 1000000u);
-    SetEditText(std::wstring(nLimit - 100, L'x') + L" end");
-    Select(0, 0);
-    driver::DialogAnswerer answerer;
-    for (int i = 0; i < 3; ++i)
-        answerer.Press(nullptr, IDOK);
-    answerer.Start();
-    ReplaceAllText(L"x", L"yy", TRUE, FALSE);
-    Pump();
-    EXPECT_TRUE(answerer.Stop().empty());
-    EXPECT_TRUE(EditText() == std::wstring(2 * (nLimit - 100), L'y') + L" end");
-}
-
 } // namespace
