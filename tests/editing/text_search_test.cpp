@@ -8,6 +8,7 @@
 #include <windows.h>
 
 #include <stdlib.h>
+#include <string.h>
 
 #include <string>
 #include <vector>
@@ -166,12 +167,19 @@ BOOL Both(std::wstring &text, const std::wstring &find, DWORD nFrom, BOOL bDown,
 
 TEST(TextSearchTest, RunsUnderTheLocaleItWasRegisteredFor)
 {
-    const char *pszExpected = getenv("VORKAM_EXPECT_LCID");
-    if (!pszExpected)
-        GTEST_SKIP() << "default locale: nothing to check";
-    LCID lcid = (LCID)strtoul(pszExpected, nullptr, 16);
-    EXPECT_EQ(GetUserDefaultLCID(), lcid);
-    EXPECT_EQ(GetThreadLocale(), lcid);
+    const char *pszLocale = getenv("LC_ALL");
+    const struct {
+        const char *pszName;
+        LCID lcid;
+    } locales[] = {{"ru_RU.UTF-8", 0x0419}, {"cs_CZ.UTF-8", 0x0405}};
+    for (const auto &l : locales) {
+        if (pszLocale && strcmp(pszLocale, l.pszName) == 0) {
+            EXPECT_EQ(GetUserDefaultLCID(), l.lcid);
+            EXPECT_EQ(GetThreadLocale(), l.lcid);
+            return;
+        }
+    }
+    GTEST_SKIP() << "default locale: nothing to check";
 }
 
 // Each search chain walks every candidate position once: going down from 0
