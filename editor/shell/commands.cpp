@@ -22,8 +22,8 @@ void OnViewWordWrap(HWND hwnd)
     UpdateViewChecks(hwnd);
 }
 
-// Commands whose handlers are not built yet (Page Setup, Print, About) have
-// no row and do nothing, like an unknown identifier.
+// Commands whose handlers are not built yet (Page Setup, Print) have no row
+// and do nothing, like an unknown identifier.
 const Command kCommands[] = {
     {IDM_FILE_NEW, FileNew},
     {IDM_FILE_OPEN, FileOpen},
@@ -46,6 +46,7 @@ const Command kCommands[] = {
     {IDM_VIEW_STATUSBAR, ToggleStatusBar},
     {IDM_VIEW_FONT, ChooseEditorFont},
     {IDM_HELP_TOPICS, ShowHelpTopics},
+    {IDM_HELP_ABOUT, [](HWND hwnd) { ShowAboutBox(hwnd); }},
 };
 
 void EnableCommand(HMENU hMenu, UINT nId, BOOL bEnabled)
