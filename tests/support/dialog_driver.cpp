@@ -3,8 +3,6 @@
 
 namespace driver {
 
-namespace {
-
 std::wstring WindowText(HWND hwnd)
 {
     int n = GetWindowTextLengthW(hwnd);
@@ -13,6 +11,8 @@ std::wstring WindowText(HWND hwnd)
     text.resize(n > 0 ? n : 0);
     return text;
 }
+
+namespace {
 
 std::wstring ClassName(HWND hwnd)
 {

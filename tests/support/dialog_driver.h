@@ -98,4 +98,7 @@ std::vector<HWND> ThreadWindows(DWORD dwThreadId = GetCurrentThreadId());
 // Pumps the calling thread's messages for the given time.
 void PumpMessages(DWORD dwMilliseconds);
 
+// Text of any window (WM_GETTEXT).
+std::wstring WindowText(HWND hwnd);
+
 } // namespace driver
