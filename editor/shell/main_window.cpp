@@ -153,9 +153,9 @@ void LayoutChildren(HWND hwnd)
 
 LRESULT CALLBACK MainWndProc(HWND hwnd, UINT uMsg, WPARAM wParam, LPARAM lParam)
 {
-    // The Find and Replace dialogs report here; there are none yet.
+    // The Find and Replace dialogs report here, before anything else.
     if (g_state.uFindReplaceMsg && uMsg == g_state.uFindReplaceMsg)
-        return 0;
+        return OnFindReplaceMessage((LPFINDREPLACEW)lParam);
     switch (uMsg) {
     case WM_CREATE: OnCreate(hwnd); return 0;
     case WM_DESTROY: OnDestroy(); return 0;
