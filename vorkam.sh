@@ -27,6 +27,8 @@ JOBS=$(nproc 2>/dev/null || echo 2)
 PACKAGES_BUILD=(cmake make g++-mingw-w64-i686-posix g++-mingw-w64-x86-64-posix mingw-w64-tools
                 binutils-mingw-w64-i686 binutils-mingw-w64-x86-64 googletest fp-utils)
 PACKAGES_RUN=(wine wine32:i386 wine64 xvfb x11-utils x11-xserver-utils xdotool imagemagick fonts-wine fonts-liberation libchm-bin)
+# The print tests print for real (libcups2:i386 lets 32-bit Wine see printers).
+PACKAGES_PRINT=(cups cups-bsd printer-driver-cups-pdf libcups2:i386 ghostscript poppler-utils)
 
 log() { printf '[vorkam] %s\n' "$*" >&2; }
 die() { printf '[vorkam] error: %s\n' "$*" >&2; exit 1; }
@@ -92,7 +94,7 @@ stop_services() {
     done
     PIDS=()
 }
-on_exit() { local rc=$?; stop_services; exit $rc; }
+on_exit() { local rc=$?; stop_services; stop_cups; exit $rc; }
 trap on_exit EXIT
 trap 'exit 130' INT TERM
 
@@ -191,6 +193,97 @@ stop_wine_session() {
     stop_services
 }
 
+# ---------------------------------------------------------------- printing --
+
+# The print tests print to the cups-pdf queue PRINT_QUEUE, made the default
+# printer, whose PDFs land in PRINT_OUT (exported as VORKAM_PRINT_OUT). CUPS is
+# machine-wide and several test runs may use it at once: each run holds a
+# shared lock on CUPS_LOCK while it prints; a run starts cupsd (under the
+# exclusive lock) only when no scheduler is running, and stops the one it
+# started by its PID once no other run holds the lock. Every job's file name
+# carries its job number (cups-pdf Label 1), so jobs of the same document name
+# never overwrite each other; the tests find their own PDF by its text.
+PRINT_QUEUE=PDF
+PRINT_OUT=/var/spool/cups-pdf/vorkam
+CUPS_LOCK=/tmp/vorkam-cups.lock
+CUPS_LOCK_FD=""
+CUPSD_PID=""
+
+cups_running() { lpstat -r 2>/dev/null | grep -qx 'scheduler is running'; }
+
+set_cups_pdf_option() { # key value
+    local conf=/etc/cups/cups-pdf.conf
+    if grep -q "^$1 " "$conf"; then
+        grep -qx "$1 $2" "$conf" || sed -i "s|^$1 .*|$1 $2|" "$conf"
+    else
+        printf '%s %s\n' "$1" "$2" >>"$conf"
+    fi
+}
+
+# Output folder and job labels of cups-pdf; the same values every time.
+configure_cups_pdf() {
+    [ -f /etc/cups/cups-pdf.conf ] || die "/etc/cups/cups-pdf.conf is missing (package printer-driver-cups-pdf)"
+    mkdir -p "$PRINT_OUT"
+    chmod 1777 "$PRINT_OUT"
+    set_cups_pdf_option Out "$PRINT_OUT"
+    set_cups_pdf_option Label 1
+}
+
+# The queue, made once; enabled, accepting and the default on every run.
+make_print_queue() {
+    if ! lpstat -p "$PRINT_QUEUE" >/dev/null 2>&1; then
+        # (lpadmin warns that printer drivers are deprecated: said once, not kept)
+        lpadmin -p "$PRINT_QUEUE" -E -v cups-pdf:/ -m lsb/usr/cups-pdf/CUPS-PDF_noopt.ppd 2>/dev/null ||
+            die "cannot create the print queue $PRINT_QUEUE"
+    fi
+    cupsenable "$PRINT_QUEUE"
+    cupsaccept "$PRINT_QUEUE"
+    lpadmin -d "$PRINT_QUEUE" >/dev/null
+}
+
+# Call before the Wine session starts: Wine reads the printers when a
+# process starts.
+start_cups() {
+    exec {CUPS_LOCK_FD}>>"$CUPS_LOCK"
+    flock -x "$CUPS_LOCK_FD"
+    configure_cups_pdf
+    if ! cups_running; then
+        setsid /usr/sbin/cupsd -f >/dev/null 2>&1 </dev/null &
+        CUPSD_PID=$!
+        for _ in $(seq 1 100); do cups_running && break; sleep 0.1; done
+        cups_running || die "cupsd did not start"
+        log "cupsd started (PID $CUPSD_PID)"
+    else
+        log "using the cupsd that is already running"
+    fi
+    make_print_queue
+    flock -s "$CUPS_LOCK_FD"
+    export VORKAM_PRINT_OUT=$PRINT_OUT VORKAM_PRINT_QUEUE=$PRINT_QUEUE
+}
+
+stop_cups() {
+    [ -n "$CUPS_LOCK_FD" ] || return 0
+    local pid=$CUPSD_PID
+    CUPSD_PID=""
+    if [ -n "$pid" ] && ! flock -x -n "$CUPS_LOCK_FD"; then
+        # Other runs still print through it: a waiter stops it by its PID
+        # once the last of them lets go of the lock.
+        exec {CUPS_LOCK_FD}>&-
+        CUPS_LOCK_FD=""
+        log "cupsd (PID $pid) is in use by another run; it stops when that run ends"
+        setsid flock -x "$CUPS_LOCK" bash -c "kill $pid 2>/dev/null; while kill -0 $pid 2>/dev/null; do sleep 0.2; done" \
+            >/dev/null 2>&1 </dev/null &
+        return 0
+    fi
+    if [ -n "$pid" ]; then
+        kill "$pid" 2>/dev/null || true
+        for _ in $(seq 1 50); do kill -0 "$pid" 2>/dev/null || break; sleep 0.1; done
+        kill -9 "$pid" 2>/dev/null || true
+    fi
+    exec {CUPS_LOCK_FD}>&-
+    CUPS_LOCK_FD=""
+}
+
 # -------------------------------------------------------------------- test --
 
 # Runs ctest; tests that fail are run once more, alone. Wine now and then
@@ -211,7 +304,7 @@ run_ctest() { # dir [ctest args...]
 }
 
 cmd_test() {
-    ensure_packages "${PACKAGES_BUILD[@]}" "${PACKAGES_RUN[@]}"
+    ensure_packages "${PACKAGES_BUILD[@]}" "${PACKAGES_RUN[@]}" "${PACKAGES_PRINT[@]}"
     local started
     started=$(date +%s)
     log "building 32-bit"
@@ -223,6 +316,7 @@ cmd_test() {
     make_prefix "$PREFIX64" win64
 
     local rc=0
+    start_cups
     start_xvfb
     log "32-bit tests"
     start_wine_session "$PREFIX32" "$BUILD32/bin/vkkeeper.exe"
@@ -233,6 +327,7 @@ cmd_test() {
     start_wine_session "$PREFIX64" "$BUILD64/bin/vkkeeper.exe"
     run_ctest "$BUILD64" -L unit || rc=$?
     stop_services
+    stop_cups
     log "tests took $(($(date +%s) - started)) s"
     if [ $rc -ne 0 ]; then
         log "FAILED"

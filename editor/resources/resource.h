@@ -39,6 +39,10 @@
 #define IDM_VIEW_STATUSBAR 11842
 #define IDM_VIEW_TOOLBAR 11843
 
+// The "Printing..." dialog of a running print job
+#define IDD_PRINTING 107
+#define IDC_PRINTING_TEXT 20
+
 // Save As template and its encoding list
 #define IDD_SAVEAS_ENCODING 111
 #define IDC_ENCODING_LABEL 259
