@@ -9,6 +9,7 @@
 //
 //   bench_open_file.exe [MB] [rounds]     (default 10 MB, 9 rounds)
 #include "document/document.h"
+#include "editing/editing.h"
 #include "textcodec.h"
 #include "shell/shell.h"
 

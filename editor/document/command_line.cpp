@@ -1,9 +1,9 @@
 // The grammar of the editor's command line: options, then one file name,
 // perhaps in double quotes; and the second name with ".txt" that is tried
 // for a name without an extension. Pure text work, no window and no file.
-#include "document.h"
+#include "document/document.h"
 
-#include "shell/shell.h"
+#include "base/base.h"
 
 #include <strsafe.h>
 

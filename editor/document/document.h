@@ -1,6 +1,7 @@
 // Documents and files: the current document and its title, loading and
 // saving it, the File commands with their dialogs and save prompt, the command
-// line and dropped files. The codec these build on is in textcodec.h.
+// line and dropped files. Builds on base and editing, and on the codec's
+// library (textcodec.h).
 #pragma once
 
 #include <windows.h>
@@ -12,8 +13,6 @@
 
 // Sets "<display name> - Vorkam" as the main window's title.
 void UpdateTitle(LPCWSTR lpszPath);
-// Sets the edit control's modify flag and shows "Modified" or "Saved".
-void SetModified(BOOL fModified);
 
 // ------------------------------------------------------ load and save --
 

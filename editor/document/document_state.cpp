@@ -1,13 +1,10 @@
-// The current document as the user sees it: the title bar with the file's
-// display name, and the modified flag (the edit control's own) with its text
-// in the status bar.
+// The current document's title: the file's display name in the title bar.
 #include "document/document.h"
 
 #include <commdlg.h>
 #include <strsafe.h>
 
-#include "resource.h"
-#include "shell/shell.h"
+#include "base/base.h"
 
 void UpdateTitle(LPCWSTR lpszPath)
 {
@@ -19,11 +16,4 @@ void UpdateTitle(LPCWSTR lpszPath)
     HWND hwndMain = GetMainWindow();
     if (hwndMain)
         SetWindowTextW(hwndMain, szTitle);
-}
-
-void SetModified(BOOL fModified)
-{
-    if (g_state.hwndEdit)
-        SendMessageW(g_state.hwndEdit, EM_SETMODIFY, fModified, 0);
-    SetStatusTextId(fModified ? IDS_MODIFIED : IDS_SAVED);
 }

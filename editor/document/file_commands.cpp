@@ -5,11 +5,11 @@
 // A document is let go only when the user said No, or said Yes and the text
 // was really written: a save that fails or whose Save As is cancelled cancels
 // the pending action instead, and the document stays as it was.
-#include "document.h"
+#include "document/document.h"
 
+#include "base/base.h"
 #include "editing/editing.h"
 #include "resource.h"
-#include "shell/shell.h"
 
 #include <strsafe.h>
 

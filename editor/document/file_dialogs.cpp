@@ -2,10 +2,10 @@
 // found when it is read); Save As carries the "&Encoding:" list of template
 // 111 below the standard controls and sets nEncoding from it when the user
 // confirms a name.
-#include "document.h"
+#include "document/document.h"
 
+#include "base/base.h"
 #include "resource.h"
-#include "shell/shell.h"
 
 #include <commdlg.h>
 #include <strsafe.h>

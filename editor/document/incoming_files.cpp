@@ -1,10 +1,11 @@
 // Files that reach the editor besides File > Open: the one named on the
 // command line at start-up (with its offer to create a missing file and its
 // print request) and the files dropped on the main window.
-#include "document.h"
+#include "document/document.h"
 
+#include "base/base.h"
+#include "editing/editing.h"
 #include "resource.h"
-#include "shell/shell.h"
 
 #include <strsafe.h>
 

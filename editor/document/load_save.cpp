@@ -1,11 +1,11 @@
 // Loading a file into the edit control and saving the control's text to a
 // file. The callers (File commands, command line, dropped files) bind the
 // document to the path afterwards; nothing here touches the name or title.
-#include "document.h"
+#include "document/document.h"
 
+#include "base/base.h"
 #include "editing/editing.h"
 #include "resource.h"
-#include "shell/shell.h"
 
 #include <wchar.h>
 

@@ -11,9 +11,9 @@
 // which keeps the target's attributes and security). When the folder takes no
 // new file, or the target cannot be replaced (a program holds it open without
 // delete sharing), the text is written over the file itself as before.
-#include "document.h"
+#include "document/document.h"
 
-#include "shell/shell.h"
+#include "base/base.h"
 
 #include <strsafe.h>
 

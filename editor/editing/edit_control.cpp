@@ -1,13 +1,13 @@
-// The edit control that holds the document, its re-creation for word wrap,
-// the Edit commands, the enabled state of the Edit and Search menu items, and
-// direct access to the control's own text buffer.
+// The edit control that holds the document, its subclass that keeps the
+// caret pane current, its re-creation for word wrap, the modified flag (the
+// control's own) with its status text, the Edit commands, and direct access
+// to the control's own text buffer.
 #include "editing/editing.h"
 
 #include <shlwapi.h>
 
-#include "document/document.h"
+#include "base/base.h"
 #include "resource.h"
-#include "shell/shell.h"
 
 namespace {
 
@@ -44,7 +44,23 @@ void Subclass(HWND hwndEdit)
     g_state.pfnEditProc = (WNDPROC)SetWindowLongPtrW(hwndEdit, GWLP_WNDPROC, (LONG_PTR)EditSubclassProc);
 }
 
-void GetSelection(DWORD *pnStart, DWORD *pnEnd)
+} // namespace
+
+LRESULT CALLBACK EditSubclassProc(HWND hwnd, UINT uMsg, WPARAM wParam, LPARAM lParam)
+{
+    switch (uMsg) {
+    case WM_KEYUP:
+        if (wParam >= VK_PRIOR && wParam <= VK_DOWN)
+            RefreshCaretPane();
+        break;
+    case WM_LBUTTONUP:
+        RefreshCaretPane();
+        break;
+    }
+    return CallWindowProcW(g_state.pfnEditProc, hwnd, uMsg, wParam, lParam);
+}
+
+void GetEditSelection(DWORD *pnStart, DWORD *pnEnd)
 {
     *pnStart = 0;
     *pnEnd = 0;
@@ -52,24 +68,12 @@ void GetSelection(DWORD *pnStart, DWORD *pnEnd)
         SendMessageW(g_state.hwndEdit, EM_GETSEL, (WPARAM)pnStart, (LPARAM)pnEnd);
 }
 
-void EnableCommand(HMENU hMenu, UINT nId, BOOL bEnabled)
+void SetModified(BOOL fModified)
 {
-    EnableMenuItem(hMenu, nId, MF_BYCOMMAND | (bEnabled ? MF_ENABLED : MF_GRAYED));
+    if (g_state.hwndEdit)
+        SendMessageW(g_state.hwndEdit, EM_SETMODIFY, fModified, 0);
+    SetStatusTextId(fModified ? IDS_MODIFIED : IDS_SAVED);
 }
-
-BOOL ClipboardHasText(HWND hwndOwner)
-{
-    if (!OpenClipboard(hwndOwner))
-        return FALSE;
-    UINT uFormat = 0;
-    do
-        uFormat = EnumClipboardFormats(uFormat);
-    while (uFormat != 0 && uFormat != CF_TEXT);
-    CloseClipboard();
-    return uFormat == CF_TEXT;
-}
-
-} // namespace
 
 HWND CreateEditControl(HWND hwndMain)
 {
@@ -129,7 +133,6 @@ void ToggleWordWrap(HWND hwndMain)
     FitEditLimitToText(hwndNew);
 
     g_state.bWordWrap = bWordWrap;
-    CheckMenuItem(GetMenu(hwndMain), IDM_VIEW_WORDWRAP, MF_BYCOMMAND | (bWordWrap ? MF_CHECKED : MF_UNCHECKED));
     g_state.hwndEdit = hwndNew;
     if (hwndOld)
         DestroyWindow(hwndOld);
@@ -189,23 +192,6 @@ void InsertTimeDate()
     SendMessageW(g_state.hwndEdit, EM_REPLACESEL, TRUE, (LPARAM)szDate);
 }
 
-void UpdateEditMenu(HWND hwndMain)
-{
-    HMENU hMenu = GetMenu(hwndMain);
-    DWORD nStart, nEnd;
-    GetSelection(&nStart, &nEnd);
-    BOOL bSelection = nStart != nEnd;
-    EnableCommand(hMenu, IDM_EDIT_UNDO, g_state.hwndEdit && SendMessageW(g_state.hwndEdit, EM_CANUNDO, 0, 0));
-    EnableCommand(hMenu, IDM_EDIT_CUT, bSelection);
-    EnableCommand(hMenu, IDM_EDIT_COPY, bSelection);
-    EnableCommand(hMenu, IDM_EDIT_DELETE, bSelection);
-    EnableCommand(hMenu, IDM_EDIT_PASTE, ClipboardHasText(hwndMain));
-    EnableCommand(hMenu, IDM_SEARCH_FINDNEXT, g_state.szFindWhat[0] != L'\0');
-    EnableCommand(hMenu, IDM_EDIT_SELECTALL, TRUE);
-    EnableCommand(hMenu, IDM_VIEW_WORDWRAP, TRUE);
-    EnableCommand(hMenu, IDM_SEARCH_FIND, TRUE);
-}
-
 int GetCommonControlsVersion()
 {
     if (g_state.nCommCtlVersion != -1)
@@ -260,7 +246,7 @@ DWORD GetEditTextLength()
 void CopySelectionLine(LPWSTR lpszDest)
 {
     DWORD nStart, nEnd;
-    GetSelection(&nStart, &nEnd);
+    GetEditSelection(&nStart, &nEnd);
     LPCWSTR pText = LockEditText();
     if (pText) {
         DWORD nStop = nStart;

@@ -4,7 +4,7 @@
 
 #include <strsafe.h>
 
-#include "shell/shell.h"
+#include "base/base.h"
 
 namespace {
 

@@ -8,6 +8,8 @@
 // depend on it.
 #include "shell/shell.h"
 
+#include "base/base.h"
+
 #include <htmlhelp.h>
 #include <strsafe.h>
 

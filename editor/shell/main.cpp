@@ -2,6 +2,7 @@
 // Every path, a refused start-up included, ends with exit code 0.
 #include "shell/shell.h"
 
+#include "base/base.h"
 #include "resource.h"
 
 int WINAPI wWinMain(HINSTANCE hInstance, HINSTANCE hPrevInstance, LPWSTR lpCmdLine, int nCmdShow)

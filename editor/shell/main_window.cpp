@@ -1,15 +1,17 @@
 // The main window: its procedure dispatches each message to one handler
 // below; WM_CREATE builds the children and applies the settings, WM_SIZE lays
-// them out, WM_COMMAND routes the command table, WM_CLOSE and WM_DESTROY run
-// the close and shut-down sequences.
+// them out, WM_COMMAND passes the edit control's notifications to their
+// handler and menu commands to the command table (commands.cpp), WM_CLOSE and
+// WM_DESTROY run the close and shut-down sequences.
 #include "shell/shell.h"
 
 #include <commctrl.h>
 #include <shellapi.h>
 #include <strsafe.h>
 
-#include "document/document.h"
+#include "base/base.h"
 #include "editing/editing.h"
+#include "document/document.h"
 #include "resource.h"
 
 namespace {
@@ -77,48 +79,13 @@ void OnEditNotify(WORD nCode, HWND hwndControl)
 
 void OnCommand(HWND hwnd, WORD nId, WORD nCode, HWND hwndControl)
 {
-    if (nId == IDC_EDIT) {
+    if (nId == IDC_EDIT)
         OnEditNotify(nCode, hwndControl);
-        return;
-    }
-    // Commands whose handlers are not built yet (Page Setup, Print, Find,
-    // Find Next, Replace, Go to, the bar toggles, Font, About) do nothing,
-    // like an unknown identifier.
-    switch (nId) {
-    case IDM_FILE_NEW: FileNew(hwnd); break;
-    case IDM_FILE_OPEN: FileOpen(hwnd); break;
-    case IDM_FILE_SAVE: FileSave(hwnd); break;
-    case IDM_FILE_SAVEAS: FileSaveAs(hwnd); break;
-    case IDM_FILE_EXIT: SendMessageW(hwnd, WM_CLOSE, 0, 0); break;
-    case IDM_EDIT_UNDO: OnEditUndo(); break;
-    case IDM_EDIT_CUT: OnEditCut(); break;
-    case IDM_EDIT_COPY: SendMessageW(g_state.hwndEdit, WM_COPY, 0, 0); break;
-    case IDM_EDIT_PASTE: OnEditPaste(); break;
-    case IDM_EDIT_DELETE: OnEditDelete(); break;
-    case IDM_EDIT_SELECTALL: OnEditSelectAll(); break;
-    case IDM_EDIT_TIMEDATE: OnEditTimeDate(); break;
-    case IDM_VIEW_WORDWRAP: ToggleWordWrap(hwnd); break;
-    case IDM_HELP_TOPICS: ShowHelpTopics(hwnd); break;
-    default: break;
-    }
+    else
+        RunCommand(hwnd, nId);
 }
 
 } // namespace
-
-HWND GetMainWindow()
-{
-    if (g_state.hwndMain)
-        return g_state.hwndMain;
-    return g_state.hwndEdit ? GetParent(g_state.hwndEdit) : nullptr;
-}
-
-int GetBarHeight(HWND hwndBar, BOOL bShown)
-{
-    RECT rc;
-    if (!bShown || !hwndBar || !GetWindowRect(hwndBar, &rc))
-        return 0;
-    return rc.bottom - rc.top;
-}
 
 void OnCreate(HWND hwnd)
 {
@@ -194,7 +161,7 @@ LRESULT CALLBACK MainWndProc(HWND hwnd, UINT uMsg, WPARAM wParam, LPARAM lParam)
     case WM_SHOWWINDOW: OnShowWindow(hwnd); return 0;
     case WM_NOTIFY: return 0;
     case WM_COMMAND: OnCommand(hwnd, LOWORD(wParam), HIWORD(wParam), (HWND)lParam); return 0;
-    case WM_INITMENU: UpdateEditMenu(hwnd); return 0;
+    case WM_INITMENU: UpdateMenuState(hwnd); return 0;
     case WM_DROPFILES: OnDropFiles((HDROP)wParam); return 0;
     }
     return DefWindowProcW(hwnd, uMsg, wParam, lParam);

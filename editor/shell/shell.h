@@ -1,82 +1,11 @@
-// The application shell: the editor's process-wide state, start-up, the main
-// window and its command table, message boxes and bounded strings, the status
-// bar. Every other folder of the editor reaches the shell through this header.
+// The application shell, the editor's top: start-up, the main window, the
+// command table with the menu's enabled and checked state, the view options
+// and help. Only the entry point and the tests include this header.
 #pragma once
 
 #include <windows.h>
 
-#include <stddef.h>
-
-#include "textcodec.h"
-
-// Number of elements of a fixed-size array, for every count passed to Win32.
-template <typename T, size_t N>
-constexpr size_t dimof(T (&)[N])
-{
-    return N;
-}
-
-// The editor's process-wide state: one instance (g_state, defined in
-// editor_state.cpp), written only on the editor's one thread.
-struct EditorState {
-    // Start-up
-    HINSTANCE hInstance;
-    HWND hwndMain;       // null while CreateWindowExW runs
-    WCHAR szAppName[32]; // "Vorkam"
-    HANDLE hHeap;
-
-    // Main window
-    UINT uFindReplaceMsg;
-
-    // Status bar
-    HWND hwndStatus;
-    int nCaretLine;   // from 1
-    int nCaretColumn; // from 1
-
-    // Toolbar
-    HWND hwndToolbar;
-
-    // View settings and window placement
-    BOOL bShowStatus;
-    BOOL bShowToolbar;
-    BOOL bWordWrap;
-    int nWindowPosX;
-    int nWindowPosY;
-    int nWindowPosDX;
-    int nWindowPosDY;
-
-    // Current document
-    WCHAR szFileName[MAX_PATH]; // full path, or "Untitled"
-    BOOL bHasFile;              // File > Save may write szFileName directly
-    TextEncoding nEncoding;     // encoding of the next save
-    LineBreakStyle nLineBreak;  // style found in the last file read
-
-    // Edit control
-    HWND hwndEdit;
-    WNDPROC pfnEditProc; // the control's procedure before subclassing
-    int nCommCtlVersion; // (major << 16) | minor, -1 until asked
-
-    // Editor font
-    LOGFONTW lfEditor;
-    HFONT hFont;
-    int fDefaultFont;
-
-    // Find and Replace: the open dialog, null when none, and its search text
-    HWND hwndFindReplace;
-    WCHAR szFindWhat[128];
-
-    // Page margins, hundredths of a millimetre
-    RECT rtMargin;
-
-    // The main window has had its first WM_SHOWWINDOW (the empty document
-    // is started only then, never again)
-    BOOL bFirstShowDone;
-};
-
-extern EditorState g_state;
-
-// Sets every field to its value before the main window exists.
-void InitEditorState();
+#include "base/base.h"
 
 // ------------------------------------------------------------ start-up --
 
@@ -97,61 +26,22 @@ int RunMessageLoop(HACCEL hAccel);
 LRESULT CALLBACK MainWndProc(HWND hwnd, UINT uMsg, WPARAM wParam, LPARAM lParam);
 void OnCreate(HWND hwnd);
 void LayoutChildren(HWND hwnd);
-// hwndMain, or while CreateWindowExW still runs (hwndMain is null then) the
-// window that the edit control belongs to.
-HWND GetMainWindow();
-// Height of a bar's window when the bar is shown, else 0.
-int GetBarHeight(HWND hwndBar, BOOL bShown);
-// The "Not enougth memory" error box.
-void ShowOutOfMemory();
-// Help > Help Topics: the topic main.htm of Vorkam.chm beside the program.
-void ShowHelpTopics(HWND hwnd);
 
-// ------------------------------------------- message boxes and strings --
+// ------------------------------------------------------------ commands --
 
-extern const WCHAR kErrorCaption[]; // "Vorkam - Error"
+// Runs the menu command nId through the command table; an identifier without
+// a handler does nothing.
+void RunCommand(HWND hwnd, UINT nId);
+// WM_INITMENU: every menu item's enabled and checked state.
+void UpdateMenuState(HWND hwnd);
+// The check marks of the View menu after bShowStatus, bShowToolbar and
+// bWordWrap.
+void UpdateViewChecks(HWND hwnd);
 
-void ShowErrorId(UINT nId);
-void ShowErrorText(LPCWSTR lpszText);
-// Loads string nId and expands it into lpszOut (cchOut characters) with
-// lpszInsert at "%1"; lpszOut is not written when the string is missing.
-void LoadMessageWithName(UINT nId, LPCWSTR lpszInsert, LPWSTR lpszOut, size_t cchOut);
-// Expands "%1" to rgpszArgs[0] (nothing when it or rgpszArgs is null) and
-// every other "%<1-9 or A-Z>" to "?". The output is cut to cchOut - 1
-// characters (never in the middle of a surrogate pair) and terminated.
-void InsertArguments(LPCWSTR lpszTemplate, LPWSTR lpszOut, size_t cchOut, LPCWSTR const *rgpszArgs);
-// String nId into lpszOut (cchOut characters); an empty text when missing.
-void LoadStringOrEmpty(UINT nId, LPWSTR lpszOut, size_t cchOut);
-
-// ---------------------------------------------------------- status bar --
-
-HWND CreateStatusBar(HWND hwndParent);
-void UpdateCaretPosition();
-void ShowCaretPosition();
-void RefreshCaretPane();
-void ShowDocumentInfo(DWORD nCharacters, int nLineBreak, int nEncoding);
-void SetStatusText(LPCWSTR lpszText); // pane 0
-void SetStatusTextId(UINT nId);       // pane 0, from the string table
-LRESULT CALLBACK EditSubclassProc(HWND hwnd, UINT uMsg, WPARAM wParam, LPARAM lParam);
-
-// ------------------------------------------------------ settings store --
-
-// The settings key under HKEY_CURRENT_USER.
-extern const WCHAR kSettingsKey[]; // "SOFTWARE\\Tavo\\Vorkam\\1.0"
-
-BOOL SettingsKeyExists();
-// Opens the key with KEY_ALL_ACCESS; FALSE when it does not exist.
-BOOL OpenSettingsKey(HKEY *phKey);
-// Creates (or opens) the key, non-volatile, KEY_ALL_ACCESS.
-BOOL CreateSettingsKey(HKEY *phKey);
-BOOL ReadFlagValue(LPCWSTR lpszName);
-BOOL WriteFlagValue(LPCWSTR lpszName, BOOL fValue);
-BOOL ReadDwordValue(LPCWSTR lpszName, DWORD *pdwValue);
-BOOL LoadWindowPos();
-BOOL SaveWindowPos();
-
-// ----------------------------------------------------------- view bars --
+// ---------------------------------------------------------- view, help --
 
 // Shows or hides the bars after bShowStatus and bShowToolbar and sets the
 // check marks of the View menu, Word wrap included.
 void ApplyViewSettings(HWND hwnd);
+// Help > Help Topics: the topic main.htm of Vorkam.chm beside the program.
+void ShowHelpTopics(HWND hwnd);

@@ -5,6 +5,7 @@
 
 #include <strsafe.h>
 
+#include "base/base.h"
 #include "document/document.h"
 #include "resource.h"
 

@@ -1,5 +1,5 @@
 // The command-line grammar and the ".txt" second name, as tables of lines.
-#include "document.h"
+#include "document/document.h"
 
 #include <gtest/gtest.h>
 

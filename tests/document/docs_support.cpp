@@ -1,6 +1,7 @@
 // Files, window texts and dialog answers for the document tests.
 #include "docs_support.h"
 
+#include "editing/editing.h"
 #include "document/document.h"
 #include "main_window_fixture.h"
 #include "resource.h"

@@ -1,6 +1,6 @@
 // Writing a text to a path on real files: the bytes that end up there, the
 // file that must survive a refused write, and the folder left clean.
-#include "document.h"
+#include "document/document.h"
 #include "test_files.h"
 
 #include <gtest/gtest.h>

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "dialog_driver.h"
+#include "editing/editing.h"
 #include "document/document.h"
 #include "main_window_fixture.h"
 #include "resource.h"

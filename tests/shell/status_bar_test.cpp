@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include "editing/editing.h"
 #include "document/document.h"
 #include "main_window_fixture.h"
 #include "resource.h"

@@ -1,5 +1,6 @@
-// The editor's one EditorState and its values before the main window exists.
-#include "shell/shell.h"
+// The editor's one EditorState, its values before the main window exists,
+// and the lookups of the main window and the bars' heights.
+#include "base/base.h"
 
 #include <strsafe.h>
 
@@ -18,4 +19,19 @@ void InitEditorState()
     g_state.nCaretLine = 1;
     g_state.nCaretColumn = 1;
     g_state.nCommCtlVersion = -1;
+}
+
+HWND GetMainWindow()
+{
+    if (g_state.hwndMain)
+        return g_state.hwndMain;
+    return g_state.hwndEdit ? GetParent(g_state.hwndEdit) : nullptr;
+}
+
+int GetBarHeight(HWND hwndBar, BOOL bShown)
+{
+    RECT rc;
+    if (!bShown || !hwndBar || !GetWindowRect(hwndBar, &rc))
+        return 0;
+    return rc.bottom - rc.top;
 }

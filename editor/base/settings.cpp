@@ -1,7 +1,7 @@
 // The settings store: view options and window placement in one registry key
 // of the current user, read while the main window is created and written
 // while it is destroyed. The editor font keeps its values in the same key.
-#include "shell/shell.h"
+#include "base/base.h"
 
 const WCHAR kSettingsKey[] = L"SOFTWARE\\Tavo\\Vorkam\\1.0";
 

@@ -1,7 +1,7 @@
 // The status bar: a message pane (0 to 400 pixels) and the caret pane (400 to
-// 600), kept current through the edit control's notifications and a subclass
-// of the control that watches navigation keys and mouse clicks.
-#include "shell/shell.h"
+// 600), kept current through the edit control's notifications and the
+// control's subclass (editing) that watches navigation keys and mouse clicks.
+#include "base/base.h"
 
 #include <commctrl.h>
 #include <strsafe.h>
@@ -105,18 +105,4 @@ void ShowDocumentInfo(DWORD nCharacters, int nLineBreak, int nEncoding)
     WCHAR szInfo[128];
     StringCbPrintfW(szInfo, sizeof(szInfo), L"%s, %s, %s %u", szEncoding, szStyle, szLabel, (unsigned)nCharacters);
     SetStatusText(szInfo);
-}
-
-LRESULT CALLBACK EditSubclassProc(HWND hwnd, UINT uMsg, WPARAM wParam, LPARAM lParam)
-{
-    switch (uMsg) {
-    case WM_KEYUP:
-        if (wParam >= VK_PRIOR && wParam <= VK_DOWN)
-            RefreshCaretPane();
-        break;
-    case WM_LBUTTONUP:
-        RefreshCaretPane();
-        break;
-    }
-    return CallWindowProcW(g_state.pfnEditProc, hwnd, uMsg, wParam, lParam);
 }

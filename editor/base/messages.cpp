@@ -2,7 +2,7 @@
 // with a name inserted at "%1", and the placeholder expansion behind it.
 // Every fixed-size buffer is filled with the bounded strsafe operations,
 // which cut and terminate instead of failing.
-#include "shell/shell.h"
+#include "base/base.h"
 
 #include <strsafe.h>
 
