@@ -198,15 +198,17 @@ stop_wine_session() {
 # The print tests print to the cups-pdf queue PRINT_QUEUE, made the default
 # printer, whose PDFs land in PRINT_OUT (exported as VORKAM_PRINT_OUT). CUPS is
 # machine-wide and several test runs may use it at once: each run holds a
-# shared lock on CUPS_LOCK while it prints; a run starts cupsd (under the
-# exclusive lock) only when no scheduler is running, and stops the one it
-# started by its PID once no other run holds the lock. Every job's file name
+# shared lock on CUPS_LOCK while it prints; a run starts cupsd (one run at a
+# time) only when no scheduler is running, and stops the one it started by its
+# PID once no other run holds the lock. Every job's file name
 # carries its job number (cups-pdf Label 1), so jobs of the same document name
-# never overwrite each other; the tests find their own PDF by its text.
+# never overwrite each other; cups-pdf writes each PDF's text beside it, and
+# the tests find their own printout by that text.
 PRINT_QUEUE=PDF
 PRINT_OUT=/var/spool/cups-pdf/vorkam
+PRINT_TEXT_SCRIPT=/usr/local/lib/vorkam/pdf_text.sh
 CUPS_LOCK=/tmp/vorkam-cups.lock
-CUPS_LOCK_FD=""
+CUPS_HOLDER=""
 CUPSD_PID=""
 
 cups_running() { lpstat -r 2>/dev/null | grep -qx 'scheduler is running'; }
@@ -227,6 +229,11 @@ configure_cups_pdf() {
     chmod 1777 "$PRINT_OUT"
     set_cups_pdf_option Out "$PRINT_OUT"
     set_cups_pdf_option Label 1
+    # The text of each PDF beside it, for the tests under Wine to read.
+    install -D -m 755 "$ROOT/tests/printing/pdf_text.sh" "$PRINT_TEXT_SCRIPT"
+    set_cups_pdf_option PostProcessing "$PRINT_TEXT_SCRIPT"
+    # Printouts of runs that ended before collecting them.
+    find "$PRINT_OUT" -type f -mmin +120 -delete 2>/dev/null || true
 }
 
 # The queue, made once; enabled, accepting and the default on every run.
@@ -242,13 +249,23 @@ make_print_queue() {
 }
 
 # Call before the Wine session starts: Wine reads the printers when a
-# process starts.
+# process starts. No lock is held on a descriptor that the run's other
+# children (Wine's services, cupsd) could inherit: the run's shared lock is
+# held by a flock process of its own, which ends with this script at the
+# latest; the start itself is serialised by a second lock.
 start_cups() {
-    exec {CUPS_LOCK_FD}>>"$CUPS_LOCK"
-    flock -x "$CUPS_LOCK_FD"
+    eval "flock -s -o '$CUPS_LOCK' tail --pid=$$ -f /dev/null >/dev/null 2>&1 </dev/null &"
+    CUPS_HOLDER=$!
+    # The holder runs tail once it holds the lock (a run stopping its
+    # scheduler may hold the lock for a moment).
+    for _ in $(seq 1 300); do pgrep -P "$CUPS_HOLDER" >/dev/null && break; sleep 0.1; done
+    pgrep -P "$CUPS_HOLDER" >/dev/null || die "no shared lock on $CUPS_LOCK"
+    local fd
+    exec {fd}>>"$CUPS_LOCK.start"
+    flock -x "$fd"
     configure_cups_pdf
     if ! cups_running; then
-        setsid /usr/sbin/cupsd -f >/dev/null 2>&1 </dev/null &
+        eval "setsid /usr/sbin/cupsd -f >/dev/null 2>&1 </dev/null $fd>&- &"
         CUPSD_PID=$!
         for _ in $(seq 1 100); do cups_running && break; sleep 0.1; done
         cups_running || die "cupsd did not start"
@@ -257,31 +274,28 @@ start_cups() {
         log "using the cupsd that is already running"
     fi
     make_print_queue
-    flock -s "$CUPS_LOCK_FD"
+    exec {fd}>&-
     export VORKAM_PRINT_OUT=$PRINT_OUT VORKAM_PRINT_QUEUE=$PRINT_QUEUE
 }
 
 stop_cups() {
-    [ -n "$CUPS_LOCK_FD" ] || return 0
-    local pid=$CUPSD_PID
+    [ -n "$CUPS_HOLDER" ] || return 0
+    local tail_pid
+    tail_pid=$(pgrep -P "$CUPS_HOLDER" || true)
+    kill "$CUPS_HOLDER" ${tail_pid:+"$tail_pid"} 2>/dev/null || true
+    wait "$CUPS_HOLDER" 2>/dev/null || true
+    CUPS_HOLDER=""
+    [ -n "$CUPSD_PID" ] || return 0
+    local pid=$CUPSD_PID stop rc=0
     CUPSD_PID=""
-    if [ -n "$pid" ] && ! flock -x -n "$CUPS_LOCK_FD"; then
+    stop="kill $pid 2>/dev/null; for i in \$(seq 1 50); do kill -0 $pid 2>/dev/null || exit 0; sleep 0.1; done; kill -9 $pid 2>/dev/null; exit 0"
+    flock -x -n -E 75 -o "$CUPS_LOCK" bash -c "$stop" || rc=$?
+    if [ $rc -eq 75 ]; then
         # Other runs still print through it: a waiter stops it by its PID
         # once the last of them lets go of the lock.
-        exec {CUPS_LOCK_FD}>&-
-        CUPS_LOCK_FD=""
         log "cupsd (PID $pid) is in use by another run; it stops when that run ends"
-        setsid flock -x "$CUPS_LOCK" bash -c "kill $pid 2>/dev/null; while kill -0 $pid 2>/dev/null; do sleep 0.2; done" \
-            >/dev/null 2>&1 </dev/null &
-        return 0
+        setsid flock -x -o "$CUPS_LOCK" bash -c "$stop" >/dev/null 2>&1 </dev/null &
     fi
-    if [ -n "$pid" ]; then
-        kill "$pid" 2>/dev/null || true
-        for _ in $(seq 1 50); do kill -0 "$pid" 2>/dev/null || break; sleep 0.1; done
-        kill -9 "$pid" 2>/dev/null || true
-    fi
-    exec {CUPS_LOCK_FD}>&-
-    CUPS_LOCK_FD=""
 }
 
 # -------------------------------------------------------------------- test --

@@ -5,6 +5,7 @@
 #include "base/base.h"
 #include "editing/editing.h"
 #include "document/document.h"
+#include "printing/printing.h"
 #include "resource.h"
 
 namespace {
@@ -22,7 +23,7 @@ void OnViewWordWrap(HWND hwnd)
     UpdateViewChecks(hwnd);
 }
 
-// Commands whose handlers are not built yet (Page Setup, Print, Find, Find
+// Commands whose handlers are not built yet (Find, Find
 // Next, Replace, Go to, the bar toggles, Font, About) have no row and do
 // nothing, like an unknown identifier.
 const Command kCommands[] = {
@@ -30,6 +31,8 @@ const Command kCommands[] = {
     {IDM_FILE_OPEN, FileOpen},
     {IDM_FILE_SAVE, [](HWND hwnd) { FileSave(hwnd); }},
     {IDM_FILE_SAVEAS, [](HWND hwnd) { FileSaveAs(hwnd); }},
+    {IDM_FILE_PAGESETUP, PageSetup},
+    {IDM_FILE_PRINT, [](HWND hwnd) { PrintDocument(hwnd); }},
     {IDM_FILE_EXIT, [](HWND hwnd) { SendMessageW(hwnd, WM_CLOSE, 0, 0); }},
     {IDM_EDIT_UNDO, [](HWND) { OnEditUndo(); }},
     {IDM_EDIT_CUT, [](HWND) { OnEditCut(); }},

@@ -1,0 +1,260 @@
+// Printing for real on the editor's main window: File > Print through the
+// real Print dialog to the test printer, each printout read back page by page
+// from the PDF's text.
+#include <windows.h>
+
+#include <commdlg.h>
+#include <dlgs.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "dialog_driver.h"
+#include "base/base.h"
+#include "main_window_fixture.h"
+#include "printing/printing.h"
+#include "printout.h"
+#include "resource.h"
+
+namespace {
+
+using Pages = std::vector<std::vector<std::wstring>>;
+
+// A choice in the Print dialog.
+struct Choice {
+    int nRange = rad1; // rad1 all, rad2 selection, rad3 pages
+    int nFrom = 0, nTo = 0;
+    int nCopies = 1;
+    bool bCollate = false;
+};
+
+void Choose(HWND hDlg, const Choice &c)
+{
+    if (c.nRange == rad3) {
+        SetDlgItemInt(hDlg, edt1, c.nFrom, FALSE);
+        SetDlgItemInt(hDlg, edt2, c.nTo, FALSE);
+    }
+    SetDlgItemInt(hDlg, edt3, c.nCopies, FALSE);
+    SendDlgItemMessageW(hDlg, chx2, BM_SETCHECK, c.bCollate ? BST_CHECKED : BST_UNCHECKED, 0);
+    for (int nId : {rad1, rad2, rad3})
+        SendDlgItemMessageW(hDlg, nId, BM_SETCHECK, nId == c.nRange ? BST_CHECKED : BST_UNCHECKED, 0);
+    driver::PressButton(hDlg, IDOK);
+}
+
+// The lines "<token> 0000", "<token> 0001", ... of a document.
+std::wstring Line(const std::wstring &token, int n)
+{
+    wchar_t sz[16];
+    wsprintfW(sz, L" %04d", n);
+    return token + sz;
+}
+
+std::wstring Document(const std::wstring &token, int nLines)
+{
+    std::wstring text;
+    for (int i = 0; i < nLines; i++) {
+        if (i)
+            text += L"\r\n";
+        text += Line(token, i);
+    }
+    return text;
+}
+
+std::vector<std::wstring> Lines(const std::wstring &token, int nFirst, int nLast)
+{
+    std::vector<std::wstring> lines;
+    for (int i = nFirst; i <= nLast; i++)
+        lines.push_back(Line(token, i));
+    return lines;
+}
+
+const wchar_t kWindowsKey[] = L"Software\\Microsoft\\Windows NT\\CurrentVersion\\Windows";
+
+std::wstring ReadDefaultDevice()
+{
+    wchar_t sz[512] = L"";
+    DWORD cb = sizeof(sz) - sizeof(wchar_t);
+    if (RegGetValueW(HKEY_CURRENT_USER, kWindowsKey, L"Device", RRF_RT_REG_SZ, nullptr, sz, &cb) != ERROR_SUCCESS)
+        return L"";
+    return sz;
+}
+
+void WriteDefaultDevice(const std::wstring &device)
+{
+    HKEY hKey;
+    ASSERT_EQ(RegCreateKeyExW(HKEY_CURRENT_USER, kWindowsKey, 0, nullptr, 0, KEY_SET_VALUE, nullptr, &hKey, nullptr),
+              ERROR_SUCCESS);
+    RegSetValueExW(hKey, L"Device", 0, REG_SZ, (const BYTE *)device.c_str(),
+                   (DWORD)((device.size() + 1) * sizeof(wchar_t)));
+    RegCloseKey(hKey);
+}
+
+class PrintJobTest : public fixture::MainWindowTest {
+protected:
+    void SetUp() override
+    {
+        // The default printer is a setting of the user, whom the fixture
+        // gives a registry of its own: take the setting along.
+        std::wstring device = ReadDefaultDevice();
+        MainWindowTest::SetUp();
+        ASSERT_FALSE(device.empty()) << "no default printer";
+        WriteDefaultDevice(device);
+        ASSERT_FALSE(printout::OutputFolder().empty())
+            << "no test printer: VORKAM_PRINT_OUT is not set (run the tests through ./vorkam.sh test)";
+        m_nLpp = printout::DefaultPrinterLinesPerPage();
+        ASSERT_GE(m_nLpp, 2) << "the default printer holds too few lines";
+        m_token = printout::UniqueToken();
+    }
+
+    // File > Print with the choice; inspect sees the Print dialog first.
+    std::vector<driver::DialogInfo> Print(const Choice &c, std::function<void(HWND)> inspect = nullptr)
+    {
+        driver::DialogAnswerer answerer;
+        answerer.Then(L"Print", [c, inspect](HWND hDlg) {
+            if (inspect)
+                inspect(hDlg);
+            Choose(hDlg, c);
+        });
+        answerer.Start();
+        Command(IDM_FILE_PRINT);
+        return answerer.Finish();
+    }
+
+    Pages Printout()
+    {
+        Pages pages;
+        EXPECT_TRUE(printout::WaitForPages(m_token, &pages)) << "no printout holds " << testing::PrintToString(m_token);
+        return pages;
+    }
+
+    int m_nLpp = 0;
+    std::wstring m_token;
+};
+
+TEST_F(PrintJobTest, AllPrintsEveryLinePageByPage)
+{
+    // The test printer: A4 at 300 dpi, 99-pixel lines of its default font.
+    EXPECT_EQ(m_nLpp, 34);
+    const int lpp = m_nLpp;
+    SetEditText(Document(m_token, 2 * lpp + 1));
+    ASSERT_EQ(Print({}).size(), 1u);
+    EXPECT_EQ(Printout(), (Pages{Lines(m_token, 0, lpp - 1), Lines(m_token, lpp, 2 * lpp - 1),
+                                 Lines(m_token, 2 * lpp, 2 * lpp)}));
+    EXPECT_TRUE(IsWindowEnabled(Main()));
+}
+
+TEST_F(PrintJobTest, ExactlyFullPagesPrintNoBlankPageAfter)
+{
+    SetEditText(Document(m_token, 2 * m_nLpp));
+    Print({});
+    EXPECT_EQ(Printout(), (Pages{Lines(m_token, 0, m_nLpp - 1), Lines(m_token, m_nLpp, 2 * m_nLpp - 1)}));
+}
+
+TEST_F(PrintJobTest, SelectionPrintsItsLinesFromTheTopOfThePage)
+{
+    const int lpp = m_nLpp;
+    SetEditText(Document(m_token, 3 * lpp));
+    // From inside line lpp + 2 to inside line lpp + 7.
+    DWORD nStart = (DWORD)SendMessageW(g_state.hwndEdit, EM_LINEINDEX, lpp + 2, 0) + 3;
+    DWORD nEnd = (DWORD)SendMessageW(g_state.hwndEdit, EM_LINEINDEX, lpp + 7, 0) + 1;
+    Select(nStart, nEnd);
+    Choice c;
+    c.nRange = rad2;
+    Print(c);
+    EXPECT_EQ(Printout(), (Pages{Lines(m_token, lpp + 2, lpp + 7)}));
+
+    // A selection over more than a page: each page holds the next lpp lines.
+    nEnd = (DWORD)SendMessageW(g_state.hwndEdit, EM_LINEINDEX, 2 * lpp + 4, 0);
+    Select(nStart, nEnd);
+    Print(c);
+    EXPECT_EQ(Printout(), (Pages{Lines(m_token, lpp + 2, 2 * lpp + 1), Lines(m_token, 2 * lpp + 2, 2 * lpp + 4)}));
+}
+
+TEST_F(PrintJobTest, EmptySelectionPrintsTheCaretsLine)
+{
+    SetEditText(Document(m_token, 10));
+    DWORD nCaret = (DWORD)SendMessageW(g_state.hwndEdit, EM_LINEINDEX, 6, 0) + 4;
+    Select(nCaret, nCaret);
+    Choice c;
+    c.nRange = rad2;
+    Print(c);
+    EXPECT_EQ(Printout(), (Pages{Lines(m_token, 6, 6)}));
+}
+
+TEST_F(PrintJobTest, PageRangePrintsThosePagesAndBlankOnesPastTheText)
+{
+    const int lpp = m_nLpp;
+    // Text to the first line of page 2 only: pages 3 and 4 are blank.
+    SetEditText(Document(m_token, lpp + 1));
+    Choice c;
+    c.nRange = rad3;
+    c.nFrom = 2;
+    c.nTo = 4;
+    Print(c);
+    EXPECT_EQ(Printout(), (Pages{Lines(m_token, lpp, lpp), {}, {}}));
+}
+
+TEST_F(PrintJobTest, CopiesComeCollatedOrPageByPage)
+{
+    const int lpp = m_nLpp;
+    SetEditText(Document(m_token, lpp + 2));
+    const std::vector<std::wstring> page1 = Lines(m_token, 0, lpp - 1), page2 = Lines(m_token, lpp, lpp + 1);
+    Choice c;
+    c.nCopies = 2;
+    Print(c);
+    EXPECT_EQ(Printout(), (Pages{page1, page1, page2, page2})) << "without Collate";
+    c.bCollate = true;
+    Print(c);
+    EXPECT_EQ(Printout(), (Pages{page1, page2, page1, page2})) << "with Collate";
+}
+
+TEST_F(PrintJobTest, SecondPrintDialogStartsWithTheFirstChoice)
+{
+    SetEditText(Document(m_token, 3 * m_nLpp));
+    Choice c;
+    c.nRange = rad3;
+    c.nFrom = 2;
+    c.nTo = 3;
+    Print(c);
+    EXPECT_EQ(Printout().size(), 2u);
+
+    bool bPages = false, bAll = true;
+    UINT nFrom = 0, nTo = 0;
+    std::wstring printer;
+    Choice again;
+    again.nRange = rad3;
+    again.nFrom = 3;
+    again.nTo = 3;
+    Print(again, [&](HWND hDlg) {
+        bPages = IsDlgButtonChecked(hDlg, rad3) == BST_CHECKED;
+        bAll = IsDlgButtonChecked(hDlg, rad1) == BST_CHECKED;
+        nFrom = GetDlgItemInt(hDlg, edt1, nullptr, FALSE);
+        nTo = GetDlgItemInt(hDlg, edt2, nullptr, FALSE);
+        wchar_t sz[260] = L"";
+        GetDlgItemTextW(hDlg, cmb4, sz, 260);
+        printer = sz;
+    });
+    EXPECT_TRUE(bPages);
+    EXPECT_FALSE(bAll);
+    EXPECT_EQ(nFrom, 2u);
+    EXPECT_EQ(nTo, 3u);
+    EXPECT_EQ(printer, L"PDF");
+    EXPECT_EQ(Printout(), (Pages{Lines(m_token, 2 * m_nLpp, 3 * m_nLpp - 1)}));
+}
+
+TEST_F(PrintJobTest, CancelledPrintDialogPrintsNothing)
+{
+    SetEditText(Document(m_token, 3));
+    driver::DialogAnswerer answerer;
+    answerer.Press(L"Print", IDCANCEL);
+    answerer.Start();
+    Command(IDM_FILE_PRINT);
+    ASSERT_EQ(answerer.Finish().size(), 1u);
+    Pages pages;
+    EXPECT_FALSE(printout::WaitForPages(m_token, &pages, 3000));
+}
+
+} // namespace
