@@ -143,7 +143,13 @@ void PrintJob(HDC hdc, HWND hwndOwner, DWORD dwFlags, WORD nFromPage, WORD nToPa
     PrintPlan plan;
     PlanPrintJob(&request, &plan);
     for (UINT nRun = 0; nRun < plan.nRuns && !g_fUserAbort; nRun++) {
-        for (UINT p = plan.nFirstPage; p < plan.nEndPage && !g_fUserAbort; p++) {
+        for (UINT p = plan.nFirstPage; p < plan.nEndPage; p++) {
+            // Not every platform calls the abort procedure while pages are
+            // printed (Wine does so only in StartDoc): it is called here
+            // before each page too, so that a Cancel is always heard.
+            AbortProc(hdc, 0);
+            if (g_fUserAbort)
+                break;
             PageLines lines;
             GetPageLines(&plan, p, &lines);
             PrintPage(hdc, p, lines.nFirst, lines.nLast, plan.nPageCopies);

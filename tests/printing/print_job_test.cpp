@@ -257,4 +257,115 @@ TEST_F(PrintJobTest, CancelledPrintDialogPrintsNothing)
     EXPECT_FALSE(printout::WaitForPages(m_token, &pages, 3000));
 }
 
+// Finds the "Printing..." dialog (a #32770 window named "Vorkam") of this
+// thread as it is created, and can refuse it. Only the first such window:
+// later ones (a message box) pass.
+class PrintingDialogHook {
+public:
+    explicit PrintingDialogHook(bool bRefuse = false)
+    {
+        s_bRefuse = bRefuse;
+        s_hwndSeen = nullptr;
+        s_nSeen = 0;
+        m_hHook = SetWindowsHookExW(WH_CBT, CbtProc, nullptr, GetCurrentThreadId());
+    }
+    ~PrintingDialogHook() { UnhookWindowsHookEx(m_hHook); }
+    static int Seen() { return s_nSeen; }
+    static HWND Dialog() { return s_hwndSeen; }
+
+private:
+    static LRESULT CALLBACK CbtProc(int nCode, WPARAM wParam, LPARAM lParam)
+    {
+        if (nCode == HCBT_CREATEWND) {
+            const CREATESTRUCTW *pcs = ((CBT_CREATEWNDW *)lParam)->lpcs;
+            bool bDialog = IS_INTRESOURCE(pcs->lpszClass) && LOWORD((ULONG_PTR)pcs->lpszClass) == 32770;
+            bool bNamed = pcs->lpszName && !IS_INTRESOURCE(pcs->lpszName) && lstrcmpW(pcs->lpszName, L"Vorkam") == 0;
+            if (bDialog && bNamed && s_nSeen++ == 0) {
+                s_hwndSeen = (HWND)wParam;
+                if (s_bRefuse)
+                    return 1;
+            }
+        }
+        return CallNextHookEx(nullptr, nCode, wParam, lParam);
+    }
+    static bool s_bRefuse;
+    static HWND s_hwndSeen;
+    static int s_nSeen;
+    HHOOK m_hHook;
+};
+bool PrintingDialogHook::s_bRefuse;
+HWND PrintingDialogHook::s_hwndSeen;
+int PrintingDialogHook::s_nSeen;
+
+// Presses Cancel in the Printing dialog while the job fetches a given line
+// of the edit control, as a user who clicks while that page is printed.
+class CancelAtLine {
+public:
+    CancelAtLine(HWND hwndEdit, WPARAM nLine) : m_hwndEdit(hwndEdit)
+    {
+        s_nLine = nLine;
+        s_bPressed = false;
+        s_pfnOld = (WNDPROC)SetWindowLongPtrW(hwndEdit, GWLP_WNDPROC, (LONG_PTR)ObserveProc);
+    }
+    ~CancelAtLine() { SetWindowLongPtrW(m_hwndEdit, GWLP_WNDPROC, (LONG_PTR)s_pfnOld); }
+    static bool Pressed() { return s_bPressed; }
+
+private:
+    static LRESULT CALLBACK ObserveProc(HWND hwnd, UINT uMsg, WPARAM wParam, LPARAM lParam)
+    {
+        if (uMsg == EM_GETLINE && wParam == s_nLine && !s_bPressed && IsWindow(PrintingDialogHook::Dialog())) {
+            s_bPressed = true;
+            PostMessageW(PrintingDialogHook::Dialog(), WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0);
+        }
+        return CallWindowProcW(s_pfnOld, hwnd, uMsg, wParam, lParam);
+    }
+    static WNDPROC s_pfnOld;
+    static WPARAM s_nLine;
+    static bool s_bPressed;
+    HWND m_hwndEdit;
+};
+WNDPROC CancelAtLine::s_pfnOld;
+WPARAM CancelAtLine::s_nLine;
+bool CancelAtLine::s_bPressed;
+
+TEST_F(PrintJobTest, CancelStopsBeforeTheNextPageAndEndsTheDocument)
+{
+    SetEditText(Document(m_token, 3 * m_nLpp));
+    {
+        PrintingDialogHook hook;
+        CancelAtLine cancel(g_state.hwndEdit, m_nLpp - 1); // the last line of page 1
+        Print({});
+        EXPECT_EQ(hook.Seen(), 1);
+        EXPECT_TRUE(cancel.Pressed());
+        EXPECT_FALSE(IsWindow(hook.Dialog())) << "the Printing dialog stays after the job";
+    }
+    EXPECT_TRUE(IsWindowEnabled(Main()));
+    EXPECT_EQ(Printout(), (Pages{Lines(m_token, 0, m_nLpp - 1)}));
+    // The editor goes on: the next job prints in full.
+    m_token = printout::UniqueToken();
+    SetEditText(Document(m_token, 2));
+    Print({});
+    EXPECT_EQ(Printout(), (Pages{Lines(m_token, 0, 1)}));
+}
+
+TEST_F(PrintJobTest, NoPrintingDialogShowsTheErrorAndPrintsNothing)
+{
+    SetEditText(Document(m_token, 3));
+    PrintingDialogHook hook(true);
+    driver::DialogAnswerer answerer;
+    answerer.Then(L"Print", [](HWND hDlg) { Choose(hDlg, {}); });
+    answerer.Press(L"Vorkam", IDOK);
+    answerer.Start();
+    Command(IDM_FILE_PRINT);
+    std::vector<driver::DialogInfo> seen = answerer.Finish();
+    ASSERT_EQ(seen.size(), 2u);
+    EXPECT_EQ(seen[1].text, L"NULL Abort window handle");
+    EXPECT_EQ(seen[1].hwndOwner, Main());
+    EXPECT_EQ(driver::IconKind(seen[1].hIcon), IDI_HAND);
+    EXPECT_EQ(seen[1].buttonIds, std::vector<int>{IDOK});
+    EXPECT_TRUE(IsWindowEnabled(Main()));
+    Pages pages;
+    EXPECT_FALSE(printout::WaitForPages(m_token, &pages, 3000)) << "the started job was printed";
+}
+
 } // namespace
