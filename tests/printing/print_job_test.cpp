@@ -71,37 +71,16 @@ std::vector<std::wstring> Lines(const std::wstring &token, int nFirst, int nLast
     return lines;
 }
 
-const wchar_t kWindowsKey[] = L"Software\\Microsoft\\Windows NT\\CurrentVersion\\Windows";
-
-std::wstring ReadDefaultDevice()
-{
-    wchar_t sz[512] = L"";
-    DWORD cb = sizeof(sz) - sizeof(wchar_t);
-    if (RegGetValueW(HKEY_CURRENT_USER, kWindowsKey, L"Device", RRF_RT_REG_SZ, nullptr, sz, &cb) != ERROR_SUCCESS)
-        return L"";
-    return sz;
-}
-
-void WriteDefaultDevice(const std::wstring &device)
-{
-    HKEY hKey;
-    ASSERT_EQ(RegCreateKeyExW(HKEY_CURRENT_USER, kWindowsKey, 0, nullptr, 0, KEY_SET_VALUE, nullptr, &hKey, nullptr),
-              ERROR_SUCCESS);
-    RegSetValueExW(hKey, L"Device", 0, REG_SZ, (const BYTE *)device.c_str(),
-                   (DWORD)((device.size() + 1) * sizeof(wchar_t)));
-    RegCloseKey(hKey);
-}
-
 class PrintJobTest : public fixture::MainWindowTest {
 protected:
     void SetUp() override
     {
         // The default printer is a setting of the user, whom the fixture
         // gives a registry of its own: take the setting along.
-        std::wstring device = ReadDefaultDevice();
+        std::wstring device = printout::ReadDefaultPrinterSetting();
         MainWindowTest::SetUp();
         ASSERT_FALSE(device.empty()) << "no default printer";
-        WriteDefaultDevice(device);
+        printout::WriteDefaultPrinterSetting(device);
         ASSERT_FALSE(printout::OutputFolder().empty())
             << "no test printer: VORKAM_PRINT_OUT is not set (run the tests through ./vorkam.sh test)";
         m_nLpp = printout::DefaultPrinterLinesPerPage();

@@ -120,6 +120,30 @@ bool WaitForPages(const std::wstring &token, std::vector<std::vector<std::wstrin
     return false;
 }
 
+namespace {
+const wchar_t kWindowsKey[] = L"Software\\Microsoft\\Windows NT\\CurrentVersion\\Windows";
+}
+
+std::wstring ReadDefaultPrinterSetting()
+{
+    wchar_t sz[512] = L"";
+    DWORD cb = sizeof(sz) - sizeof(wchar_t);
+    if (RegGetValueW(HKEY_CURRENT_USER, kWindowsKey, L"Device", RRF_RT_REG_SZ, nullptr, sz, &cb) != ERROR_SUCCESS)
+        return L"";
+    return sz;
+}
+
+void WriteDefaultPrinterSetting(const std::wstring &device)
+{
+    HKEY hKey;
+    if (RegCreateKeyExW(HKEY_CURRENT_USER, kWindowsKey, 0, nullptr, 0, KEY_SET_VALUE, nullptr, &hKey, nullptr) !=
+        ERROR_SUCCESS)
+        return;
+    RegSetValueExW(hKey, L"Device", 0, REG_SZ, (const BYTE *)device.c_str(),
+                   (DWORD)((device.size() + 1) * sizeof(wchar_t)));
+    RegCloseKey(hKey);
+}
+
 UINT DefaultPrinterLinesPerPage()
 {
     PRINTDLGW pd = {};

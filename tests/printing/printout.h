@@ -29,4 +29,9 @@ bool WaitForPages(const std::wstring &token, std::vector<std::vector<std::wstrin
 // height of its default font, less one. 0 when there is no default printer.
 UINT DefaultPrinterLinesPerPage();
 
+// The user's default printer setting ("Device" of the Windows key), to be
+// carried into a registry of the test's own.
+std::wstring ReadDefaultPrinterSetting();
+void WriteDefaultPrinterSetting(const std::wstring &device);
+
 } // namespace printout
