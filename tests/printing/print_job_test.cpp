@@ -224,6 +224,56 @@ TEST_F(PrintJobTest, SecondPrintDialogStartsWithTheFirstChoice)
     EXPECT_EQ(Printout(), (Pages{Lines(m_token, 2 * m_nLpp, 3 * m_nLpp - 1)}));
 }
 
+// Each control line is one TextOutW: a tab goes through as it is (one
+// character cell, not expanded to a tab stop), a long line is neither
+// wrapped nor continued on the next row. (That a line is cut at its 511th
+// character cannot be seen here: the paper ends after about 47.)
+TEST_F(PrintJobTest, LinesGoOutAsTheyStand)
+{
+    std::wstring longLine = m_token + L"L";
+    while (longLine.size() < 600)
+        longLine += (wchar_t)(L'a' + longLine.size() % 26);
+    SetEditText(m_token + L"\tB\r\n" + longLine + L"\r\n" + m_token + L" end");
+    Print({});
+    Pages pages = Printout();
+    ASSERT_EQ(pages.size(), 1u);
+    ASSERT_EQ(pages[0].size(), 3u) << testing::PrintToString(pages[0]);
+    // The tab takes one character cell of the monospaced printer font; the
+    // text read back shows it as one blank.
+    EXPECT_EQ(pages[0][0], m_token + L" B");
+    // The long line runs off the paper's right edge: what is on the page is
+    // its beginning, and the next row is the next line.
+    EXPECT_GT(pages[0][1].size(), 40u);
+    EXPECT_EQ(longLine.compare(0, pages[0][1].size(), pages[0][1]), 0) << testing::PrintToString(pages[0][1]);
+    EXPECT_EQ(pages[0][2], m_token + L" end");
+}
+
+TEST_F(PrintJobTest, WordWrapPrintsTheLinesAsWrapped)
+{
+    std::wstring paragraph;
+    for (int i = 0; i < 40; i++)
+        paragraph += m_token + L"w" + std::to_wstring(i) + L" ";
+    SetEditText(paragraph + L"\r\n" + m_token + L" end");
+    // A narrow window: the wrapped lines fit on the paper.
+    MoveWindow(Main(), 20, 40, 300, 400, TRUE);
+    Command(IDM_VIEW_WORDWRAP);
+    ASSERT_TRUE(g_state.bWordWrap);
+    int nLines = (int)SendMessageW(g_state.hwndEdit, EM_GETLINECOUNT, 0, 0);
+    ASSERT_GT(nLines, 3) << "the paragraph did not wrap";
+    std::vector<std::wstring> shown;
+    for (int i = 0; i < nLines; i++) {
+        wchar_t sz[512];
+        sz[0] = 511;
+        LRESULT n = SendMessageW(g_state.hwndEdit, EM_GETLINE, i, (LPARAM)sz);
+        std::wstring line(sz, n > 0 ? n : 0);
+        while (!line.empty() && line.back() == L' ')
+            line.pop_back();
+        shown.push_back(line);
+    }
+    Print({});
+    EXPECT_EQ(Printout(), (Pages{shown}));
+}
+
 TEST_F(PrintJobTest, CancelledPrintDialogPrintsNothing)
 {
     SetEditText(Document(m_token, 3));
