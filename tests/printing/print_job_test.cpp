@@ -109,6 +109,22 @@ protected:
         return pages;
     }
 
+    // Nothing holds the token: a job printed after it has come out, and the
+    // queue prints its jobs in order.
+    void ExpectNothingPrinted()
+    {
+        std::wstring later = printout::UniqueToken();
+        SetEditText(later);
+        driver::DialogAnswerer answerer;
+        answerer.Press(L"Print", IDOK);
+        answerer.Start();
+        Command(IDM_FILE_PRINT);
+        answerer.Finish();
+        Pages pages;
+        ASSERT_TRUE(printout::WaitForPages(later, &pages)) << "the later job did not come out";
+        EXPECT_FALSE(printout::WaitForPages(m_token, &pages, 0)) << "printed: " << testing::PrintToString(pages);
+    }
+
     int m_nLpp = 0;
     std::wstring m_token;
 };
@@ -282,8 +298,7 @@ TEST_F(PrintJobTest, CancelledPrintDialogPrintsNothing)
     answerer.Start();
     Command(IDM_FILE_PRINT);
     ASSERT_EQ(answerer.Finish().size(), 1u);
-    Pages pages;
-    EXPECT_FALSE(printout::WaitForPages(m_token, &pages, 3000));
+    ExpectNothingPrinted();
 }
 
 // Finds the "Printing..." dialog (a #32770 window named "Vorkam") of this
@@ -393,8 +408,7 @@ TEST_F(PrintJobTest, NoPrintingDialogShowsTheErrorAndPrintsNothing)
     EXPECT_EQ(driver::IconKind(seen[1].hIcon), IDI_HAND);
     EXPECT_EQ(seen[1].buttonIds, std::vector<int>{IDOK});
     EXPECT_TRUE(IsWindowEnabled(Main()));
-    Pages pages;
-    EXPECT_FALSE(printout::WaitForPages(m_token, &pages, 3000)) << "the started job was printed";
+    ExpectNothingPrinted();
 }
 
 } // namespace
