@@ -36,6 +36,55 @@ void SetStatusTextId(UINT nId)
     SetStatusText(szText);
 }
 
+namespace {
+
+// Client point of a character, as EM_POSFROMCHAR gives it (signed 16 bits).
+POINT PointOfCharacter(HWND hwndEdit, DWORD nChar)
+{
+    LRESULT nPos = SendMessageW(hwndEdit, EM_POSFROMCHAR, nChar, 0);
+    POINT pt = {(short)LOWORD(nPos), (short)HIWORD(nPos)};
+    return pt;
+}
+
+long long Distance(POINT a, POINT b)
+{
+    long long dx = (long long)a.x - b.x;
+    long long dy = (long long)a.y - b.y;
+    return (dx < 0 ? -dx : dx) + (dy < 0 ? -dy : dy);
+}
+
+// TRUE when the caret stands at the selection's end rather than its start.
+BOOL CaretAtSelectionEnd(HWND hwndEdit, DWORD nStart, DWORD nEnd)
+{
+    POINT ptCaret = {0, 0};
+    GetCaretPos(&ptCaret);
+    RECT rcClient = {0, 0, 0, 0};
+    GetClientRect(hwndEdit, &rcClient);
+    LRESULT nHit = -1;
+    if (PtInRect(&rcClient, ptCaret))
+        nHit = SendMessageW(hwndEdit, EM_CHARFROMPOS, 0, MAKELPARAM(ptCaret.x, ptCaret.y));
+    if (nHit != -1) {
+        // The end nearer to the character under the caret. EM_CHARFROMPOS
+        // gives that character's index in 16 bits only, so both ends are
+        // compared in those 16 bits; the distances are then right for texts
+        // of any length.
+        WORD nIndex = LOWORD(nHit);
+        WORD nToStart = (WORD)(nIndex - (WORD)nStart);
+        WORD nToEnd = (WORD)(nIndex - (WORD)nEnd);
+        unsigned nDistStart = nToStart < 0x8000 ? nToStart : 0x10000u - nToStart;
+        unsigned nDistEnd = nToEnd < 0x8000 ? nToEnd : 0x10000u - nToEnd;
+        return nDistEnd < nDistStart;
+    }
+    // The caret is scrolled out of view, where no character lies under it:
+    // the control still places it where it places the character at the
+    // caret's end, so the end whose point is nearer to the caret's is it.
+    POINT ptStart = PointOfCharacter(hwndEdit, nStart);
+    POINT ptEnd = PointOfCharacter(hwndEdit, nEnd);
+    return Distance(ptCaret, ptEnd) < Distance(ptCaret, ptStart);
+}
+
+} // namespace
+
 void UpdateCaretPosition()
 {
     HWND hwndEdit = g_state.hwndEdit;
@@ -47,23 +96,10 @@ void UpdateCaretPosition()
     DWORD nStart = 0;
     DWORD nEnd = 0;
     SendMessageW(hwndEdit, EM_GETSEL, (WPARAM)&nStart, (LPARAM)&nEnd);
+    // The caret stands at one end of the selection.
     DWORD nPos = nStart;
-    if (nStart != nEnd) {
-        // The caret stands at one end of the selection: the one nearer to the
-        // character under the caret. EM_CHARFROMPOS gives that character's
-        // index in 16 bits only, so both ends are compared in those 16 bits;
-        // the distances are then right for texts of any length.
-        POINT ptCaret = {0, 0};
-        GetCaretPos(&ptCaret);
-        LRESULT nHit = SendMessageW(hwndEdit, EM_CHARFROMPOS, 0, MAKELPARAM(ptCaret.x, ptCaret.y));
-        WORD nIndex = LOWORD(nHit);
-        WORD nToStart = (WORD)(nIndex - (WORD)nStart);
-        WORD nToEnd = (WORD)(nIndex - (WORD)nEnd);
-        unsigned nDistStart = nToStart < 0x8000 ? nToStart : 0x10000u - nToStart;
-        unsigned nDistEnd = nToEnd < 0x8000 ? nToEnd : 0x10000u - nToEnd;
-        if (nDistEnd < nDistStart)
-            nPos = nEnd;
-    }
+    if (nStart != nEnd && CaretAtSelectionEnd(hwndEdit, nStart, nEnd))
+        nPos = nEnd;
     LRESULT nLine = SendMessageW(hwndEdit, EM_LINEFROMCHAR, nPos, 0);
     LRESULT nLineStart = SendMessageW(hwndEdit, EM_LINEINDEX, (WPARAM)-1, 0);
     g_state.nCaretLine = (int)nLine + 1;

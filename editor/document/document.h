@@ -20,10 +20,37 @@ BOOL LoadFile(LPCWSTR lpszPath);
 BOOL SaveFile(LPCWSTR lpszPath);
 void StampLog();
 
+// TRUE when the text just read from the open file, written back in its
+// encoding, would not give the file's bytes again, line breaks aside (bytes
+// the encoding could not decode). Checked for UTF-8 and ANSI; reads the file
+// again from its start.
+BOOL SaveWouldRewriteBytes(HANDLE hFile, const TextFileContent *pContent);
+// The one notice after a load that says what a save would change: null
+// characters (fNulls), undecodable bytes (fRewrites), or both, and what the
+// save writes in their place for the document's encoding and its text as
+// shown. Nothing when neither.
+void ShowLoadNotice(LPCWSTR lpszPath, BOOL fNulls, BOOL fRewrites, TextEncoding nEncoding, const WCHAR *pText,
+                    DWORD nCount);
+
 // Writes the text to the path in nEncoding. An existing file is replaced only
 // once the whole new text has been written beside it; TRUE when the path now
 // holds exactly the text. Shows nothing.
 BOOL WriteTextToPath(LPCWSTR lpszPath, TextEncoding nEncoding, const WCHAR *lpszText, DWORD nLength);
+
+// The attributes of a file just saved, from those it had before the save
+// (INVALID_FILE_ATTRIBUTES when the save created it) and those it has now:
+// the archive bit set, hidden, system and not-indexed as before.
+DWORD AttributesAfterSave(DWORD dwBefore, DWORD dwNow);
+
+// What became of a save whose replacement of the target failed.
+enum ReplaceRecovery {
+    RECOVERY_TARGET_KEPT, // the target is as it was, the temporary file gone
+    RECOVERY_MOVED,       // the temporary file now is the target
+    RECOVERY_TEMP_KEPT,   // neither: the temporary file, the one whole copy, stays
+};
+// After ReplaceFileW(lpszPath, lpszTemp, ...) failed with dwError, the whole
+// new text in lpszTemp.
+ReplaceRecovery RecoverFailedReplace(LPCWSTR lpszTemp, LPCWSTR lpszPath, DWORD dwError);
 
 // ------------------------------------------------------- File commands --
 

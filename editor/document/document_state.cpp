@@ -6,11 +6,27 @@
 
 #include "base/base.h"
 
+namespace {
+
+// The part of the path after its last backslash, slash or colon.
+LPCWSTR LastPathPart(LPCWSTR lpszPath)
+{
+    LPCWSTR lpszPart = lpszPath;
+    for (LPCWSTR p = lpszPath; *p; ++p)
+        if (*p == L'\\' || *p == L'/' || *p == L':')
+            lpszPart = p + 1;
+    return lpszPart;
+}
+
+} // namespace
+
 void UpdateTitle(LPCWSTR lpszPath)
 {
     WCHAR szDisplayName[MAX_PATH] = L"";
+    // The platform's file title refuses names with "[", "]" or "*" anywhere
+    // in the path; such a document is still titled by its own name.
     if (GetFileTitleW(lpszPath, szDisplayName, (WORD)dimof(szDisplayName)) != 0)
-        szDisplayName[0] = L'\0';
+        StringCchCopyW(szDisplayName, dimof(szDisplayName), LastPathPart(lpszPath));
     WCHAR szTitle[MAX_PATH];
     StringCbPrintfW(szTitle, sizeof(szTitle), L"%s - %s", szDisplayName, g_state.szAppName);
     HWND hwndMain = GetMainWindow();

@@ -17,6 +17,18 @@ namespace {
 
 const WCHAR kUntitled[] = L"Untitled";
 
+// Greater than 0 while a File command, a save or the save prompt runs. Their
+// boxes and dialogs run message loops of their own, where a further close
+// request or log-off query would otherwise ask again on top of them.
+int g_nFileCommandsRunning = 0;
+
+struct FileCommandScope {
+    FileCommandScope() { ++g_nFileCommandsRunning; }
+    ~FileCommandScope() { --g_nFileCommandsRunning; }
+    FileCommandScope(const FileCommandScope &) = delete;
+    FileCommandScope &operator=(const FileCommandScope &) = delete;
+};
+
 // The document is now the file at lpszPath, as written or loaded.
 void BindToFile(LPCWSTR lpszPath)
 {
@@ -59,15 +71,30 @@ int PromptSaveChanges()
     return MessageBoxW(g_state.hwndMain, szText, g_state.szAppName, MB_YESNOCANCEL | MB_ICONWARNING | MB_APPLMODAL);
 }
 
-BOOL QuerySaveChanges(HWND hwnd)
+namespace {
+
+// The save prompt before the document is let go; TRUE when it may go.
+BOOL AskToLetGo(HWND hwnd)
 {
     if (!SendMessageW(g_state.hwndEdit, EM_GETMODIFY, 0, 0))
         return TRUE;
     return AnswerAllowsLettingGo(hwnd, PromptSaveChanges());
 }
 
+} // namespace
+
+BOOL QuerySaveChanges(HWND hwnd)
+{
+    // Asked again while a prompt, a save or its dialog is still up: not now.
+    if (g_nFileCommandsRunning > 0)
+        return FALSE;
+    FileCommandScope scope;
+    return AskToLetGo(hwnd);
+}
+
 void FileNew(HWND hwnd)
 {
+    FileCommandScope scope;
     if (SendMessageW(g_state.hwndEdit, EM_GETMODIFY, 0, 0) && !AnswerAllowsLettingGo(hwnd, PromptSaveChanges())) {
         SetFocus(g_state.hwndEdit);
         return;
@@ -85,6 +112,7 @@ void FileNew(HWND hwnd)
 
 BOOL FileSave(HWND hwnd)
 {
+    FileCommandScope scope;
     BOOL fSaved = FALSE;
     if (!g_state.bHasFile) {
         fSaved = FileSaveAs(hwnd);
@@ -100,14 +128,16 @@ BOOL FileSave(HWND hwnd)
 
 void FileOpen(HWND hwnd)
 {
+    FileCommandScope scope;
     WCHAR szPath[MAX_PATH];
-    if (GetOpenPath(hwnd, szPath) && QuerySaveChanges(hwnd) && LoadFile(szPath))
+    if (GetOpenPath(hwnd, szPath) && AskToLetGo(hwnd) && LoadFile(szPath))
         BindToFile(szPath);
     SetFocus(g_state.hwndEdit);
 }
 
 BOOL FileSaveAs(HWND hwnd)
 {
+    FileCommandScope scope;
     WCHAR szPath[MAX_PATH];
     BOOL fSaved = FALSE;
     if (GetSavePath(hwnd, szPath)) {

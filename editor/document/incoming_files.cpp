@@ -122,11 +122,6 @@ void ProcessCommandLine(LPCWSTR lpszCmdLine)
 void OnDropFiles(HDROP hDrop)
 {
     UINT nFiles = DragQueryFileW(hDrop, 0xFFFFFFFF, nullptr, 0);
-    // One question for the whole drop; Cancel drops the drop.
-    if (nFiles > 0 && !QuerySaveChanges(g_state.hwndMain)) {
-        DragFinish(hDrop);
-        return;
-    }
     for (UINT i = 0; i < nFiles; ++i) {
         WCHAR szPath[MAX_PATH] = L"";
         UINT cchPath = DragQueryFileW(hDrop, i, nullptr, 0);
@@ -135,6 +130,11 @@ void OnDropFiles(HDROP hDrop)
             ShowNameTooLong(szPath);
             continue;
         }
+        // Each file that would replace a modified document asks first, also
+        // one after a ".LOG" file of the same drop that its stamp modified;
+        // Cancel drops the rest of the drop.
+        if (!QuerySaveChanges(g_state.hwndMain))
+            break;
         if (LoadFile(szPath))
             BindDocument(szPath);
     }

@@ -31,13 +31,16 @@ int ShowFileMessage(UINT nId, LPCWSTR lpszPath, UINT uType)
     return MessageBoxW(g_state.hwndMain, szText, g_state.szAppName, uType | MB_APPLMODAL);
 }
 
-BOOL ReadFileAt(LPCWSTR lpszPath, TextFileContent *pContent)
+// Reads and decodes the file; *pfRewrites tells whether a save would write
+// other bytes than it holds.
+BOOL ReadFileAt(LPCWSTR lpszPath, TextFileContent *pContent, BOOL *pfRewrites)
 {
     HANDLE hFile = CreateFileW(lpszPath, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
                                FILE_ATTRIBUTE_NORMAL, nullptr);
     if (hFile == INVALID_HANDLE_VALUE)
         return FALSE;
     BOOL fOk = ReadTextFile(hFile, pContent);
+    *pfRewrites = fOk && SaveWouldRewriteBytes(hFile, pContent);
     CloseHandle(hFile);
     return fOk;
 }
@@ -64,10 +67,8 @@ BOOL PutTextIntoControl(LPCWSTR lpszText, DWORD nCount)
     HWND hwndEdit = g_state.hwndEdit;
     LRESULT fWasModified = SendMessageW(hwndEdit, EM_GETMODIFY, 0, 0);
     SetWindowTextW(hwndEdit, lpszText);
-    if ((DWORD)GetWindowTextLengthW(hwndEdit) == nCount) {
-        FitEditLimitToText(hwndEdit);
+    if ((DWORD)GetWindowTextLengthW(hwndEdit) == nCount)
         return TRUE;
-    }
     SendMessageW(hwndEdit, EM_SETMODIFY, fWasModified, 0);
     return FALSE;
 }
@@ -82,14 +83,14 @@ BOOL IsLogDocument()
 BOOL LoadIntoEditor(LPCWSTR lpszPath)
 {
     TextFileContent content = {};
-    if (!ReadFileAt(lpszPath, &content)) {
+    BOOL fRewrites = FALSE;
+    if (!ReadFileAt(lpszPath, &content, &fRewrites)) {
         ShowFileError(IDS_CANNOT_OPEN, lpszPath);
         return FALSE;
     }
     DWORD nNulls = ReplaceNullCharacters(content.lpszText, content.nCount);
-    BOOL fTaken = PutTextIntoControl(content.lpszText, content.nCount);
-    HeapFree(GetCodecHeap(), 0, content.lpszText);
-    if (!fTaken) {
+    if (!PutTextIntoControl(content.lpszText, content.nCount)) {
+        HeapFree(GetCodecHeap(), 0, content.lpszText);
         ShowFileError(IDS_CANNOT_OPEN, lpszPath);
         return FALSE;
     }
@@ -100,8 +101,9 @@ BOOL LoadIntoEditor(LPCWSTR lpszPath)
     SendMessageW(g_state.hwndEdit, EM_EMPTYUNDOBUFFER, 0, 0);
     SetFocus(g_state.hwndEdit);
     ShowDocumentInfo(content.nCount, g_state.nLineBreak, g_state.nEncoding);
-    if (nNulls > 0)
-        ShowFileMessage(IDS_NULLS_REPLACED, lpszPath, MB_OK | MB_ICONINFORMATION);
+    // A save must not change bytes the user was not told about.
+    ShowLoadNotice(lpszPath, nNulls > 0, fRewrites, content.nEncoding, content.lpszText, content.nCount);
+    HeapFree(GetCodecHeap(), 0, content.lpszText);
     if (IsLogDocument())
         StampLog();
     return TRUE;

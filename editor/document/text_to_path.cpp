@@ -102,25 +102,65 @@ BOOL WriteTemp(HANDLE hTemp, TextEncoding nEncoding, const WCHAR *lpszText, DWOR
     return fOk;
 }
 
+// Gives the saved file the attributes AttributesAfterSave names.
+void SetSavedAttributes(LPCWSTR lpszPath, DWORD dwBefore)
+{
+    DWORD dwNow = GetFileAttributesW(lpszPath);
+    if (dwNow == INVALID_FILE_ATTRIBUTES)
+        return;
+    DWORD dwWanted = AttributesAfterSave(dwBefore, dwNow);
+    if (dwWanted != dwNow)
+        SetFileAttributesW(lpszPath, dwWanted);
+}
+
 // Puts the written temporary file in the target's place. A target that the
 // save itself has just created is simply replaced by a rename.
-BOOL MoveTempIntoPlace(LPCWSTR lpszTemp, LPCWSTR lpszPath, BOOL fExisted)
+ReplaceRecovery MoveTempIntoPlace(LPCWSTR lpszTemp, LPCWSTR lpszPath, BOOL fExisted)
 {
-    if (!fExisted)
-        return MoveFileExW(lpszTemp, lpszPath, MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH);
-    DWORD dwAttributes = GetFileAttributesW(lpszPath);
-    if (!ReplaceFileW(lpszPath, lpszTemp, nullptr, REPLACEFILE_IGNORE_MERGE_ERRORS, nullptr, nullptr))
-        return FALSE;
-    // Some file systems do not carry the hidden and system bits over.
-    const DWORD dwKept = FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM | FILE_ATTRIBUTE_ARCHIVE |
-                         FILE_ATTRIBUTE_NOT_CONTENT_INDEXED;
-    if (dwAttributes != INVALID_FILE_ATTRIBUTES &&
-        (GetFileAttributesW(lpszPath) & dwKept) != (dwAttributes & dwKept))
-        SetFileAttributesW(lpszPath, dwAttributes & dwKept);
-    return TRUE;
+    if (!fExisted) {
+        if (MoveFileExW(lpszTemp, lpszPath, MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
+            return RECOVERY_MOVED;
+        DeleteFileW(lpszTemp);
+        return RECOVERY_TARGET_KEPT;
+    }
+    if (ReplaceFileW(lpszPath, lpszTemp, nullptr, REPLACEFILE_IGNORE_MERGE_ERRORS, nullptr, nullptr))
+        return RECOVERY_MOVED;
+    return RecoverFailedReplace(lpszTemp, lpszPath, GetLastError());
 }
 
 } // namespace
+
+DWORD AttributesAfterSave(DWORD dwBefore, DWORD dwNow)
+{
+    // The archive bit, as any write sets it, so that the next incremental
+    // backup takes the new text; the hidden, system and not-indexed bits as
+    // before the save (some file systems do not carry them over a
+    // replacement).
+    const DWORD dwSettable = FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM |
+                             FILE_ATTRIBUTE_ARCHIVE | FILE_ATTRIBUTE_NOT_CONTENT_INDEXED | FILE_ATTRIBUTE_OFFLINE |
+                             FILE_ATTRIBUTE_TEMPORARY;
+    const DWORD dwKept = FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM | FILE_ATTRIBUTE_NOT_CONTENT_INDEXED;
+    DWORD dwSaved = (dwNow & dwSettable) | FILE_ATTRIBUTE_ARCHIVE;
+    if (dwBefore != INVALID_FILE_ATTRIBUTES)
+        dwSaved = (dwSaved & ~dwKept) | (dwBefore & dwKept);
+    return dwSaved;
+}
+
+ReplaceRecovery RecoverFailedReplace(LPCWSTR lpszTemp, LPCWSTR lpszPath, DWORD dwError)
+{
+    // Stopped half-way: the target may be gone already (or renamed away),
+    // and the new text is complete only in the temporary file. It takes the
+    // target's name; when even that fails it stays where it is, never
+    // deleted, since it may be the only whole copy on the disk.
+    if (dwError == ERROR_UNABLE_TO_MOVE_REPLACEMENT || dwError == ERROR_UNABLE_TO_MOVE_REPLACEMENT_2) {
+        if (MoveFileExW(lpszTemp, lpszPath, MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
+            return RECOVERY_MOVED;
+        return RECOVERY_TEMP_KEPT;
+    }
+    // Any other failure happens before the target is touched.
+    DeleteFileW(lpszTemp);
+    return RECOVERY_TARGET_KEPT;
+}
 
 BOOL WriteTextToPath(LPCWSTR lpszPath, TextEncoding nEncoding, const WCHAR *lpszText, DWORD nLength)
 {
@@ -128,9 +168,10 @@ BOOL WriteTextToPath(LPCWSTR lpszPath, TextEncoding nEncoding, const WCHAR *lpsz
     HANDLE hTarget = OpenTargetForSave(lpszPath, &fExisted);
     if (hTarget == INVALID_HANDLE_VALUE)
         return FALSE;
+    DWORD dwBefore = fExisted ? GetFileAttributesW(lpszPath) : INVALID_FILE_ATTRIBUTES;
     // A read-only file is never written, also where the platform would let
     // its owner open it for writing.
-    if (fExisted && (GetFileAttributesW(lpszPath) & FILE_ATTRIBUTE_READONLY)) {
+    if (fExisted && (dwBefore & FILE_ATTRIBUTE_READONLY)) {
         CloseHandle(hTarget);
         return FALSE;
     }
@@ -140,8 +181,10 @@ BOOL WriteTextToPath(LPCWSTR lpszPath, TextEncoding nEncoding, const WCHAR *lpsz
     if (!fExisted || CanReplaceTarget(lpszPath))
         hTemp = CreateTempBeside(lpszPath, szTemp);
     if (hTemp == INVALID_HANDLE_VALUE) {
-        if (WriteInPlace(hTarget, nEncoding, lpszText, nLength))
+        if (WriteInPlace(hTarget, nEncoding, lpszText, nLength)) {
+            SetSavedAttributes(lpszPath, dwBefore);
             return TRUE;
+        }
         // Only a file this save created goes away again.
         if (!fExisted)
             DeleteFileW(lpszPath);
@@ -155,14 +198,21 @@ BOOL WriteTextToPath(LPCWSTR lpszPath, TextEncoding nEncoding, const WCHAR *lpsz
             DeleteFileW(lpszPath);
         return FALSE;
     }
-    if (MoveTempIntoPlace(szTemp, lpszPath, fExisted))
+    switch (MoveTempIntoPlace(szTemp, lpszPath, fExisted)) {
+    case RECOVERY_MOVED:
+        SetSavedAttributes(lpszPath, dwBefore);
         return TRUE;
-    DeleteFileW(szTemp);
+    case RECOVERY_TEMP_KEPT:
+        return FALSE;
+    case RECOVERY_TARGET_KEPT:
+        break;
+    }
 
     // Taken by another program between the check and the replacement: the
     // write over the file itself, as a save has always done.
     hTarget = OpenTargetForSave(lpszPath, &fExisted);
-    if (hTarget == INVALID_HANDLE_VALUE)
+    if (hTarget == INVALID_HANDLE_VALUE || !WriteInPlace(hTarget, nEncoding, lpszText, nLength))
         return FALSE;
-    return WriteInPlace(hTarget, nEncoding, lpszText, nLength);
+    SetSavedAttributes(lpszPath, dwBefore);
+    return TRUE;
 }

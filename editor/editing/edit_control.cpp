@@ -34,8 +34,14 @@ HWND CreateEditWindow(HWND hwndMain, DWORD dwStyle)
     HWND hwndEdit = CreateWindowExW(WS_EX_CLIENTEDGE, L"Edit", nullptr, dwStyle, rc.left, rc.top + nToolbarHeight,
                                     rc.right - rc.left, rc.bottom - rc.top - nToolbarHeight - nStatusHeight,
                                     hwndMain, (HMENU)(UINT_PTR)IDC_EDIT, g_state.hInstance, nullptr);
-    if (!hwndEdit)
+    if (!hwndEdit) {
         ShowErrorId(IDS_NO_WINDOW);
+        return nullptr;
+    }
+    // The platform's default limit for typed text (about 30,000 characters)
+    // would refuse a longer paste whole and cut a ".LOG" stamp; every control
+    // of the editor takes the largest limit the control has.
+    SendMessageW(hwndEdit, EM_SETLIMITTEXT, 0, 0);
     return hwndEdit;
 }
 
@@ -86,17 +92,6 @@ HWND CreateEditControl(HWND hwndMain)
     return hwndEdit;
 }
 
-void FitEditLimitToText(HWND hwndEdit)
-{
-    // A text set as a whole is not bound by the limit for typed text; at or
-    // past it, not one character could be typed or inserted (a ".LOG" stamp)
-    // and every key would bring the EN_MAXTEXT box. Such a document gets the
-    // largest limit the control has; shorter ones keep the default.
-    LRESULT nLimit = SendMessageW(hwndEdit, EM_GETLIMITTEXT, 0, 0);
-    if ((LRESULT)GetWindowTextLengthW(hwndEdit) >= nLimit)
-        SendMessageW(hwndEdit, EM_SETLIMITTEXT, 0, 0);
-}
-
 void ToggleWordWrap(HWND hwndMain)
 {
     HWND hwndOld = g_state.hwndEdit;
@@ -130,7 +125,6 @@ void ToggleWordWrap(HWND hwndMain)
         return;
     }
     SendMessageW(hwndNew, EM_SETMODIFY, fModified, 0);
-    FitEditLimitToText(hwndNew);
 
     g_state.bWordWrap = bWordWrap;
     g_state.hwndEdit = hwndNew;

@@ -27,9 +27,6 @@ void OnEditTimeDate();
 // Replaces the selection by the local time, a blank and the long date, each
 // as an undoable replacement (Time/Date, and the stamp of ".LOG" documents).
 void InsertTimeDate();
-// Raises the control's limit for typed text when the text it was given as a
-// whole already fills it, so a long document can still be typed into.
-void FitEditLimitToText(HWND hwndEdit);
 int GetCommonControlsVersion();
 LPWSTR LockEditText();
 void UnlockEditText();
@@ -38,5 +35,26 @@ void CopySelectionLine(LPWSTR lpszDest); // a cleared buffer of 128 characters
 
 // ----------------------------------------------------------- editor font --
 
+// The stored font when the settings key holds a usable one, else the
+// built-in default (fDefaultFont 1); put on the edit control.
 void InitEditorFont();
+// Reads the stored font into lfEditor and applies it; FALSE when there is no
+// usable FontName (missing, not REG_SZ, or empty).
+BOOL LoadEditorFont();
+// View > Font: the Font dialog; an accepted choice goes to the edit control.
+void ChooseEditorFont(HWND hwndMain);
+// Writes lfEditor to the settings key (at close).
 void SaveEditorFont();
+// FontName from the open settings key into lpszFace (LF_FACESIZE
+// characters); FALSE when it is missing or names no face.
+BOOL ReadFontName(HKEY hKey, LPWSTR lpszFace);
+BOOL WriteFontName(LPCWSTR lpszFaceName);
+// A FontName value's data as read (any type, any length, terminated or
+// not) to a face of at most cchFace - 1 characters, always terminated:
+// FALSE (and an empty face) unless it is REG_SZ with at least one character.
+BOOL FaceNameFromValue(DWORD dwType, const BYTE *pData, DWORD cbData, LPWSTR lpszFace, size_t cchFace);
+// Replaces the stored numbers no readable font has by the default font's:
+// a height other than 0 outside 6 to 200 logical units either way by -14, a
+// weight outside 0 to 1000 by 400, an undefined character set by
+// DEFAULT_CHARSET.
+void MakeFontReadable(LOGFONTW *plf);

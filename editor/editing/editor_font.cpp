@@ -1,21 +1,126 @@
-// The editor font: the built-in default (Courier New) put on the edit control
-// at start-up, and its values written to the settings key at close.
+// The editor font: one LOGFONTW for the run, loaded from the settings key at
+// start-up (or the built-in default, Courier New), changed with the Font
+// dialog and written back when the main window closes.
+//
+// Stored values come from outside the program and may be anything; whatever
+// is stored, the editor starts with a font the user can read: a face name is
+// read within its value and cut to 31 characters, and numbers no font could
+// sensibly have fall back to the default font's.
 #include "editing/editing.h"
 
+#include <commdlg.h>
 #include <strsafe.h>
 
 #include "base/base.h"
 
 namespace {
 
+const WCHAR kDefaultFaceName[] = L"Courier New";
+const LONG kDefaultHeight = -14;
+
+// Heights, in logical units, that a stored font may have: 0 (the font
+// mapper's default size) or a magnitude from kMinHeight to kMaxHeight.
+// Outside that the letters are too small to read or too large for a line to
+// fit the window.
+const LONG kMinHeight = 6;
+const LONG kMaxHeight = 200;
+
+// Character sets the platform defines; any other byte is no character set.
+const BYTE kCharSets[] = {ANSI_CHARSET,      DEFAULT_CHARSET,     SYMBOL_CHARSET,   MAC_CHARSET,
+                          SHIFTJIS_CHARSET,  HANGUL_CHARSET,      JOHAB_CHARSET,    GB2312_CHARSET,
+                          CHINESEBIG5_CHARSET, GREEK_CHARSET,     TURKISH_CHARSET,  VIETNAMESE_CHARSET,
+                          HEBREW_CHARSET,    ARABIC_CHARSET,      BALTIC_CHARSET,   RUSSIAN_CHARSET,
+                          THAI_CHARSET,      EASTEUROPE_CHARSET,  OEM_CHARSET};
+
 void SetDefaultFont(LOGFONTW *plf)
 {
     ZeroMemory(plf, sizeof(*plf));
-    plf->lfHeight = -14;
+    plf->lfHeight = kDefaultHeight;
     plf->lfWeight = FW_NORMAL;
     plf->lfCharSet = DEFAULT_CHARSET;
     plf->lfPitchAndFamily = FF_ROMAN | DEFAULT_PITCH;
-    StringCchCopyW(plf->lfFaceName, dimof(plf->lfFaceName), L"Courier New");
+    StringCchCopyW(plf->lfFaceName, dimof(plf->lfFaceName), kDefaultFaceName);
+}
+
+// Makes hFont from *plf, puts it on the edit control and keeps *plf as
+// lfEditor; the font it replaces is deleted once the control no longer uses
+// it. FALSE, with nothing changed, when no font can be made.
+BOOL ApplyEditorFont(const LOGFONTW *plf, BOOL bRedraw)
+{
+    HFONT hFont = CreateFontIndirectW(plf);
+    if (!hFont)
+        return FALSE;
+    HFONT hOldFont = g_state.hFont;
+    g_state.lfEditor = *plf;
+    g_state.hFont = hFont;
+    if (g_state.hwndEdit)
+        SendMessageW(g_state.hwndEdit, WM_SETFONT, (WPARAM)hFont, bRedraw);
+    if (hOldFont)
+        DeleteObject(hOldFont);
+    return TRUE;
+}
+
+BYTE LowByte(DWORD dwValue)
+{
+    return (BYTE)(dwValue & 0xFF);
+}
+
+void WriteFontDword(HKEY hKey, LPCWSTR lpszName, DWORD dwValue)
+{
+    RegSetValueExW(hKey, lpszName, 0, REG_DWORD, (const BYTE *)&dwValue, sizeof(dwValue));
+}
+
+} // namespace
+
+BOOL FaceNameFromValue(DWORD dwType, const BYTE *pData, DWORD cbData, LPWSTR lpszFace, size_t cchFace)
+{
+    if (cchFace == 0)
+        return FALSE;
+    lpszFace[0] = L'\0';
+    if (dwType != REG_SZ || !pData)
+        return FALSE;
+    // Whole characters only (an odd last byte is dropped), up to the first
+    // null or the end of the value, whichever comes first.
+    size_t cchValue = cbData / sizeof(WCHAR);
+    size_t cch = 0;
+    while (cch < cchValue && cch < cchFace - 1) {
+        WCHAR ch;
+        CopyMemory(&ch, pData + cch * sizeof(WCHAR), sizeof(WCHAR));
+        if (ch == L'\0')
+            break;
+        lpszFace[cch++] = ch;
+    }
+    lpszFace[cch] = L'\0';
+    return cch > 0;
+}
+
+void MakeFontReadable(LOGFONTW *plf)
+{
+    LONG nHeight = plf->lfHeight;
+    if (nHeight != 0 && (nHeight < -kMaxHeight || nHeight > kMaxHeight || (nHeight > -kMinHeight && nHeight < kMinHeight)))
+        plf->lfHeight = kDefaultHeight;
+    if (plf->lfWeight < 0 || plf->lfWeight > 1000)
+        plf->lfWeight = FW_NORMAL;
+    BOOL bKnownCharSet = FALSE;
+    for (BYTE nCharSet : kCharSets)
+        bKnownCharSet = bKnownCharSet || plf->lfCharSet == nCharSet;
+    if (!bKnownCharSet)
+        plf->lfCharSet = DEFAULT_CHARSET;
+}
+
+BOOL ReadFontName(HKEY hKey, LPWSTR lpszFace)
+{
+    DWORD dwType = 0;
+    DWORD cbValue = 0;
+    if (RegQueryValueExW(hKey, L"FontName", nullptr, &dwType, nullptr, &cbValue) != ERROR_SUCCESS)
+        return FALSE;
+    BYTE *pBuffer = (BYTE *)HeapAlloc(GetProcessHeap(), HEAP_ZERO_MEMORY, cbValue ? cbValue : 1);
+    if (!pBuffer)
+        return FALSE;
+    BOOL bRead = RegQueryValueExW(hKey, L"FontName", nullptr, &dwType, pBuffer, &cbValue) == ERROR_SUCCESS &&
+                 FaceNameFromValue(dwType, pBuffer, cbValue, lpszFace, LF_FACESIZE);
+    HeapFree(GetProcessHeap(), 0, pBuffer);
+    return bRead;
 }
 
 BOOL WriteFontName(LPCWSTR lpszFaceName)
@@ -31,27 +136,66 @@ BOOL WriteFontName(LPCWSTR lpszFaceName)
     return bWritten;
 }
 
-void WriteFontDword(HKEY hKey, LPCWSTR lpszName, DWORD dwValue)
+BOOL LoadEditorFont()
 {
-    RegSetValueExW(hKey, lpszName, 0, REG_DWORD, (const BYTE *)&dwValue, sizeof(dwValue));
-}
+    HKEY hKey;
+    if (!OpenSettingsKey(&hKey))
+        return FALSE;
+    WCHAR szFace[LF_FACESIZE];
+    BOOL bHasFace = ReadFontName(hKey, szFace);
+    RegCloseKey(hKey);
+    if (!bHasFace)
+        return FALSE;
 
-} // namespace
+    LOGFONTW lf;
+    ZeroMemory(&lf, sizeof(lf));
+    StringCchCopyW(lf.lfFaceName, dimof(lf.lfFaceName), szFace);
+    // A missing value, or one of another type than REG_DWORD, leaves its
+    // field at 0.
+    DWORD dwItalic = 0, dwHeight = 0, dwWeight = 0, dwUnderline = 0, dwCharSet = 0, dwStrikeOut = 0;
+    ReadDwordValue(L"Italic", &dwItalic);
+    ReadDwordValue(L"Height", &dwHeight);
+    ReadDwordValue(L"Weight", &dwWeight);
+    ReadDwordValue(L"Underline", &dwUnderline);
+    ReadDwordValue(L"CharSet", &dwCharSet);
+    ReadDwordValue(L"StrikeOut", &dwStrikeOut);
+    lf.lfItalic = LowByte(dwItalic);
+    lf.lfHeight = (LONG)dwHeight;
+    lf.lfWeight = (LONG)dwWeight;
+    lf.lfUnderline = LowByte(dwUnderline);
+    lf.lfCharSet = LowByte(dwCharSet);
+    lf.lfStrikeOut = LowByte(dwStrikeOut);
+    MakeFontReadable(&lf);
+    return ApplyEditorFont(&lf, FALSE);
+}
 
 void InitEditorFont()
 {
-    // TODO: use the font stored in the settings key (FontName and the values
-    // beside it) when there is one; until then every run starts with the
-    // built-in default.
-    SetDefaultFont(&g_state.lfEditor);
-    g_state.hFont = CreateFontIndirectW(&g_state.lfEditor);
-    if (g_state.hwndEdit)
-        SendMessageW(g_state.hwndEdit, WM_SETFONT, (WPARAM)g_state.hFont, FALSE);
+    if (SettingsKeyExists() && LoadEditorFont())
+        return;
+    LOGFONTW lf;
+    SetDefaultFont(&lf);
+    ApplyEditorFont(&lf, FALSE);
     g_state.fDefaultFont = 1;
+}
+
+void ChooseEditorFont(HWND hwndMain)
+{
+    LOGFONTW lf = g_state.lfEditor;
+    CHOOSEFONTW cf;
+    ZeroMemory(&cf, sizeof(cf));
+    cf.lStructSize = sizeof(cf);
+    cf.hwndOwner = hwndMain;
+    cf.hInstance = g_state.hInstance;
+    cf.lpLogFont = &lf;
+    cf.Flags = CF_SCREENFONTS | CF_PRINTERFONTS | CF_INITTOLOGFONTSTRUCT | CF_FORCEFONTEXIST;
+    if (ChooseFontW(&cf))
+        ApplyEditorFont(&lf, TRUE);
 }
 
 void SaveEditorFont()
 {
+    // The face in use is stored, also when the run began with the default.
     const LOGFONTW &lf = g_state.lfEditor;
     WCHAR szFaceName[64];
     StringCbPrintfW(szFaceName, sizeof(szFaceName), L"%s", lf.lfFaceName);

@@ -3,8 +3,9 @@
 // IDC_ controls, IDI_ icons, IDR_ other resources.
 #pragma once
 
-// Icons, menus, accelerators
+// Icons, bitmaps, menus, accelerators
 #define IDI_VORKAM 101
+#define IDB_TOOLBAR 4028
 #define IDR_ACCELERATORS 108
 #define IDR_MAINMENU_NAME L"MainMenu"
 
@@ -68,6 +69,22 @@
 #define IDS_CHARACTERS 30
 #define IDS_ANSI_LOSES_CHARACTERS 40
 #define IDS_NULLS_REPLACED 41
+#define IDS_INVALID_BYTES 42
+#define IDS_NULLS_AND_INVALID 43
+#define IDS_SAVE_WRITES_REPLACEMENTS 44
+#define IDS_SAVE_ASKS_IN_ANSI 45
 #define IDS_LINE 912
 #define IDS_COLUMN 913
 #define IDS_NEW_FILE 916
+
+// Tooltip texts of the toolbar's commands
+#define IDS_TIP_NEW 61
+#define IDS_TIP_PRINT 101
+#define IDS_TIP_CUT 111
+#define IDS_TIP_COPY 121
+#define IDS_TIP_PASTE 131
+#define IDS_TIP_FIND 141
+#define IDS_TIP_UNDO 461
+#define IDS_TIP_TIMEDATE 471
+#define IDS_TIP_OPEN 711
+#define IDS_TIP_SAVE 811

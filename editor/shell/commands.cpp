@@ -23,9 +23,8 @@ void OnViewWordWrap(HWND hwnd)
     UpdateViewChecks(hwnd);
 }
 
-// Commands whose handlers are not built yet (Find, Find
-// Next, Replace, Go to, the bar toggles, Font, About) have no row and do
-// nothing, like an unknown identifier.
+// Commands whose handlers are not built yet (Find, Find Next, Replace, Go
+// to, About) have no row and do nothing, like an unknown identifier.
 const Command kCommands[] = {
     {IDM_FILE_NEW, FileNew},
     {IDM_FILE_OPEN, FileOpen},
@@ -42,6 +41,9 @@ const Command kCommands[] = {
     {IDM_EDIT_SELECTALL, [](HWND) { OnEditSelectAll(); }},
     {IDM_EDIT_TIMEDATE, [](HWND) { OnEditTimeDate(); }},
     {IDM_VIEW_WORDWRAP, OnViewWordWrap},
+    {IDM_VIEW_TOOLBAR, ToggleToolbar},
+    {IDM_VIEW_STATUSBAR, ToggleStatusBar},
+    {IDM_VIEW_FONT, ChooseEditorFont},
     {IDM_HELP_TOPICS, ShowHelpTopics},
 };
 

@@ -78,6 +78,14 @@ void OnEditNotify(WORD nCode, HWND hwndControl)
     }
 }
 
+// Of the notifications that reach the main window only the toolbar's
+// tooltip requests are answered; the toolbar's others get 0.
+void OnNotify(const NMHDR *pnmh)
+{
+    if (pnmh && pnmh->code == TTN_GETDISPINFOW)
+        OnToolTipText((NMTTDISPINFOW *)pnmh);
+}
+
 void OnCommand(HWND hwnd, WORD nId, WORD nCode, HWND hwndControl)
 {
     if (nId == IDC_EDIT)
@@ -93,8 +101,7 @@ void OnCreate(HWND hwnd)
     INITCOMMONCONTROLSEX icc = {sizeof(icc), ICC_BAR_CLASSES | ICC_COOL_CLASSES};
     InitCommonControlsEx(&icc);
     g_state.hwndStatus = CreateStatusBar(hwnd);
-    // TODO: the toolbar (CreateToolbar) is created here, right after the
-    // status bar; until it exists hwndToolbar stays null and takes no room.
+    g_state.hwndToolbar = CreateToolbar(hwnd);
     if (SettingsKeyExists()) {
         g_state.bShowStatus = ReadFlagValue(L"ShowStatus");
         g_state.bShowToolbar = ReadFlagValue(L"ShowToolbar");
@@ -108,6 +115,7 @@ void OnCreate(HWND hwnd)
         g_state.nWindowPosDX = 580;
         g_state.nWindowPosDY = 400;
     }
+    KeepPlacementReachable();
     MoveWindow(hwnd, g_state.nWindowPosX, g_state.nWindowPosY, g_state.nWindowPosDX, g_state.nWindowPosDY, TRUE);
     g_state.uFindReplaceMsg = RegisterWindowMessageW(L"commdlg_FindReplace");
     DragAcceptFiles(hwnd, TRUE);
@@ -160,7 +168,7 @@ LRESULT CALLBACK MainWndProc(HWND hwnd, UINT uMsg, WPARAM wParam, LPARAM lParam)
     case WM_CLOSE: OnClose(hwnd); return 0;
     case WM_QUERYENDSESSION: return QuerySaveChanges(hwnd);
     case WM_SHOWWINDOW: OnShowWindow(hwnd); return 0;
-    case WM_NOTIFY: return 0;
+    case WM_NOTIFY: OnNotify((const NMHDR *)lParam); return 0;
     case WM_COMMAND: OnCommand(hwnd, LOWORD(wParam), HIWORD(wParam), (HWND)lParam); return 0;
     case WM_INITMENU: UpdateMenuState(hwnd); return 0;
     case WM_DROPFILES: OnDropFiles((HDROP)wParam); return 0;

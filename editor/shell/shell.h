@@ -5,6 +5,8 @@
 
 #include <windows.h>
 
+#include <commctrl.h>
+
 #include "base/base.h"
 
 // ------------------------------------------------------------ start-up --
@@ -27,6 +29,18 @@ LRESULT CALLBACK MainWndProc(HWND hwnd, UINT uMsg, WPARAM wParam, LPARAM lParam)
 void OnCreate(HWND hwnd);
 void LayoutChildren(HWND hwnd);
 
+// ----------------------------------------------------- window placement --
+
+// Moves the placement in nWindowPosX..DY onto the work area of the nearest
+// monitor when too little of the window would be reachable where it is.
+void KeepPlacementReachable();
+// The rule for one work area: a placement whose caption bar lies on it
+// with its whole height and at least 100 pixels of its width, at no less
+// than sizeMin, stays as it is (FALSE). Otherwise (TRUE) a size below
+// sizeMin becomes the default size, a larger one than the work area shrinks
+// to it, and the window is moved the least way that puts it all there.
+BOOL FitPlacementToWorkArea(int *px, int *py, int *pcx, int *pcy, const RECT *prcWork, SIZE sizeMin, int cyCaption);
+
 // ------------------------------------------------------------ commands --
 
 // Runs the menu command nId through the command table; an identifier without
@@ -39,6 +53,16 @@ void UpdateMenuState(HWND hwnd);
 void UpdateViewChecks(HWND hwnd);
 
 // ---------------------------------------------------------- view, help --
+
+// The toolbar (child id 3), or null after the error 11 box.
+HWND CreateToolbar(HWND hwndParent);
+// TTN_GETDISPINFOW from the toolbar: the tooltip text of the command in
+// hdr.idFrom; the record is left alone for any other command.
+void OnToolTipText(NMTTDISPINFOW *lpttdi);
+// View > Tools bar and View > Status bar: show or hide the bar, set the
+// check mark and lay the children out again.
+void ToggleToolbar(HWND hwnd);
+void ToggleStatusBar(HWND hwnd);
 
 // Shows or hides the bars after bShowStatus and bShowToolbar and sets the
 // check marks of the View menu, Word wrap included.

@@ -281,4 +281,32 @@ TEST_F(Arrivals, DropOntoModifiedDocumentAsksOnceAndCancelDropsTheDrop)
     EXPECT_STREQ(g_state.szFileName, b.c_str());
 }
 
+// A ".LOG" file dropped first is modified by its stamp: the next file of
+// the same drop asks before it replaces it, and Cancel ends the drop there.
+TEST_F(Arrivals, DropAsksBeforeEachReplacementOfAModifiedDocument)
+{
+    std::wstring log1 = m_folder.Path(L"first.log"), b = m_folder.Path(L"b.txt");
+    std::wstring log2 = m_folder.Path(L"second.log"), c = m_folder.Path(L"c.txt");
+    Put(log1, B(".LOG\r\n"));
+    Put(b, B("file b"));
+    Put(log2, B(".LOG\r\n"));
+    Put(c, B("file c"));
+
+    driver::DialogAnswerer answerer;
+    answerer.Press(kPrompt, IDYES).Press(kPrompt, IDCANCEL);
+    answerer.Start();
+    Drop({log1, b, log2, c});
+    std::vector<driver::DialogInfo> seen = answerer.Finish();
+    ASSERT_EQ(seen.size(), 2u);
+    EXPECT_EQ(seen[0].text, L"The text in the " + log1 + L"  file has changed.\n\nDo you want to save the changes?");
+    EXPECT_EQ(seen[1].text, L"The text in the " + log2 + L"  file has changed.\n\nDo you want to save the changes?");
+    // Yes saved the first stamp; Cancel kept the second log as the document.
+    Bytes saved = Get(log1);
+    EXPECT_EQ(CountStamps(std::wstring(saved.begin(), saved.end())), 1u);
+    EXPECT_STREQ(g_state.szFileName, log2.c_str());
+    EXPECT_EQ(CountStamps(EditText()), 1u);
+    EXPECT_TRUE(Modified());
+    EXPECT_EQ(Get(log2), B(".LOG\r\n"));
+}
+
 } // namespace

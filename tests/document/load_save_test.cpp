@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <functional>
 #include <strsafe.h>
 
@@ -230,6 +231,10 @@ TEST_F(LoadSave, TextTheControlHasNoRoomForIsAFailedLoad)
     EXPECT_EQ(Title(), L"Untitled - Vorkam");
 }
 
+// The edit control's own limit for typed text unless it is given another
+// (under Wine and Windows alike).
+const size_t kDefaultTypingLimit = 30000;
+
 // Answers every "Here EN_MAXTEXT send message" box the action brings up, so
 // a regression fails instead of hanging; returns how many there were.
 size_t MaxTextBoxes(const std::function<void()> &action)
@@ -246,8 +251,7 @@ size_t MaxTextBoxes(const std::function<void()> &action)
 // the user can type into, and a ".LOG" stamp reaches its end.
 TEST_F(LoadSave, DocumentLongerThanTheTypingLimitCanBeTypedIntoAndStamped)
 {
-    LRESULT nLimit = SendMessageW(g_state.hwndEdit, EM_GETLIMITTEXT, 0, 0);
-    ASSERT_LT(nLimit, 1000000);
+    const size_t nLimit = kDefaultTypingLimit;
     std::string text = ".LOG\r\n" + std::string((size_t)nLimit + 5000, 'x');
     std::wstring path = m_folder.Path(L"long.txt");
     Put(path, Bytes(text.begin(), text.end()));
@@ -259,6 +263,114 @@ TEST_F(LoadSave, DocumentLongerThanTheTypingLimitCanBeTypedIntoAndStamped)
     SendMessageW(g_state.hwndEdit, EM_SETSEL, 0, 0);
     EXPECT_EQ(MaxTextBoxes([] { Type(L"ok"); }), 0u);
     EXPECT_EQ(EditText().substr(0, 6), L"ok.LOG");
+}
+
+// A ".LOG" file a few characters short of the control's default limit gets
+// its whole stamp, and no box.
+TEST_F(LoadSave, LogFileJustBelowTheDefaultLimitGetsItsWholeStamp)
+{
+    std::string text = ".LOG\r\n" + std::string(kDefaultTypingLimit - 30 - 6, 'x');
+    std::wstring path = m_folder.Path(L"nearly full.log");
+    Put(path, Bytes(text.begin(), text.end()));
+    EXPECT_EQ(MaxTextBoxes([&] { Bind(path); }), 0u);
+    std::wstring shown = EditText();
+    ASSERT_EQ(shown.substr(0, text.size() + 2), std::wstring(text.begin(), text.end()) + L"\r\n");
+    SYSTEMTIME st;
+    GetLocalTime(&st);
+    wchar_t szDate[256] = L"";
+    ASSERT_GT(GetDateFormatW(LOCALE_USER_DEFAULT, DATE_LONGDATE, &st, nullptr, szDate, 256), 0);
+    std::wstring ending = std::wstring(L" ") + szDate + L"\r\n";
+    ASSERT_GT(shown.size(), text.size() + 2 + ending.size());
+    EXPECT_EQ(shown.substr(shown.size() - ending.size()), ending) << "the stamp was cut";
+}
+
+// After a load, one notice tells when a save would write other bytes than
+// the file holds (line breaks aside); the document stays unmodified and the
+// file as it was.
+TEST_F(LoadSave, LoadSaysWhenASaveWouldChangeTheFilesBytes)
+{
+    enum Notice { NONE, NULLS, INVALID, BOTH };
+    struct {
+        const char *lpszName;
+        Bytes bytes;
+        Notice notice;
+    } cases[] = {
+        {"Utf8WithMark", Utf8Bom("h\xC3\xA9llo \xE2\x82\xAC\r\n\xF0\x9F\x98\x80"), NONE},
+        {"Utf8WithoutMarkReadAsAnsi", B("h\xC3\xA9llo \xE2\x82\xAC"), NONE},
+        {"Ansi1252", B("caf\xE9 \x80 10\r\n\xFF"), NONE},
+        {"CrOnly", B("a\rb\rc"), NONE},
+        {"LfOnly", B("a\nb\n"), NONE},
+        {"MixedBreaks", B("a\r\r\nb\n\rc\n"), NONE},
+        {"Empty", Bytes{}, NONE},
+        {"EmptyUtf8", Utf8Bom(""), NONE},
+        {"InvalidUtf8", Utf8Bom("a\xC3\x28" "b\x80" "c"), INVALID},
+        {"CutOffAtTheEnd", Utf8Bom("ab\xE2\x82"), INVALID},
+        {"NullCharacter", Bytes{'a', 0, 'b'}, NULLS},
+        {"NulInUtf16", Bytes{0xFF, 0xFE, 'a', 0, 0, 0, 'b', 0}, NULLS},
+        {"NulAndInvalid", Bytes{0xEF, 0xBB, 0xBF, 'a', 0, 'b', 0xFF}, BOTH},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.lpszName);
+        std::wstring path = m_folder.Path(std::wstring(c.lpszName, c.lpszName + strlen(c.lpszName)) + L".txt");
+        Put(path, c.bytes);
+        if (c.notice == NONE) {
+            EXPECT_TRUE(ShowsNoDialog([&] { EXPECT_TRUE(LoadFile(path.c_str())); }));
+        } else {
+            driver::DialogAnswerer answerer;
+            answerer.Press(L"Vorkam", IDOK);
+            answerer.Start();
+            EXPECT_TRUE(LoadFile(path.c_str()));
+            std::vector<driver::DialogInfo> seen = answerer.Finish();
+            ASSERT_EQ(seen.size(), 1u) << "one notice";
+            const std::wstring &text = seen[0].text;
+            EXPECT_NE(text.find(path), std::wstring::npos) << text;
+            EXPECT_EQ(text.find(L"null characters") != std::wstring::npos, c.notice == NULLS || c.notice == BOTH)
+                << text;
+            EXPECT_EQ(text.find(L"not valid") != std::wstring::npos, c.notice == INVALID || c.notice == BOTH)
+                << text;
+            EXPECT_EQ(driver::IconKind(seen[0].hIcon), IDI_ASTERISK);
+        }
+        EXPECT_FALSE(Modified());
+        EXPECT_EQ(Get(path), c.bytes) << "the file is untouched";
+    }
+}
+
+// What the null-character notice says a save does is what it does: in
+// UTF-8 it writes the replacement character; ANSI cannot hold it, so the
+// save asks first and then writes "?".
+TEST_F(LoadSave, NullNoticeSaysWhatTheSaveWrites)
+{
+    struct {
+        const char *lpszName;
+        Bytes bytes;
+        const wchar_t *lpszSaid; // part of the notice
+        bool fAsks;              // the save asks about lost characters
+        Bytes saved;
+    } cases[] = {
+        {"Ansi", Bytes{'a', 0, 'b'}, L"?", true, B("a?b")},
+        {"Utf8", Bytes{0xEF, 0xBB, 0xBF, 'a', 0, 'b'}, L"\uFFFD", false, Utf8Bom("a\xEF\xBF\xBD" "b")},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.lpszName);
+        std::wstring path = m_folder.Path(std::wstring(c.lpszName, c.lpszName + strlen(c.lpszName)) + L".txt");
+        Put(path, c.bytes);
+        driver::DialogAnswerer notice;
+        notice.Press(L"Vorkam", IDOK);
+        notice.Start();
+        Bind(path);
+        std::vector<driver::DialogInfo> seen = notice.Finish();
+        ASSERT_EQ(seen.size(), 1u);
+        EXPECT_NE(seen[0].text.find(c.lpszSaid), std::wstring::npos) << seen[0].text;
+        EXPECT_EQ(seen[0].text.find(L"asks") != std::wstring::npos, c.fAsks) << seen[0].text;
+
+        driver::DialogAnswerer save;
+        save.Press(L"Vorkam", IDOK);
+        save.Start(c.fAsks ? 15000 : 800);
+        Command(IDM_FILE_SAVE);
+        EXPECT_EQ(save.Finish().size(), c.fAsks ? 1u : 0u);
+        EXPECT_EQ(Get(path), c.saved);
+        EXPECT_FALSE(Modified());
+    }
 }
 
 } // namespace

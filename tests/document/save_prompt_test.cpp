@@ -177,4 +177,71 @@ TEST(SavePromptUnmodified, ClosingAndLoggingOffAskNothing)
     StopEditor();
 }
 
+// While the save prompt, the ANSI question or the Save As dialog is up, a
+// further close request does nothing and the log-off query answers "not
+// now": no second prompt comes up on top of the first.
+TEST(SavePromptStacked, CloseAndLogOffWhileAPromptOrSaveIsUpAskNothingMore)
+{
+    enum First { PROMPT, ANSI_QUESTION, SAVE_AS };
+    const struct {
+        const char *lpszName;
+        First first;
+        const wchar_t *lpszCaption;
+    } cases[] = {
+        {"SavePrompt", PROMPT, L"Vorkam"},
+        {"AnsiQuestion", ANSI_QUESTION, L"Vorkam"},
+        {"SaveAsDialog", SAVE_AS, L"Save as"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.lpszName);
+        ASSERT_TRUE(StartEditor());
+        Folder folder;
+        if (c.first == ANSI_QUESTION) {
+            std::wstring path = folder.Path(L"ansi.txt");
+            Put(path, B("plain"));
+            ASSERT_TRUE(LoadFile(path.c_str()));
+            StringCchCopyW(g_state.szFileName, MAX_PATH, path.c_str());
+            g_state.bHasFile = TRUE;
+            Type(L"\u0416");
+        } else {
+            Type(L"unsaved");
+        }
+
+        const DWORD dwThread = GetCurrentThreadId();
+        const HWND hwndMain = g_state.hwndMain;
+        BOOL fAnswered = FALSE;
+        DWORD_PTR nQueryResult = 1;
+        bool fStacked = false;
+        driver::DialogAnswerer answerer;
+        answerer.Then(c.lpszCaption, [&](HWND hFirst) {
+            PostMessageW(hwndMain, WM_CLOSE, 0, 0);
+            fAnswered = SendMessageTimeoutW(hwndMain, WM_QUERYENDSESSION, 0, 0, SMTO_NORMAL, 3000, &nQueryResult) != 0;
+            // Whatever came up on top is seen, and closed so the test ends.
+            for (DWORD dwStart = GetTickCount(); GetTickCount() - dwStart < 800;) {
+                HWND hStacked = driver::FindThreadDialog(dwThread, nullptr, {hFirst});
+                if (hStacked) {
+                    fStacked = true;
+                    driver::PressButton(hStacked, IDCANCEL);
+                }
+                Sleep(20);
+            }
+            driver::PressButton(hFirst, IDCANCEL);
+        });
+        answerer.Start();
+        if (c.first == PROMPT)
+            SendMessageW(hwndMain, WM_CLOSE, 0, 0);
+        else
+            Command(IDM_FILE_SAVE);
+        EXPECT_EQ(answerer.Finish().size(), 1u);
+        driver::PumpMessages(100);
+
+        EXPECT_FALSE(fStacked) << "a second prompt or dialog came up";
+        EXPECT_TRUE(fAnswered) << "the log-off query was answered at once";
+        EXPECT_EQ(nQueryResult, 0u) << "not now";
+        EXPECT_TRUE(IsWindow(hwndMain)) << "the close request did nothing";
+        EXPECT_TRUE(Modified());
+        StopEditor();
+    }
+}
+
 } // namespace

@@ -8,6 +8,10 @@
 //   wrap      1 when the edit control wraps (no horizontal scroll bar)
 //   selection start and end of the selection
 //   point N   screen coordinates of the top left corner of character N
+//   rect      the main window's rectangle on the screen: x y width height
+//   child N   the rectangle of child window N on the screen, x y width
+//             height, and 1 when it is visible, else 0
+//   visible N 1 when child window N is visible, else 0
 // Exit code 2 when no editor window exists.
 #include <windows.h>
 
@@ -108,6 +112,21 @@ int wmain(int argc, wchar_t **argv)
         POINT pt = {(short)LOWORD(n), (short)HIWORD(n)};
         ClientToScreen(hwndEdit, &pt);
         Print(std::to_wstring(pt.x) + L" " + std::to_wstring(pt.y));
+    } else if (what == L"rect") {
+        RECT rc = {};
+        GetWindowRect(hwndMain, &rc);
+        Print(std::to_wstring(rc.left) + L" " + std::to_wstring(rc.top) + L" " + std::to_wstring(rc.right - rc.left) +
+              L" " + std::to_wstring(rc.bottom - rc.top));
+    } else if (what == L"child" && argc > 2) {
+        HWND hwndChild = GetDlgItem(hwndMain, _wtoi(argv[2]));
+        if (!hwndChild)
+            return 3;
+        RECT rc = {};
+        GetWindowRect(hwndChild, &rc);
+        Print(std::to_wstring(rc.left) + L" " + std::to_wstring(rc.top) + L" " + std::to_wstring(rc.right - rc.left) +
+              L" " + std::to_wstring(rc.bottom - rc.top) + L" " + (IsWindowVisible(hwndChild) ? L"1" : L"0"));
+    } else if (what == L"visible" && argc > 2) {
+        Print(IsWindowVisible(GetDlgItem(hwndMain, _wtoi(argv[2]))) ? L"1" : L"0");
     } else
         return 1;
     return 0;

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include "dialog_driver.h"
 #include "editing/editing.h"
 #include "document/document.h"
 #include "main_window_fixture.h"
@@ -126,6 +127,32 @@ TEST_F(ClipboardTest, PasteWithNothingToPasteStillMarksModified)
     EXPECT_EQ(EditText(), L"text");
     EXPECT_TRUE(IsModified());
     EXPECT_EQ(StatusText(0), L"Modified");
+}
+
+// A long text pasted into a new document, and into the control that Word
+// wrap makes, arrives whole, without the EN_MAXTEXT box.
+TEST_F(ClipboardTest, LongTextPastesWholeIntoANewDocument)
+{
+    std::wstring text;
+    for (int i = 0; text.size() < 100000; ++i)
+        text += std::wstring(58, (wchar_t)(L'a' + i % 26)) + L"\r\n";
+    text.resize(100000);
+    PutText(text);
+    for (int nRound = 0; nRound < 2; ++nRound) {
+        SCOPED_TRACE(nRound == 0 ? "new document" : "after Word wrap");
+        if (nRound == 1) {
+            SetEditText(L"");
+            Command(IDM_VIEW_WORDWRAP);
+        }
+        driver::DialogAnswerer answerer; // a regression shows the EN_MAXTEXT box
+        answerer.Press(L"Vorkam 1.0.3 BUG!!", IDOK).Start(1500);
+        PressKey('V', true);
+        EXPECT_TRUE(answerer.Finish().empty());
+        std::wstring pasted = EditText();
+        EXPECT_EQ(pasted.size(), text.size());
+        EXPECT_TRUE(pasted == text) << "the pasted text differs";
+        EXPECT_TRUE(IsModified());
+    }
 }
 
 } // namespace

@@ -131,4 +131,54 @@ TEST_F(CaretPaneTest, MouseClickRefreshesOnButtonRelease)
     EXPECT_EQ(StatusText(1), L"Line 3, Column 3");
 }
 
+// The selection made with the keys, then the view scrolled away from the
+// caret, then a key released: the pane shows the end where the caret is,
+// although the caret is out of the control's sight.
+TEST_F(CaretPaneTest, CaretEndOfASelectionScrolledOutOfView)
+{
+    std::wstring lines;
+    for (int i = 1; i <= 100; ++i)
+        lines += L"line " + std::to_wstring(i) + L"\r\n";
+    const std::wstring longLine = std::wstring(500, L'w') + L"\r\nnext";
+    auto lineStart = [&](int nLine) { return (DWORD)SendMessageW(g_state.hwndEdit, EM_LINEINDEX, nLine - 1, 0); };
+    struct {
+        const char *lpszName;
+        const std::wstring *pText;
+        int nFromLine;    // the caret's line before the selection
+        bool fFromEnd;    // ... at that line's end rather than its start
+        WORD vkSelect;    // pressed three times with Shift
+        int dx, dy;       // EM_LINESCROLL afterwards
+        const wchar_t *lpszPane;
+    } cases[] = {
+        {"DownThenViewBelow", &lines, 1, false, VK_DOWN, 0, 60, L"Line 4, Column 1"},
+        {"UpThenViewAbove", &lines, 80, false, VK_UP, 0, -100, L"Line 77, Column 1"},
+        {"DownFromLineEndThenViewBelow", &lines, 10, true, VK_DOWN, 0, 60, L"Line 13, Column 8"},
+        {"EndThenViewLeft", &longLine, 1, false, VK_END, -1000, 0, L"Line 1, Column 501"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.lpszName);
+        SetEditText(*c.pText);
+        SendMessageW(g_state.hwndEdit, EM_LINESCROLL, 0, -1000);
+        DWORD nFrom = lineStart(c.nFromLine);
+        if (c.fFromEnd)
+            nFrom += (DWORD)SendMessageW(g_state.hwndEdit, EM_LINELENGTH, nFrom, 0);
+        Select(nFrom, nFrom);
+        SendMessageW(g_state.hwndEdit, EM_SCROLLCARET, 0, 0);
+        for (int i = 0; i < (c.vkSelect == VK_END ? 1 : 3); ++i)
+            PressKey(c.vkSelect, false, true);
+        EXPECT_EQ(StatusText(1), c.lpszPane) << "with the caret in view";
+        SendMessageW(g_state.hwndEdit, EM_LINESCROLL, c.dx, c.dy);
+        Pump();
+        POINT pt;
+        RECT rc;
+        GetCaretPos(&pt);
+        GetClientRect(g_state.hwndEdit, &rc);
+        ASSERT_FALSE(PtInRect(&rc, pt)) << "the caret is still in view at " << pt.x << "," << pt.y;
+        SendMessageW(g_state.hwndStatus, SB_SETTEXTW, 1, (LPARAM)L"stale");
+        PostMessageW(g_state.hwndEdit, WM_KEYUP, c.vkSelect, 0xC0000001);
+        Pump();
+        EXPECT_EQ(StatusText(1), c.lpszPane);
+    }
+}
+
 } // namespace

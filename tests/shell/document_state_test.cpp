@@ -31,6 +31,14 @@ TEST_F(DocumentStateTest, TitleShowsTheDisplayNameOfThePath)
         {L"C:\\Documents\\notes.txt", L"notes.txt - Vorkam"},
         {L"Z:\\tmp\\a b\\\x0416\x0443\x043A.log", L"\x0416\x0443\x043A.log - Vorkam"},
         {L"C:\\x\\README", L"README - Vorkam"},
+        // Names the platform's file title refuses: the part after the last
+        // backslash, slash or colon.
+        {L"C:\\Docs\\[2024] plan.txt", L"[2024] plan.txt - Vorkam"},
+        {L"C:\\[old]\\notes.txt", L"notes.txt - Vorkam"},
+        {L"C:\\x\\a]b.txt", L"a]b.txt - Vorkam"},
+        {L"C:\\x\\star*.txt", L"star*.txt - Vorkam"},
+        {L"Z:/tmp/[a]/b[1].txt", L"b[1].txt - Vorkam"},
+        {L"C:[x].txt", L"[x].txt - Vorkam"},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(::testing::PrintToString(std::wstring(c.lpszPath)));

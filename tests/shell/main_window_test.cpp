@@ -119,7 +119,7 @@ TEST_F(MainWindowTest, EditControlFillsTheSpaceAboveTheStatusBar)
     rcStatus = ChildRect(Main(), g_state.hwndStatus);
     EXPECT_TRUE(IsWindowVisible(g_state.hwndStatus));
     EXPECT_EQ(rcEdit.left, 0);
-    EXPECT_EQ(rcEdit.top, 0) << "no toolbar takes room";
+    EXPECT_EQ(rcEdit.top, ChildRect(Main(), g_state.hwndToolbar).bottom) << "right below the toolbar";
     EXPECT_EQ(rcEdit.right, rcClient.right);
     EXPECT_EQ(rcEdit.bottom, rcStatus.top);
     EXPECT_EQ(rcStatus.bottom, rcClient.bottom);
@@ -148,7 +148,7 @@ TEST_F(MainWindowTest, WithTheStatusBarOffTheEditControlReachesTheBottom)
     RECT rcClient;
     GetClientRect(Main(), &rcClient);
     RECT rcEdit = ChildRect(Main(), g_state.hwndEdit);
-    EXPECT_EQ(rcEdit.top, 0);
+    EXPECT_EQ(rcEdit.top, ChildRect(Main(), g_state.hwndToolbar).bottom);
     EXPECT_EQ(rcEdit.bottom, rcClient.bottom);
     EXPECT_EQ(rcEdit.right, rcClient.right);
     // Hidden, the status bar is still kept current.
@@ -170,19 +170,36 @@ TEST_F(MainWindowTest, LogOffQueryLetsWindowsGoOnAndWritesNothing)
     EXPECT_FALSE(SettingsKeyExists()) << "nothing is stored when Windows ends with the editor open";
 }
 
-TEST_F(MainWindowTest, StoredPlacementIsUsedUnchecked)
+TEST_F(MainWindowTest, StoredPlacementIsKeptWhenReachableAndBroughtOnScreenOtherwise)
 {
+    MONITORINFO mi;
+    ZeroMemory(&mi, sizeof(mi));
+    mi.cbSize = sizeof(mi);
+    ASSERT_TRUE(GetMonitorInfoW(MonitorFromPoint(POINT{0, 0}, MONITOR_DEFAULTTOPRIMARY), &mi));
+    const RECT rcWork = mi.rcWork;
+    const int cxWork = rcWork.right - rcWork.left, cyWork = rcWork.bottom - rcWork.top;
+    const int kKeep = 0x7FFFFFF0; // the stored number, unchanged
     struct {
+        const char *lpszName;
         DWORD x, y, dx, dy;
         int nLeft, nTop, nWidth, nHeight; // where the window comes up
     } cases[] = {
-        {100, 120, 500, 300, 100, 120, 500, 300},
-        {60, 70, 0, 0, 20, 40, 580, 400},     // no size: the default placement
-        {60, 70, 450, 0, 60, 70, 450, -1},    // one of them 0: taken as it is
-        {(DWORD)-50, 10, 400, 300, -50, 10, 400, 300}, // off the screen
+        {"Visible", 100, 120, 500, 300, kKeep, kKeep, kKeep, kKeep},
+        {"NoSizeIsTheDefaultPlacement", 60, 70, 0, 0, 20, 40, 580, 400},
+        {"PartlyOffTheLeftEdge", (DWORD)-50, 10, 400, 300, kKeep, kKeep, kKeep, kKeep},
+        {"PartlyOffTheRightEdge", (DWORD)(cxWork - 200), 100, 580, 400, kKeep, kKeep, kKeep, kKeep},
+        {"ZeroHeightTakesTheDefaultHeight", 60, 70, 450, 0, 60, 70, 450, 400},
+        {"FarRight", 100000, 40, 580, 400, (int)rcWork.right - 580, 40, 580, 400},
+        {"OnlyAStripOnTheRight", (DWORD)(rcWork.right - 10), 40, 580, 400, (int)rcWork.right - 580, 40, 580, 400},
+        {"CaptionAboveTheTop", 100, (DWORD)-5, 580, 400, 100, (int)rcWork.top, 580, 400},
+        {"AllLargest", 0x7FFFFFFF, 0x7FFFFFFF, 0x7FFFFFFF, 0x7FFFFFFF, (int)rcWork.left, (int)rcWork.top, cxWork,
+         cyWork},
+        {"FarLeftAndAbove", 0x80000000, (DWORD)-100000, 580, 400, (int)rcWork.left, (int)rcWork.top, 580, 400},
+        {"NegativeSizeOffScreen", 100000, 100000, (DWORD)-580, (DWORD)-400, (int)rcWork.right - 580,
+         (int)rcWork.bottom - 400, 580, 400},
     };
     for (const auto &c : cases) {
-        SCOPED_TRACE(::testing::Message() << c.x << "," << c.y << " " << c.dx << "x" << c.dy);
+        SCOPED_TRACE(c.lpszName);
         CloseEditor();
         fixture::WriteSettingDword(L"nWindowPosX", c.x);
         fixture::WriteSettingDword(L"nWindowPosY", c.y);
@@ -191,14 +208,22 @@ TEST_F(MainWindowTest, StoredPlacementIsUsedUnchecked)
         StartEditor();
         RECT rc;
         GetWindowRect(Main(), &rc);
-        EXPECT_EQ(rc.left, c.nLeft);
-        EXPECT_EQ(rc.top, c.nTop);
-        EXPECT_EQ(rc.right - rc.left, c.nWidth);
-        if (c.nHeight >= 0) {
-            EXPECT_EQ(rc.bottom - rc.top, c.nHeight);
-        }
-        EXPECT_EQ(g_state.nWindowPosDX, c.dx == 0 && c.dy == 0 ? 580 : (int)c.dx);
-        EXPECT_EQ(g_state.nWindowPosDY, c.dx == 0 && c.dy == 0 ? 400 : (int)c.dy);
+        EXPECT_EQ(rc.left, c.nLeft == kKeep ? (int)c.x : c.nLeft);
+        EXPECT_EQ(rc.top, c.nTop == kKeep ? (int)c.y : c.nTop);
+        EXPECT_EQ(rc.right - rc.left, c.nWidth == kKeep ? (int)c.dx : c.nWidth);
+        EXPECT_EQ(rc.bottom - rc.top, c.nHeight == kKeep ? (int)c.dy : c.nHeight);
+        // Closing stores where the window is, so the next start finds it.
+        CloseEditor();
+        DWORD x = 0, y = 0, dx = 0, dy = 0;
+        EXPECT_TRUE(fixture::ReadSettingDword(L"nWindowPosX", &x));
+        EXPECT_TRUE(fixture::ReadSettingDword(L"nWindowPosY", &y));
+        EXPECT_TRUE(fixture::ReadSettingDword(L"nWindowPosDX", &dx));
+        EXPECT_TRUE(fixture::ReadSettingDword(L"nWindowPosDY", &dy));
+        EXPECT_EQ((int)x, (int)rc.left);
+        EXPECT_EQ((int)y, (int)rc.top);
+        EXPECT_EQ((int)dx, (int)(rc.right - rc.left));
+        EXPECT_EQ((int)dy, (int)(rc.bottom - rc.top));
+        StartEditor();
     }
 }
 

@@ -102,11 +102,10 @@ TEST_F(MessageBoxTest, LoadMessageWithNameInsertsAtPercentOne)
 
 TEST_F(MessageBoxTest, TypingPastTheTextLimitShowsTheMaxTextBoxEachTime)
 {
-    // The control keeps the platform's default limit for typed text; text set
-    // as a whole is not bound by it.
-    LRESULT nLimit = SendMessageW(g_state.hwndEdit, EM_GETLIMITTEXT, 0, 0);
-    ASSERT_GT(nLimit, 0);
-    ASSERT_LT(nLimit, 1000000) << "a text limit was set on the control";
+    // The editor gives its control the largest limit; where a control still
+    // has a smaller one, each key past it brings the box.
+    const LRESULT nLimit = 50;
+    SendMessageW(g_state.hwndEdit, EM_SETLIMITTEXT, nLimit, 0);
     SetEditText(std::wstring((size_t)nLimit, L'x'));
     SendMessageW(g_state.hwndEdit, EM_SETSEL, nLimit, nLimit);
     driver::DialogAnswerer answerer;

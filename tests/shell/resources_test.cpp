@@ -130,6 +130,16 @@ TEST_F(ResourcesTest, StringsAreFoundUnderTheRussianLanguageId)
         {IDS_LINE, L"Line"},
         {IDS_COLUMN, L"Column"},
         {IDS_NEW_FILE, L"New file created"},
+        {IDS_TIP_NEW, L"New"},
+        {IDS_TIP_OPEN, L"Open"},
+        {IDS_TIP_SAVE, L"Save"},
+        {IDS_TIP_PRINT, L"Print"},
+        {IDS_TIP_UNDO, L"Undo"},
+        {IDS_TIP_CUT, L"Cut"},
+        {IDS_TIP_COPY, L"Copy"},
+        {IDS_TIP_PASTE, L"Paste"},
+        {IDS_TIP_TIMEDATE, L"Time/Date"},
+        {IDS_TIP_FIND, L"Find"},
     };
     const WORD wRussian = MAKELANGID(LANG_RUSSIAN, SUBLANG_DEFAULT);
     ASSERT_NE(GetUserDefaultUILanguage(), wRussian) << "the test means a UI language other than the resources'";
@@ -163,6 +173,41 @@ TEST_F(ResourcesTest, IconInBothSizes)
             DeleteObject(ii.hbmColor);
         DeleteObject(ii.hbmMask);
         DestroyIcon(hIcon);
+    }
+}
+
+TEST_F(ResourcesTest, ToolbarBitmapHoldsFourteenPicturesOnTheFaceGrey)
+{
+    HRSRC hRes = FindResourceExW(s_hModule, RT_BITMAP, MAKEINTRESOURCEW(IDB_TOOLBAR),
+                                 MAKELANGID(LANG_RUSSIAN, SUBLANG_DEFAULT));
+    ASSERT_NE(hRes, nullptr);
+    const BYTE *pData = (const BYTE *)LockResource(LoadResource(s_hModule, hRes));
+    ASSERT_GE(SizeofResource(s_hModule, hRes), sizeof(BITMAPINFOHEADER) + 16 * sizeof(RGBQUAD));
+    const BITMAPINFOHEADER *pbih = (const BITMAPINFOHEADER *)pData;
+    EXPECT_EQ(pbih->biWidth, 224);
+    EXPECT_EQ(pbih->biHeight, 16); // bottom-up
+    EXPECT_EQ(pbih->biBitCount, 4);
+    EXPECT_EQ(pbih->biCompression, (DWORD)BI_RGB);
+    const DWORD nColours = pbih->biClrUsed ? pbih->biClrUsed : 16;
+    ASSERT_EQ(nColours, 16u);
+    const RGBQUAD *pPalette = (const RGBQUAD *)(pData + pbih->biSize);
+    const BYTE *pBits = (const BYTE *)(pPalette + nColours);
+    ASSERT_GE(SizeofResource(s_hModule, hRes), pbih->biSize + nColours * sizeof(RGBQUAD) + 112u * 16);
+    auto colour = [&](int x, int y) {
+        BYTE b = pBits[(15 - y) * 112 + x / 2];
+        RGBQUAD q = pPalette[x % 2 == 0 ? b >> 4 : b & 0x0F];
+        return RGB(q.rgbRed, q.rgbGreen, q.rgbBlue);
+    };
+    // Each picture's corner is the light grey that the toolbar shows as the
+    // face colour, and each has a drawing on it.
+    for (int nPicture = 0; nPicture < 14; ++nPicture) {
+        SCOPED_TRACE(nPicture);
+        EXPECT_EQ(colour(nPicture * 16, 0), RGB(0xC0, 0xC0, 0xC0));
+        int nDrawn = 0;
+        for (int y = 0; y < 16; ++y)
+            for (int x = 0; x < 16; ++x)
+                nDrawn += colour(nPicture * 16 + x, y) != RGB(0xC0, 0xC0, 0xC0) ? 1 : 0;
+        EXPECT_GT(nDrawn, 20);
     }
 }
 
