@@ -6,6 +6,7 @@
 #include <commdlg.h>
 #include <dlgs.h>
 
+#include <algorithm>
 #include <functional>
 #include <string>
 #include <vector>
@@ -286,8 +287,11 @@ TEST_F(PrintJobTest, WordWrapPrintsTheLinesAsWrapped)
             line.pop_back();
         shown.push_back(line);
     }
+    Pages expected;
+    for (size_t i = 0; i < shown.size(); i += m_nLpp)
+        expected.emplace_back(shown.begin() + i, shown.begin() + std::min(shown.size(), i + m_nLpp));
     Print({});
-    EXPECT_EQ(Printout(), (Pages{shown}));
+    EXPECT_EQ(Printout(), expected);
 }
 
 TEST_F(PrintJobTest, CancelledPrintDialogPrintsNothing)
