@@ -5,18 +5,22 @@
 #   ./vorkam.sh test         install what is missing, build both architectures,
 #                            run every test under Wine on a virtual display
 #   ./vorkam.sh bench [ARGS] build and run the benchmarks (not part of test);
-#                            VORKAM_BENCH=bench_codec runs only that one
+#                            VORKAM_BENCH=bench_codec runs only that one,
+#                            VORKAM_BENCH_ARCH=x86_64 the 64-bit build's
 #   ./vorkam.sh build        install and build only
 #
 # VORKAM_BUILD picks another build folder, VORKAM_DISPLAY_FIRST the first X
 # display number tried for Xvfb (parallel runs each take their own range).
 # Everything Wine needs lives in build/: a throwaway prefix per architecture,
 # never ~/.wine. Every process this script starts is stopped by its PID when
-# the script ends, also on failure or Ctrl+C.
+# the script ends, also on failure or Ctrl+C, and so is everything Wine
+# started in the prefixes it used; nothing outside them is touched.
 set -euo pipefail
 
 ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
-BUILD=${VORKAM_BUILD:-$ROOT/build}
+# Absolute, so that the prefix paths exported to Wine are the ones looked for
+# when the script ends.
+BUILD=$(realpath -m "${VORKAM_BUILD:-$ROOT/build}")
 BUILD32=$BUILD/i686
 BUILD64=$BUILD/x86_64
 PREFIX32=$BUILD/wineprefix
@@ -59,8 +63,10 @@ ensure_packages() {
         dpkg --add-architecture i386
     fi
     export DEBIAN_FRONTEND=noninteractive
-    apt-get update -q
-    apt-get install -y -q --no-install-recommends "${missing[@]}" </dev/null
+    # Another run on this machine may be installing at the same time: wait
+    # for its lock instead of failing.
+    apt-get -o DPkg::Lock::Timeout=600 update -q
+    apt-get -o DPkg::Lock::Timeout=600 install -y -q --no-install-recommends "${missing[@]}" </dev/null
 }
 
 # ------------------------------------------------------------------- build --
@@ -76,6 +82,18 @@ configure_and_build() { # dir toolchain [extra cmake args...]
 }
 
 build32() { configure_and_build "$BUILD32" toolchain-i686-w64-mingw32.cmake "$@"; }
+
+# Builds with the compiler's lines sent to a log under build/; they are shown
+# only when the build fails.
+build32_quietly() {
+    local build_log=$BUILD/build-i686.log
+    mkdir -p "$BUILD"
+    log "building 32-bit (log: $build_log)"
+    if ! build32 "$@" >"$build_log" 2>&1; then
+        cat "$build_log" >&2
+        die "the build failed (log: $build_log)"
+    fi
+}
 build64() { configure_and_build "$BUILD64" toolchain-x86_64-w64-mingw32.cmake "$@"; }
 
 # ---------------------------------------------------------------- services --
@@ -94,34 +112,100 @@ stop_services() {
     done
     PIDS=()
 }
-on_exit() { local rc=$?; stop_services; stop_cups; exit $rc; }
+on_exit() {
+    local rc=$?
+    # Clean-up goes on past any failure and is not cut short by Ctrl+C.
+    set +e
+    trap "" INT TERM
+    end_prefixes
+    stop_services
+    end_prefix_leftovers
+    stop_cups
+    exit $rc
+}
 trap on_exit EXIT
 trap 'exit 130' INT TERM
 
-free_display() {
-    local n
-    local first=${VORKAM_DISPLAY_FIRST:-91}
+# Starts Xvfb on the first free display from VORKAM_DISPLAY_FIRST on and
+# exports DISPLAY. Another run may take the same number at the same moment:
+# the display is ours only when the X lock file names our Xvfb; otherwise the
+# next number is tried.
+start_xvfb() {
+    local first=${VORKAM_DISPLAY_FIRST:-91} n xvfb
     for n in $(seq "$first" $((first + 100))); do
-        if [ ! -e "/tmp/.X11-unix/X$n" ] && [ ! -e "/tmp/.X$n-lock" ]; then
-            echo "$n"
-            return
-        fi
+        [ -e "/tmp/.X11-unix/X$n" ] || [ -e "/tmp/.X$n-lock" ] && continue
+        Xvfb ":$n" -screen 0 1280x1024x24 -nolisten tcp -ac >/dev/null 2>&1 </dev/null &
+        xvfb=$!
+        PIDS+=($xvfb)
+        for _ in $(seq 1 100); do
+            kill -0 "$xvfb" 2>/dev/null || break
+            if [ "$(tr -d ' ' 2>/dev/null <"/tmp/.X$n-lock")" = "$xvfb" ] &&
+               DISPLAY=":$n" xdpyinfo >/dev/null 2>&1; then
+                export DISPLAY=":$n"
+                log "Xvfb on $DISPLAY"
+                return 0
+            fi
+            sleep 0.1
+        done
+        kill "$xvfb" 2>/dev/null || true
     done
-    die "no free X display number"
+    die "no X display could be started from :$first on"
 }
 
-# Starts Xvfb on a free display and exports DISPLAY.
-start_xvfb() {
-    local n
-    n=$(free_display)
-    Xvfb ":$n" -screen 0 1280x1024x24 -nolisten tcp -ac >/dev/null 2>&1 </dev/null &
-    PIDS+=($!)
-    export DISPLAY=":$n"
-    for _ in $(seq 1 100); do
-        xdpyinfo >/dev/null 2>&1 && { log "Xvfb on $DISPLAY"; return; }
-        sleep 0.1
+# --------------------------------------------------------- Wine prefixes --
+
+# Wine starts service processes on the script's behalf (services.exe,
+# winedevice.exe, plugplay.exe, svchost.exe, rpcss.exe, explorer.exe), and
+# they outlive a wineserver that is killed by its PID. So each prefix the
+# script used is ended as a whole with `wineserver -k` while its server still
+# runs, and a last look through /proc ends whatever still names the prefix in
+# its environment, by PID, saying so. Only the exact prefix paths of this run
+# are matched: other runs on the machine have prefixes of their own.
+PREFIXES_USED=()
+use_prefix() { # prefix
+    local p
+    for p in "${PREFIXES_USED[@]}"; do [ "$p" = "$1" ] && return 0; done
+    PREFIXES_USED+=("$1")
+}
+
+end_prefix() { # prefix
+    [ -d "$1" ] || return 0
+    WINEPREFIX=$1 wineserver -k >/dev/null 2>&1 </dev/null || true
+    WINEPREFIX=$1 timeout 30 wineserver -w >/dev/null 2>&1 </dev/null || true
+}
+
+end_prefixes() {
+    local p
+    for p in "${PREFIXES_USED[@]}"; do end_prefix "$p"; done
+}
+
+# Prints "pid prefix" for every process whose environment holds
+# WINEPREFIX=<one of the prefixes given>, exactly; the script itself aside.
+prefix_processes() { # prefix...
+    local env pid entry p
+    for env in /proc/[0-9]*/environ; do
+        pid=${env#/proc/}
+        pid=${pid%/environ}
+        [ "$pid" = "$$" ] && continue
+        # A process may end, or be another user's, while this runs.
+        { while IFS= read -r -d '' entry; do
+              [[ $entry == WINEPREFIX=* ]] || continue
+              for p in "$@"; do
+                  if [ "$entry" = "WINEPREFIX=$p" ]; then printf '%s %s\n' "$pid" "$p"; fi
+              done
+              break
+          done <"$env"; } 2>/dev/null || true
     done
-    die "Xvfb did not start on :$n"
+}
+
+end_prefix_leftovers() {
+    [ ${#PREFIXES_USED[@]} -gt 0 ] || return 0
+    local pid prefix cmd
+    while read -r pid prefix; do
+        cmd=$(tr '\0' ' ' 2>/dev/null </proc/"$pid"/cmdline) || true
+        log "WARNING: process $pid of $prefix was still running; ending it: $cmd"
+        kill -9 "$pid" 2>/dev/null || true
+    done < <(prefix_processes "${PREFIXES_USED[@]}")
 }
 
 # Wine maps the Unix root to drive Z:.
@@ -135,6 +219,7 @@ wine_for_prefix() { # prefix -> loader
 # mapped to Liberation, no window manager handling (fast closes under Xvfb).
 make_prefix() { # prefix arch
     local prefix=$1 arch=$2
+    use_prefix "$prefix"
     [ -f "$prefix/.vorkam-ready" ] && return 0
     log "creating Wine prefix $prefix ($arch)"
     rm -rf "$prefix"
@@ -147,6 +232,7 @@ make_prefix() { # prefix arch
         WINELOADER=$loader $loader wineboot -i >/dev/null 2>&1 </dev/null
         wineserver -w
     )
+    end_prefix "$prefix"
     ln -sf /usr/share/wine/fonts/* "$prefix/drive_c/windows/Fonts/"
     local stamp
     stamp=$(date +%s)
@@ -170,6 +256,7 @@ EOF
 # Starts wineserver (persistent) and the keeper for a prefix, outputs sent away.
 start_wine_session() { # prefix keeper.exe
     local prefix=$1 keeper=$2 loader
+    use_prefix "$prefix"
     loader=$(wine_for_prefix "$prefix")
     export WINEPREFIX=$prefix
     export WINEDEBUG=${WINEDEBUG:--all}
@@ -189,8 +276,11 @@ start_wine_session() { # prefix keeper.exe
     die "the Wine session in $prefix did not come up"
 }
 
+# Ends the session's prefix first, while its wineserver still answers.
 stop_wine_session() {
+    end_prefix "$WINEPREFIX"
     stop_services
+    end_prefix_leftovers
 }
 
 # ---------------------------------------------------------------- printing --
@@ -265,7 +355,8 @@ start_cups() {
     flock -x "$fd"
     configure_cups_pdf
     if ! cups_running; then
-        eval "setsid /usr/sbin/cupsd -f >/dev/null 2>&1 </dev/null $fd>&- &"
+        # (without WINEPREFIX: the clean-up of a prefix ends what names it)
+        eval "setsid env -u WINEPREFIX /usr/sbin/cupsd -f >/dev/null 2>&1 </dev/null $fd>&- &"
         CUPSD_PID=$!
         for _ in $(seq 1 100); do cups_running && break; sleep 0.1; done
         cups_running || die "cupsd did not start"
@@ -335,12 +426,12 @@ cmd_test() {
     log "32-bit tests"
     start_wine_session "$PREFIX32" "$BUILD32/bin/vkkeeper.exe"
     run_ctest "$BUILD32" || rc=$?
-    stop_services
+    stop_wine_session
     start_xvfb
     log "64-bit unit tests"
     start_wine_session "$PREFIX64" "$BUILD64/bin/vkkeeper.exe"
     run_ctest "$BUILD64" -L unit || rc=$?
-    stop_services
+    stop_wine_session
     stop_cups
     log "tests took $(($(date +%s) - started)) s"
     if [ $rc -ne 0 ]; then
@@ -355,7 +446,7 @@ cmd_test() {
 
 cmd_run() {
     ensure_packages "${PACKAGES_BUILD[@]}" "${PACKAGES_RUN[@]}"
-    build32
+    build32_quietly
     [ -f "$BUILD32/bin/Vorkam.exe" ] || die "Vorkam.exe was not built"
     make_prefix "$PREFIX32" win32
     local file_arg=()
@@ -407,15 +498,23 @@ cmd_run() {
 
 cmd_bench() {
     ensure_packages "${PACKAGES_BUILD[@]}" "${PACKAGES_RUN[@]}"
-    build32
-    make_prefix "$PREFIX32" win32
+    local build=$BUILD32 prefix=$PREFIX32
+    if [ "${VORKAM_BENCH_ARCH:-i686}" = x86_64 ]; then
+        build64
+        build=$BUILD64 prefix=$PREFIX64
+        make_prefix "$PREFIX64" win64
+    else
+        build32
+        make_prefix "$PREFIX32" win32
+    fi
     start_xvfb
-    start_wine_session "$PREFIX32" "$BUILD32/bin/vkkeeper.exe"
-    local b rc=0
-    for b in "$BUILD32"/bin/${VORKAM_BENCH:-bench_}*.exe; do
+    start_wine_session "$prefix" "$build/bin/vkkeeper.exe"
+    local b rc=0 loader
+    loader=$(wine_for_prefix "$prefix")
+    for b in "$build"/bin/${VORKAM_BENCH:-bench_}*.exe; do
         [ -e "$b" ] || continue
         log "running $(basename "$b")"
-        (cd "$BUILD32/bin" && wine "$b" "$@" </dev/null) || rc=$?
+        (cd "$build/bin" && "$loader" "$b" "$@" </dev/null) || rc=$?
     done
     return $rc
 }

@@ -38,3 +38,32 @@ function(vorkam_add_gtest target)
     WORKING_DIRECTORY ${VORKAM_OUTPUT_DIR}
     PROPERTIES ${props})
 endfunction()
+
+# vorkam_add_gtest_locales(<target> SOURCES <files...> [LIBS <libs...>]
+#                          [LABELS <labels...>] LOCALES <locale=codepage...>)
+#   A GoogleTest program registered once per locale: Wine takes a process's
+#   ANSI code page from its LC_ALL, so each run gets LC_ALL=<locale> and
+#   VORKAM_EXPECT_ACP=<codepage> (for the program to check it got that page), and
+#   its cases are named cp<codepage>.<suite>.<case>.
+function(vorkam_add_gtest_locales target)
+  cmake_parse_arguments(T "" "" "SOURCES;LIBS;LABELS;LOCALES" ${ARGN})
+  add_executable(${target} ${T_SOURCES})
+  target_compile_options(${target} PRIVATE ${VORKAM_WARNINGS})
+  target_link_libraries(${target} PRIVATE ${T_LIBS} gtest gtest_main)
+  set(labels)
+  if(T_LABELS)
+    set(labels LABELS "${T_LABELS}")
+  endif()
+  foreach(entry ${T_LOCALES})
+    string(REPLACE "=" ";" parts "${entry}")
+    list(GET parts 0 locale)
+    list(GET parts 1 codepage)
+    gtest_discover_tests(${target}
+      DISCOVERY_MODE PRE_TEST
+      DISCOVERY_TIMEOUT 120
+      TEST_PREFIX "cp${codepage}."
+      WORKING_DIRECTORY ${VORKAM_OUTPUT_DIR}
+      PROPERTIES TIMEOUT 120 ${labels} ENVIRONMENT "LC_ALL=${locale}"
+                 ENVIRONMENT_MODIFICATION "VORKAM_EXPECT_ACP=set:${codepage}")
+  endforeach()
+endfunction()

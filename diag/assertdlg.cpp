@@ -23,9 +23,69 @@ const int kBannerHeight = 40;
 WCHAR szBannerText[kBannerChars];
 HICON hBannerIcon = nullptr;
 
-// AdvancedAssert calls in progress on this process; a call made from inside
-// an open dialog's loop puts the outer assertion back when it ends.
-int nAssertDepth = 0;
+// The AdvancedAssert calls in progress, on every thread, newest first. Each
+// node lives on its call's stack and holds that call's record and banner.
+// AssertInfo and the banner show the newest call's; when a call ends while
+// others are still open (an assertion inside a dialog's loop, or one on
+// another thread, ending in any order), the newest remaining call's come
+// back, so no open dialog shows or mails an assertion whose call, and whose
+// strings, are gone. The lock guards the list and every copy in or out of
+// the shared record and banner.
+struct OpenAssertion {
+    AssertRecord info;
+    WCHAR szBanner[kBannerChars];
+    DWORD dwThreadId;
+    OpenAssertion *pNext;
+};
+OpenAssertion *pOpenAssertions = nullptr;
+SRWLOCK lockAssertions = SRWLOCK_INIT;
+
+struct AssertionLock {
+    AssertionLock() { AcquireSRWLockExclusive(&lockAssertions); }
+    ~AssertionLock() { ReleaseSRWLockExclusive(&lockAssertions); }
+};
+
+void FormatBanner(LPWSTR lpszBanner, LPCWSTR lpszModule)
+{
+    FormatString(lpszBanner, 260, L"Assertion failed in module %s", lpszModule);
+}
+
+// Makes the call's assertion the one shown.
+void OpenCall(OpenAssertion *pCall)
+{
+    AssertionLock lock;
+    pCall->pNext = pOpenAssertions;
+    pOpenAssertions = pCall;
+    AssertInfo = pCall->info;
+}
+
+// The record of the newest call of this thread, whose dialog is the one
+// being created (AssertInfo when there is none).
+AssertRecord ThisThreadsAssertion()
+{
+    for (OpenAssertion *pCall = pOpenAssertions; pCall; pCall = pCall->pNext) {
+        if (pCall->dwThreadId == GetCurrentThreadId())
+            return pCall->info;
+    }
+    return AssertInfo;
+}
+
+// Takes the call out of the list; the newest call still open, if any, is
+// shown again. With none left the record keeps the last values.
+void CloseCall(OpenAssertion *pCall)
+{
+    AssertionLock lock;
+    for (OpenAssertion **pp = &pOpenAssertions; *pp; pp = &(*pp)->pNext) {
+        if (*pp == pCall) {
+            *pp = pCall->pNext;
+            break;
+        }
+    }
+    if (pOpenAssertions) {
+        AssertInfo = pOpenAssertions->info;
+        StringCchCopyW(szBannerText, ARRAYSIZE(szBannerText), pOpenAssertions->szBanner);
+    }
+}
 
 const WCHAR kHelpTopic[] = L"::/intro.htm";
 const WCHAR kHelpFile[] = L"vkdiag.chm";
@@ -93,18 +153,25 @@ BOOL OnInitDialog(HWND hDlg)
     SetWindowLongPtrW(GetDlgItem(hDlg, IDC_ASSERT_LINK), GWLP_WNDPROC, (LONG_PTR)LinkLabelProc);
 
     WCHAR szCaption[130];
-    FormatString(szCaption, sizeof(szCaption), L"%s - %s", AssertInfo.lpszModule, kAssertionFailed);
+    // This dialog's own assertion, also when another thread's call has
+    // just taken the shared record.
+    AssertRecord info;
+    {
+        AssertionLock lock;
+        info = ThisThreadsAssertion();
+        FormatString(szCaption, sizeof(szCaption), L"%s - %s", info.lpszModule, kAssertionFailed);
+        FormatBanner(szBannerText, info.lpszModule);
+    }
     SetWindowTextW(hDlg, szCaption);
-    FormatString(szBannerText, 260, L"Assertion failed in module %s", AssertInfo.lpszModule);
     hBannerIcon = LoadIconW(nullptr, IDI_HAND);
     // The message shows the expression as written: "a && b" must not turn
     // into "a & b", nor "&x" into an underlined x.
     HWND hwndMessage = GetDlgItem(hDlg, IDC_ASSERT_MESSAGE);
     SetWindowLongW(hwndMessage, GWL_STYLE, GetWindowLongW(hwndMessage, GWL_STYLE) | SS_NOPREFIX);
-    SetWindowTextW(hwndMessage, AssertInfo.lpszMessage);
+    SetWindowTextW(hwndMessage, info.lpszMessage);
 
     CenterDialog(hDlg);
-    if (AssertInfo.nHelp == -1)
+    if (info.nHelp == -1)
         ShowWindow(GetDlgItem(hDlg, IDC_ASSERT_HELP), SW_HIDE);
     return TRUE; // the focus goes to the first tab stop, Debug
 }
@@ -195,7 +262,12 @@ void DrawBanner(HDC hdc, const RECT *prc)
     SetBkColor(hdc, RGB(255, 255, 255));
     SetTextColor(hdc, RGB(200, 0, 64));
     SelectObject(hdc, hFont);
-    TextOutW(hdc, 112, 4, szBannerText, lstrlenW(szBannerText));
+    WCHAR szBanner[kBannerChars];
+    {
+        AssertInfoReader reader;
+        StringCchCopyW(szBanner, ARRAYSIZE(szBanner), szBannerText);
+    }
+    TextOutW(hdc, 112, 4, szBanner, lstrlenW(szBanner));
 
     SelectObject(hdc, hOldFont);
     DeleteObject(hFont);
@@ -238,10 +310,23 @@ void DrawLinkLabel(HDC hdc)
     DeleteObject(hFont);
 }
 
+AssertInfoReader::AssertInfoReader()
+{
+    AcquireSRWLockShared(&lockAssertions);
+}
+
+AssertInfoReader::~AssertInfoReader()
+{
+    ReleaseSRWLockShared(&lockAssertions);
+}
+
 INT_PTR ShowAssertDialog(LPCWSTR lpszMessage, HWND hwndOwner)
 {
-    AssertInfo.lpszMessage = lpszMessage;
-    AssertInfo.hwndOwner = hwndOwner;
+    {
+        AssertionLock lock;
+        AssertInfo.lpszMessage = lpszMessage;
+        AssertInfo.hwndOwner = hwndOwner;
+    }
     INT_PTR nResult = DialogBoxParamW(hDllInstance, MAKEINTRESOURCEW(IDD_ASSERT), hwndOwner, AssertDlgProc, 0);
     if (nResult == -1) {
         WCHAR szText[130];
@@ -261,33 +346,26 @@ extern "C" int __cdecl AdvancedAssert(const wchar_t *lpszModule, const wchar_t *
         return 0;
     }
 
-    // A dialog already open on this thread gets its own assertion back when
-    // this one ends, so that its report describes it and not this call,
-    // whose strings may be gone by then.
-    AssertRecord outerInfo = AssertInfo;
-    WCHAR szOuterBanner[kBannerChars];
-    if (nAssertDepth > 0)
-        StringCchCopyW(szOuterBanner, ARRAYSIZE(szOuterBanner), szBannerText);
-    ++nAssertDepth;
-
-    AssertInfo.lpszModule = lpszModule;
-    AssertInfo.lpszFile = lpszFile;
-    AssertInfo.nLine = nLine;
-    AssertInfo.lpszFunction = lpszFunction;
-    AssertInfo.lpszExpression = lpszExpression;
-    AssertInfo.nHelp = nHelp;
     FormatString(lpszMessage, cbMessage, L"File: %s\nLine: %d\nFunction: %s\nExpression: %s\n", lpszFile, nLine,
                  lpszFunction, lpszExpression);
-
     HWND hwndOwner = ChooseOwnerWindow();
+
+    OpenAssertion call = {};
+    call.info.lpszModule = lpszModule;
+    call.info.lpszFile = lpszFile;
+    call.info.nLine = nLine;
+    call.info.lpszFunction = lpszFunction;
+    call.info.lpszExpression = lpszExpression;
+    call.info.nHelp = nHelp;
+    call.info.lpszMessage = lpszMessage;
+    call.info.hwndOwner = hwndOwner;
+    FormatBanner(call.szBanner, lpszModule);
+    call.dwThreadId = GetCurrentThreadId();
+    OpenCall(&call);
+
     MessageBeep(MB_ICONHAND);
     INT_PTR nResult = ShowAssertDialog(lpszMessage, hwndOwner);
+    CloseCall(&call);
     HeapFree(GetProcessHeap(), 0, lpszMessage);
-
-    --nAssertDepth;
-    if (nAssertDepth > 0) {
-        AssertInfo = outerInfo;
-        StringCchCopyW(szBannerText, ARRAYSIZE(szBannerText), szOuterBanner);
-    }
     return (int)nResult;
 }

@@ -26,6 +26,12 @@ const int kFileNameChars = 260;
 // lpszOut, kFileNameChars characters, cut to 259. 0 when a pointer is null.
 int GetFileName(LPCWSTR lpszPath, LPWSTR lpszOut);
 
+// Converts lpszText, terminator included, to the ANSI code page within
+// cbDest bytes; a text too long for them is cut after the longest run of
+// whole characters that fits with its terminator. Does nothing without a
+// destination or with a limit of 0; a null text gives an empty one.
+void WideToAnsi(LPCWSTR lpszText, LPSTR lpszDest, int cbDest);
+
 
 // ----------------------------------------------------------- placement --
 
@@ -51,6 +57,16 @@ struct AssertRecord {
 };
 extern AssertRecord AssertInfo;
 
+// Held while AssertInfo is read on a dialog's behalf: meanwhile no
+// AdvancedAssert call on another thread changes it, nor ends the call whose
+// strings it points to.
+struct AssertInfoReader {
+    AssertInfoReader();
+    ~AssertInfoReader();
+    AssertInfoReader(const AssertInfoReader &) = delete;
+    AssertInfoReader &operator=(const AssertInfoReader &) = delete;
+};
+
 // Which of Debug, Retry and Ignore ended the last dialog: IDABORT, IDRETRY or
 // IDIGNORE (0 before any). Kept for debugging the library; no export returns it.
 extern int nAssertButton;
@@ -65,10 +81,6 @@ void CenterDialog(HWND hDlg);
 void DrawBanner(HDC hdc, const RECT *prc);
 LRESULT CALLBACK LinkLabelProc(HWND hwnd, UINT uMsg, WPARAM wParam, LPARAM lParam);
 void DrawLinkLabel(HDC hdc);
-
-// Converts lpszText, terminator included, to the ANSI code page within
-// cbDest bytes. Does nothing without a destination or with a limit of 0.
-void WideToAnsi(LPCWSTR lpszText, LPSTR lpszDest, int cbDest);
 
 // Mails a report about AssertInfo; hwndLabel is the link label clicked.
 // 1 when SendMail returned 1, else 0.

@@ -235,31 +235,6 @@ bool SendWithMapi(HMODULE hMapi, HWND hwndParent, LPCWSTR lpszToAddress, LPCWSTR
 
 } // namespace
 
-void WideToAnsi(LPCWSTR lpszText, LPSTR lpszDest, int cbDest)
-{
-    if (!lpszDest || cbDest <= 0)
-        return;
-    if (!lpszText) {
-        lpszDest[0] = 0;
-        return;
-    }
-    if (WideCharToMultiByte(CP_ACP, 0, lpszText, -1, lpszDest, cbDest, nullptr, nullptr) > 0)
-        return;
-    // Too long for the limit: keep the longest run of whole characters that
-    // fits with its terminator, never a text without one.
-    int cch = lstrlenW(lpszText);
-    if (cch > cbDest - 1)
-        cch = cbDest - 1;
-    for (; cch > 0; --cch) {
-        int n = WideCharToMultiByte(CP_ACP, 0, lpszText, cch, lpszDest, cbDest - 1, nullptr, nullptr);
-        if (n > 0) {
-            lpszDest[n] = 0;
-            return;
-        }
-    }
-    lpszDest[0] = 0;
-}
-
 extern "C" int __cdecl SendMail(HWND hwndParent, const wchar_t *lpszToAddress, const wchar_t *lpszToName,
                                 const wchar_t *lpszSubject, const wchar_t *lpszBody, const wchar_t *lpszAttachment)
 {
@@ -287,10 +262,13 @@ int SendErrorReport(HWND hwndLabel)
     LPWSTR lpszBody = (LPWSTR)HeapAlloc(GetProcessHeap(), 0, cbBody);
     if (!lpszBody)
         return 0;
-    FormatString(lpszBody, cbBody,
-                 L"Dear author!\nWe get an assertion in module %s\nFile %s\nLine %d\nAt function %s\nExpression %s\n%s",
-                 AssertInfo.lpszModule, AssertInfo.lpszFile, AssertInfo.nLine, AssertInfo.lpszFunction,
-                 AssertInfo.lpszExpression, L"<Type your message here...>");
+    {
+        AssertInfoReader reader;
+        FormatString(lpszBody, cbBody,
+                     L"Dear author!\nWe get an assertion in module %s\nFile %s\nLine %d\nAt function %s\nExpression %s\n%s",
+                     AssertInfo.lpszModule, AssertInfo.lpszFile, AssertInfo.nLine, AssertInfo.lpszFunction,
+                     AssertInfo.lpszExpression, L"<Type your message here...>");
+    }
 
     WCHAR szAddress[260] = L"";
     WCHAR szName[260] = L"";

@@ -1,6 +1,8 @@
-// The library's bounded formatter and its base-name rule. Every message the
-// library shows or writes to the debugger goes through FormatString, which
-// cuts an over-long text instead of overrunning its buffer.
+// The library's bounded formatter, its base-name rule and its bounded ANSI
+// conversion. Every message the library shows or writes to the debugger goes
+// through FormatString, which cuts an over-long text instead of overrunning
+// its buffer; every text handed to MAPI goes through WideToAnsi, which cuts
+// on whole characters.
 #include "diagcore.h"
 
 #include <strsafe.h>
@@ -114,4 +116,57 @@ int GetFileName(LPCWSTR lpszPath, LPWSTR lpszOut)
             lpszBase = p + 1;
     StringCchCopyNW(lpszOut, kFileNameChars, lpszBase, kFileNameChars - 1);
     return 1;
+}
+
+namespace {
+
+// Bytes of the ANSI form of the first cch units of lpszText.
+int AnsiLength(LPCWSTR lpszText, int cch)
+{
+    return cch > 0 ? WideCharToMultiByte(CP_ACP, 0, lpszText, cch, nullptr, 0, nullptr, nullptr) : 0;
+}
+
+bool IsHighSurrogate(WCHAR ch)
+{
+    return ch >= 0xD800 && ch <= 0xDBFF;
+}
+
+bool IsLowSurrogate(WCHAR ch)
+{
+    return ch >= 0xDC00 && ch <= 0xDFFF;
+}
+
+} // namespace
+
+void WideToAnsi(LPCWSTR lpszText, LPSTR lpszDest, int cbDest)
+{
+    if (!lpszDest || cbDest <= 0)
+        return;
+    if (!lpszText) {
+        lpszDest[0] = 0;
+        return;
+    }
+    if (WideCharToMultiByte(CP_ACP, 0, lpszText, -1, lpszDest, cbDest, nullptr, nullptr) > 0)
+        return;
+    // Too long for the limit: keep the longest run of whole characters that
+    // fits with its terminator. The ANSI form grows with every unit (by one
+    // byte at least), so the longest run that fits is found by halving the
+    // range, each step one measured conversion; a run that would end
+    // between the two halves of a surrogate pair ends before the pair.
+    int cchText = lstrlenW(lpszText);
+    int cbRoom = cbDest - 1;
+    int nFits = 0;
+    int nTooLong = (cchText < cbRoom ? cchText : cbRoom) + 1;
+    while (nTooLong - nFits > 1) {
+        int nMiddle = nFits + (nTooLong - nFits) / 2;
+        int cb = AnsiLength(lpszText, nMiddle);
+        if (cb > 0 && cb <= cbRoom)
+            nFits = nMiddle;
+        else
+            nTooLong = nMiddle;
+    }
+    if (nFits > 0 && nFits < cchText && IsHighSurrogate(lpszText[nFits - 1]) && IsLowSurrogate(lpszText[nFits]))
+        --nFits;
+    int n = nFits > 0 ? WideCharToMultiByte(CP_ACP, 0, lpszText, nFits, lpszDest, cbRoom, nullptr, nullptr) : 0;
+    lpszDest[n > 0 ? n : 0] = 0;
 }

@@ -252,6 +252,20 @@ WCHAR *ReadMultiByteText(UINT nCodePage, const BYTE *pBytes, DWORD nBytes, DWORD
     return pResult;
 }
 
+// The most bytes one UTF-16 unit can become in nCodePage: three in UTF-8
+// (a surrogate pair, two units, becomes four), and otherwise the code page's
+// longest character (two in the double-byte pages; four in GB 18030 and
+// when the ANSI code page is itself UTF-8). 0 when the code page is unknown.
+UINT MaxBytesPerUnit(UINT nCodePage)
+{
+    if (nCodePage == CP_UTF8)
+        return 3;
+    CPINFO info;
+    if (!GetCPInfo(nCodePage, &info))
+        return 0;
+    return info.MaxCharSize;
+}
+
 BOOL WriteBlock(HANDLE hFile, const void *pData, DWORD nBytes)
 {
     DWORD nWritten = 0;
@@ -408,26 +422,38 @@ BYTE *WideToMultiByte(UINT nCodePage, const WCHAR *lpszText, DWORD nLength, DWOR
         return (BYTE *)HeapAlloc(GetCodecHeap(), 0, 1);
     if (nLength > (DWORD)INT32_MAX)
         return nullptr;
-    // A UTF-16 unit becomes at most three UTF-8 bytes (a surrogate pair four)
-    // and at most two bytes of an ANSI code page: a buffer of that size takes
-    // the whole text in one conversion, where asking for the size first would
-    // convert it twice. Only a text too long for such a buffer is measured.
-    uint64_t nBound = (uint64_t)nLength * (nCodePage == CP_UTF8 ? 3 : 2);
-    int nBytes = 0;
-    if (nBound <= (uint64_t)INT32_MAX) {
-        nBytes = (int)nBound;
-    } else {
-        nBytes = WideCharToMultiByte(nCodePage, 0, lpszText, (int)nLength, nullptr, 0, nullptr, nullptr);
-        if (nBytes <= 0)
-            return nullptr;
+    // A buffer of the largest size the text can need takes it in one
+    // conversion, where asking for the size first would convert it twice.
+    // When there is no such room (a text too long for it, or memory too
+    // short), or a code page wrote more than it said it could, the size is
+    // measured and the text converted into exactly that.
+    uint64_t nBound = (uint64_t)nLength * MaxBytesPerUnit(nCodePage);
+    BYTE *pBytes = nullptr;
+    int nDone = 0;
+    if (nBound > 0 && nBound <= (uint64_t)INT32_MAX) {
+        pBytes = (BYTE *)HeapAlloc(GetCodecHeap(), 0, (SIZE_T)nBound);
+        if (pBytes) {
+            nDone = WideCharToMultiByte(nCodePage, 0, lpszText, (int)nLength, (LPSTR)pBytes, (int)nBound, nullptr,
+                                        nullptr);
+            if (nDone <= 0 && GetLastError() != ERROR_INSUFFICIENT_BUFFER) {
+                FreeBlock(pBytes);
+                return nullptr;
+            }
+        }
     }
-    BYTE *pBytes = (BYTE *)HeapAlloc(GetCodecHeap(), 0, (SIZE_T)nBytes);
-    if (!pBytes)
-        return nullptr;
-    int nDone = WideCharToMultiByte(nCodePage, 0, lpszText, (int)nLength, (LPSTR)pBytes, nBytes, nullptr, nullptr);
     if (nDone <= 0) {
         FreeBlock(pBytes);
-        return nullptr;
+        int nNeeded = WideCharToMultiByte(nCodePage, 0, lpszText, (int)nLength, nullptr, 0, nullptr, nullptr);
+        if (nNeeded <= 0)
+            return nullptr;
+        pBytes = (BYTE *)HeapAlloc(GetCodecHeap(), 0, (SIZE_T)nNeeded);
+        if (!pBytes)
+            return nullptr;
+        nDone = WideCharToMultiByte(nCodePage, 0, lpszText, (int)nLength, (LPSTR)pBytes, nNeeded, nullptr, nullptr);
+        if (nDone <= 0) {
+            FreeBlock(pBytes);
+            return nullptr;
+        }
     }
     *pnBytes = (DWORD)nDone;
     return pBytes;
@@ -440,12 +466,20 @@ BOOL TextLosesCharactersInAnsi(const WCHAR *lpszText, DWORD nLength)
     // Without best-fit mapping, every character that would not come back the
     // same from the file counts as lost.
     BOOL fUsedDefault = FALSE;
-    int nBytes = WideCharToMultiByte(CP_ACP, WC_NO_BEST_FIT_CHARS, lpszText, (int)nLength, nullptr, 0,
-                                     nullptr, &fUsedDefault);
-    if (nBytes <= 0) {
-        fUsedDefault = FALSE;
-        WideCharToMultiByte(CP_ACP, 0, lpszText, (int)nLength, nullptr, 0, nullptr, &fUsedDefault);
-    }
+    int nBytes = WideCharToMultiByte(CP_ACP, WC_NO_BEST_FIT_CHARS, lpszText, (int)nLength, nullptr, 0, nullptr,
+                                     &fUsedDefault);
+    if (nBytes > 0)
+        return fUsedDefault;
+    // UTF-8 as the ANSI code page (Windows' "UTF-8 for worldwide language
+    // support") takes neither flag nor default character: there an unpaired
+    // surrogate, written as U+FFFD, is the only thing lost.
+    nBytes = WideCharToMultiByte(CP_ACP, WC_ERR_INVALID_CHARS, lpszText, (int)nLength, nullptr, 0, nullptr, nullptr);
+    if (nBytes > 0)
+        return FALSE;
+    if (GetLastError() == ERROR_NO_UNICODE_TRANSLATION)
+        return TRUE;
+    fUsedDefault = FALSE;
+    WideCharToMultiByte(CP_ACP, 0, lpszText, (int)nLength, nullptr, 0, nullptr, &fUsedDefault);
     return fUsedDefault;
 }
 

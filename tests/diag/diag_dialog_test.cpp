@@ -470,4 +470,93 @@ TEST(AdvancedAssert, AnAssertionInsideTheDialogsLoopGivesTheOuterOneBackWhenItEn
     DestroyWindow(hwndHost);
 }
 
+// An assertion failed on a second thread while this thread's dialog is
+// open. Its texts live in buffers that its thread overwrites as soon as its
+// call returns, as a caller's temporaries would end.
+struct SecondThread {
+    WCHAR szModule[32] = L"Second";
+    WCHAR szExpression[32] = L"bSecondFailed";
+    HANDLE hThread = nullptr;
+
+    static DWORD WINAPI Proc(LPVOID lpParam)
+    {
+        SecondThread *pThis = (SecondThread *)lpParam;
+        AdvancedAssert(pThis->szModule, L"C:\\src\\doc.cpp", 12, L"LoadDocument", pThis->szExpression, 0);
+        lstrcpyW(pThis->szModule, L"Gone");
+        lstrcpyW(pThis->szExpression, L"gone");
+        return 0;
+    }
+    // Starts the thread and returns its dialog once it shows.
+    HWND Start()
+    {
+        hThread = CreateThread(nullptr, 0, Proc, this, 0, nullptr);
+        HWND hDlg = nullptr;
+        diagtest::WaitFor([&]() {
+            hDlg = FindWindowW(nullptr, L"Second - Assertion failed");
+            return hDlg && IsWindowVisible(hDlg);
+        });
+        return hDlg;
+    }
+    void Join()
+    {
+        WaitForSingleObject(hThread, 10000);
+        CloseHandle(hThread);
+    }
+};
+
+// Has the open dialog draw its banner and mail its report; returns both.
+std::pair<std::wstring, std::string> BannerAndReport(HWND hDlg, diagtest::MapiDouble &mapi)
+{
+    std::wstring banner = DrawBannerOf(hDlg).text;
+    PostMessageW(GetDlgItem(hDlg, IDC_LINK), WM_LBUTTONUP, 0, 0);
+    diagtest::WaitFor([&]() { return mapi.Calls().size() == 1; });
+    std::vector<diagtest::MapiCall> calls = mapi.Calls();
+    return {banner, calls.empty() ? std::string("(no report)") : calls[0]["lpszNoteText"]};
+}
+
+TEST(AdvancedAssert, AnotherThreadsDialogOutlivingThisOneKeepsItsOwnAssertion)
+{
+    diagtest::MapiDouble mapi(L"twothreads1");
+    SecondThread second;
+    HWND hSecond = nullptr;
+    driver::DialogAnswerer answerer;
+    answerer
+        .Then(L"Outer - Assertion failed",
+              [&](HWND hOuter) {
+                  hSecond = second.Start();
+                  driver::PressButton(hOuter, IDC_IGNORE); // this one closes first
+              })
+        .Start();
+    AdvancedAssert(L"Outer", L"C:\\src\\doc.cpp", 12, L"LoadDocument", L"bOuterFailed", 0);
+    answerer.Finish();
+    ASSERT_NE(hSecond, nullptr);
+    std::pair<std::wstring, std::string> shown = BannerAndReport(hSecond, mapi);
+    driver::PressButton(hSecond, IDC_IGNORE);
+    second.Join();
+    EXPECT_EQ(shown.first, L"Assertion failed in module Second");
+    EXPECT_EQ(shown.second, diagtest::Quoted(ReportBody("Second", "bSecondFailed")));
+}
+
+TEST(AdvancedAssert, ThisDialogGetsItsAssertionBackWhenAnotherThreadsEndsFirst)
+{
+    diagtest::MapiDouble mapi(L"twothreads2");
+    SecondThread second;
+    std::pair<std::wstring, std::string> shown;
+    driver::DialogAnswerer answerer;
+    answerer
+        .Then(L"Outer - Assertion failed",
+              [&](HWND hOuter) {
+                  HWND hSecond = second.Start();
+                  driver::PressButton(hSecond, IDC_IGNORE);
+                  second.Join(); // its texts now read "Gone"
+                  shown = BannerAndReport(hOuter, mapi);
+                  driver::PressButton(hOuter, IDC_IGNORE);
+              })
+        .Start();
+    AdvancedAssert(L"Outer", L"C:\\src\\doc.cpp", 12, L"LoadDocument", L"bOuterFailed", 0);
+    answerer.Finish();
+    EXPECT_EQ(shown.first, L"Assertion failed in module Outer");
+    EXPECT_EQ(shown.second, diagtest::Quoted(ReportBody("Outer", "bOuterFailed")));
+}
+
 } // namespace

@@ -1,59 +1,25 @@
 // The text-file codec against byte fixtures: what each file reads as, what each
 // text writes as, and what must hold for any bytes at all.
-#include "textcodec.h"
-
+#include "codec_support.h"
 #include "dialog_driver.h"
 
 #include <gtest/gtest.h>
 
-#include <random>
+#include <string.h>
+
 #include <string>
 #include <vector>
 
 namespace {
 
-using Bytes = std::vector<unsigned char>;
-
-// Test cases run as parallel processes: each gets file names of its own.
-std::wstring TempPath(const wchar_t *lpszName)
-{
-    wchar_t szDir[MAX_PATH];
-    GetTempPathW(MAX_PATH, szDir);
-    return std::wstring(szDir) + std::to_wstring(GetCurrentProcessId()) + L"_" + lpszName;
-}
-
-void WriteBytes(const std::wstring &path, const Bytes &bytes)
-{
-    HANDLE h = CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
-    ASSERT_NE(h, INVALID_HANDLE_VALUE);
-    DWORD n = 0;
-    if (!bytes.empty()) {
-        ASSERT_TRUE(WriteFile(h, bytes.data(), (DWORD)bytes.size(), &n, nullptr));
-    }
-    CloseHandle(h);
-}
-
-Bytes ReadBytes(const std::wstring &path)
-{
-    Bytes bytes;
-    HANDLE h = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
-    if (h == INVALID_HANDLE_VALUE)
-        return bytes;
-    DWORD nSize = GetFileSize(h, nullptr);
-    bytes.resize(nSize);
-    DWORD n = 0;
-    if (nSize)
-        ReadFile(h, bytes.data(), nSize, &n, nullptr);
-    CloseHandle(h);
-    return bytes;
-}
+using namespace codectest;
 
 // Reads the bytes through ReadTextFile; the text comes back as a string of
 // exactly nCount units (embedded zeros kept).
 bool ReadFixture(const Bytes &bytes, std::wstring *pText, TextFileContent *pContent)
 {
     std::wstring path = TempPath(L"vk_codec_read.txt");
-    WriteBytes(path, bytes);
+    EXPECT_TRUE(WriteBytes(path, bytes));
     HANDLE h = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
     if (h == INVALID_HANDLE_VALUE)
         return false;
@@ -110,6 +76,7 @@ TEST(ReadTextFile, FixturesDecodeToExpectedTextCountEncodingAndStyle)
         {"Unix and Mac tie to Unix", {'a', '\n', 'b', '\r', 'c'}, L"a\r\nb\r\nc", ENCODING_ANSI, BREAK_UNIX},
         {"no breaks is Windows", {'x'}, L"x", ENCODING_ANSI, BREAK_WINDOWS},
         {"UTF-16 LE odd byte dropped", {0xFF, 0xFE, 'a', 0, 'b'}, L"a", ENCODING_UNICODE, BREAK_WINDOWS},
+        {"UTF-16 BE odd byte dropped", {0xFE, 0xFF, 0, 'a', 0, '\r', 0x30}, L"a\r\n", ENCODING_UNICODE_BE, BREAK_MAC},
         {"UTF-16 BE with lone LF", {0xFE, 0xFF, 0, 'a', 0, '\n', 0, 'b'}, L"a\r\nb", ENCODING_UNICODE_BE, BREAK_UNIX},
         {"UTF-16 LE Cyrillic and CR", {0xFF, 0xFE, 0x1F, 0x04, '\r', 0}, L"\x041F\r\n", ENCODING_UNICODE, BREAK_MAC},
         {"FF FE 00 00 keeps the zero unit", {0xFF, 0xFE, 0, 0, 'z', 0}, std::wstring(L"\0z", 2), ENCODING_UNICODE, BREAK_WINDOWS},
@@ -154,6 +121,16 @@ TEST(WriteText, TextsWriteToExpectedBytes)
         {"1252 letters in ANSI", ENCODING_ANSI, L"\x00E9\x20AC", {0xE9, 0x80}},
         {"unmappable letter becomes ?", ENCODING_ANSI, L"a\x041F", {'a', '?'}},
         {"surrogate pair big endian", ENCODING_UNICODE_BE, L"\xD83D\xDE00", {0xFE, 0xFF, 0xD8, 0x3D, 0xDE, 0x00}},
+        {"surrogate pair Unicode", ENCODING_UNICODE, L"\xD83D\xDE00", {0xFF, 0xFE, 0x3D, 0xD8, 0x00, 0xDE}},
+        {"surrogate pair UTF-8", ENCODING_UTF8, L"\xD83D\xDE00", {0xEF, 0xBB, 0xBF, 0xF0, 0x9F, 0x98, 0x80}},
+        // Only characters of three bytes each: the conversion needs all of
+        // the largest room a unit can take.
+        {"3-byte UTF-8 characters", ENCODING_UTF8, L"\x20AC\x65E5\xFFFD",
+         {0xEF, 0xBB, 0xBF, 0xE2, 0x82, 0xAC, 0xE6, 0x97, 0xA5, 0xEF, 0xBF, 0xBD}},
+        {"lone surrogate UTF-8", ENCODING_UTF8, L"a\xD800" L"b", {0xEF, 0xBB, 0xBF, 'a', 0xEF, 0xBF, 0xBD, 'b'}},
+        {"lone low surrogate last, UTF-8", ENCODING_UTF8, L"a\xDC00", {0xEF, 0xBB, 0xBF, 'a', 0xEF, 0xBF, 0xBD}},
+        {"lone surrogate Unicode", ENCODING_UNICODE, L"a\xD800", {0xFF, 0xFE, 'a', 0, 0x00, 0xD8}},
+        {"lone surrogate ANSI", ENCODING_ANSI, L"a\xD800" L"b", {'a', '?', 'b'}},
     };
     for (const WriteCase &c : cases) {
         SCOPED_TRACE(c.name);
@@ -186,12 +163,42 @@ TEST(WriteText, UnixTextComesBackWithWindowsBreaksInEveryEncoding)
 TEST(WriteText, FailsOnAHandleThatCannotWrite)
 {
     std::wstring path = TempPath(L"vk_codec_ro.txt");
-    WriteBytes(path, {'x'});
+    ASSERT_TRUE(WriteBytes(path, {'x'}));
     HANDLE h = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
     ASSERT_NE(h, INVALID_HANDLE_VALUE);
     for (TextEncoding enc : {ENCODING_ANSI, ENCODING_UNICODE, ENCODING_UNICODE_BE, ENCODING_UTF8})
         EXPECT_FALSE(WriteText(enc, L"abc", 3, h)) << "encoding " << enc;
     CloseHandle(h);
+}
+
+// Memory too short for room of the largest size a text can need: the size is
+// measured and the text converted into exactly that, with the same bytes.
+TEST(WriteText, TextTooLargeForTheLargestRoomIsMeasuredAndWrittenExactly)
+{
+    std::wstring text(100000, L'x');
+    text[500] = L'\x00E9';
+    HANDLE hHeap = HeapCreate(0, 0, 256 * 1024);
+    ASSERT_NE(hHeap, nullptr);
+    SetCodecHeap(hHeap);
+    BOOL fAnsi = FALSE, fUtf8 = FALSE;
+    // The heap has room for about two and a half bytes a unit: three (UTF-8)
+    // cannot be had, one (code page 1252) can.
+    Bytes ansi = WriteFixture(ENCODING_ANSI, text, &fAnsi);
+    Bytes utf8 = WriteFixture(ENCODING_UTF8, text, &fUtf8);
+    SetCodecHeap(nullptr);
+    HeapDestroy(hHeap);
+
+    EXPECT_TRUE(fAnsi);
+    EXPECT_TRUE(fUtf8);
+    Bytes expectAnsi(text.begin(), text.end());
+    expectAnsi[500] = 0xE9;
+    EXPECT_TRUE(ansi == expectAnsi);
+    Bytes expectUtf8 = {0xEF, 0xBB, 0xBF};
+    expectUtf8.insert(expectUtf8.end(), 500, 'x');
+    expectUtf8.push_back(0xC3);
+    expectUtf8.push_back(0xA9);
+    expectUtf8.insert(expectUtf8.end(), text.size() - 501, 'x');
+    EXPECT_TRUE(utf8 == expectUtf8);
 }
 
 TEST(WideToMultiByte, ReportsCharactersTheAnsiPageCannotHold)
@@ -202,23 +209,22 @@ TEST(WideToMultiByte, ReportsCharactersTheAnsiPageCannotHold)
 }
 
 // Any bytes at all: the read never fails for lack of a mark, the count is the
-// result's length, and every break in the result is CR LF.
-TEST(ReadTextFile, RandomAndMutatedBytesKeepTheInvariants)
+// result's length, every break in the result is CR LF, the buffer is exactly
+// sized, and the result is what the plain reference reader makes of the
+// same bytes (lines longer than sixteen units between lone breaks included,
+// which the in-place move copies with memmove).
+TEST(ReadTextFile, RandomAndMutatedBytesReadAsThePlainReaderReadsThem)
 {
-    std::mt19937 rng(20261221);
-    const Bytes seeds[] = {
-        {}, {0xFF, 0xFE}, {0xFE, 0xFF}, {0xEF, 0xBB, 0xBF}, {0xEF, 0xBB}, {0xFF},
-    };
-    const unsigned char alphabet[] = {'\r', '\n', 'a', 0, 0xFF, 0xFE, 0xEF, 0xBB, 0xBF, 0xD0, 0x80, 0xC3};
-    for (int iteration = 0; iteration < 1500; ++iteration) {
-        Bytes bytes = seeds[rng() % 6];
-        size_t n = rng() % 64;
-        for (size_t i = 0; i < n; ++i)
-            bytes.push_back((rng() % 3) ? alphabet[rng() % sizeof(alphabet)] : (unsigned char)rng());
-        std::wstring text;
-        TextFileContent content = {};
-        ASSERT_TRUE(ReadFixture(bytes, &text, &content)) << "iteration " << iteration;
-        ASSERT_EQ(content.nCount, text.size());
+    ScratchFile file(L"vk_codec_random.txt");
+    ASSERT_TRUE(file.IsOpen());
+    InputGenerator inputs(20261221);
+    for (int iteration = 0; iteration < 3000; ++iteration) {
+        Bytes bytes = inputs.Next();
+        bool fExact = false;
+        ReadResult read = file.Read(bytes, &fExact);
+        ASSERT_TRUE(read.fOk) << "iteration " << iteration;
+        ASSERT_TRUE(fExact) << "iteration " << iteration;
+        const std::wstring &text = read.text;
         for (size_t i = 0; i < text.size(); ++i) {
             if (text[i] == L'\r') {
                 ASSERT_TRUE(i + 1 < text.size() && text[i + 1] == L'\n') << "iteration " << iteration;
@@ -227,6 +233,7 @@ TEST(ReadTextFile, RandomAndMutatedBytesKeepTheInvariants)
                 ASSERT_TRUE(i > 0 && text[i - 1] == L'\r') << "iteration " << iteration;
             }
         }
+        ASSERT_TRUE(SameResult(read, ModelRead(bytes))) << "iteration " << iteration << ": " << DescribeBytes(bytes);
     }
 }
 
@@ -256,25 +263,39 @@ TEST(ReadTextFile, Utf16WithoutLoneBreaksComesBackUnitForUnit)
     }
 }
 
-// Several megabytes of short Unix lines: every lone LF grows the text by one
-// unit, so the output size and the content must come out exact.
-TEST(ReadTextFile, LargeUnixFileReadsWhole)
+// Several megabytes of Unix lines, short and longer than sixteen units:
+// every lone LF grows the text by one unit, so the output size and the
+// whole content must come out exactly as the plain reader makes them.
+TEST(ReadTextFile, LargeUnixFilesReadWholeAsThePlainReaderReadsThem)
 {
-    const int nLines = 600000; // 6.6 MB
-    Bytes bytes;
-    bytes.reserve(nLines * 11);
-    for (int i = 0; i < nLines; ++i) {
-        const char *line = (i % 2) ? "abcdefghij" : "0123456789";
-        bytes.insert(bytes.end(), line, line + 10);
-        bytes.push_back('\n');
+    struct LargeCase {
+        const char *name;
+        Bytes mark;
+        const char *lines[2];
+    };
+    const LargeCase cases[] = {
+        {"ANSI", {}, {"0123456789", "abcdefghij\xE9klmnopqrstuvwxyz"}},
+        {"UTF-8", {0xEF, 0xBB, 0xBF}, {"\xD0\x9F\xD1\x80\xD0\xB8", "abcdefghij\xE2\x82\xACklmnopqrstuvwxyz"}},
+    };
+    const int nLines = 300000;
+    for (const LargeCase &c : cases) {
+        SCOPED_TRACE(c.name);
+        Bytes bytes = c.mark;
+        for (int i = 0; i < nLines; ++i) {
+            const char *line = c.lines[i % 2];
+            bytes.insert(bytes.end(), line, line + strlen(line));
+            bytes.push_back('\n');
+        }
+        ScratchFile file(L"vk_codec_large.txt");
+        bool fExact = false;
+        ReadResult read = file.Read(bytes, &fExact);
+        ASSERT_TRUE(read.fOk);
+        EXPECT_TRUE(fExact);
+        EXPECT_EQ(read.nLineBreak, BREAK_UNIX);
+        ReadResult model = ModelRead(bytes);
+        ASSERT_EQ(read.text.size(), model.text.size());
+        EXPECT_TRUE(read.text == model.text) << "the texts differ";
     }
-    std::wstring text;
-    TextFileContent content = {};
-    ASSERT_TRUE(ReadFixture(bytes, &text, &content));
-    EXPECT_EQ(content.nCount, (DWORD)nLines * 12);
-    EXPECT_EQ(content.nLineBreak, BREAK_UNIX);
-    EXPECT_EQ(text.substr(0, 24), L"0123456789\r\nabcdefghij\r\n");
-    EXPECT_EQ(text.substr(text.size() - 12), L"abcdefghij\r\n");
 }
 
 // Files too large for a 32-bit size, or for the size plus the two zero bytes,
@@ -318,7 +339,7 @@ TEST(ReadTextFile, OutOfMemoryWhileCollectingShowsTheAppendBox)
         bytes.push_back(0);
     }
     std::wstring path = TempPath(L"vk_codec_oom.txt");
-    WriteBytes(path, bytes);
+    ASSERT_TRUE(WriteBytes(path, bytes));
     HANDLE hHeap = HeapCreate(0, 0, 256 * 1024);
     ASSERT_NE(hHeap, nullptr);
     SetCodecHeap(hHeap);
@@ -339,6 +360,67 @@ TEST(ReadTextFile, OutOfMemoryWhileCollectingShowsTheAppendBox)
     EXPECT_EQ(seen[0].text, L"Function Append failed for lack of available memory.");
     EXPECT_EQ(driver::IconKind(seen[0].hIcon), IDI_HAND);
     EXPECT_TRUE(seen[0].exStyle & WS_EX_TOPMOST) << "system modal";
+}
+
+// The ANSI and UTF-8 path: with lone breaks the text is collected in room
+// reserved for the normalised text, and when that cannot be had Append's box
+// says so; without lone breaks the conversion buffer is the platform's
+// plain allocation and the read fails without a box of its own (the load
+// then says it cannot open the file). Either way the raw bytes are given
+// back to the heap.
+TEST(ReadTextFile, OutOfMemoryOnTheAnsiAndUtf8PathFailsTheReadAndFreesTheBytes)
+{
+    struct OomCase {
+        const char *name;
+        Bytes mark;
+        bool fLoneBreaks;
+    };
+    const OomCase cases[] = {
+        {"ANSI, lone LF", {}, true},
+        {"UTF-8, lone LF", {0xEF, 0xBB, 0xBF}, true},
+        {"ANSI, CR LF", {}, false},
+        {"UTF-8, CR LF", {0xEF, 0xBB, 0xBF}, false},
+    };
+    for (const OomCase &c : cases) {
+        SCOPED_TRACE(c.name);
+        // 100 KB of bytes fit the heap; the 200 KB of units beside them do not.
+        Bytes bytes = c.mark;
+        for (int i = 0; i < 10000; ++i) {
+            bytes.insert(bytes.end(), 8, (unsigned char)'x');
+            if (!c.fLoneBreaks)
+                bytes.push_back('\r');
+            bytes.push_back('\n');
+        }
+        std::wstring path = TempPath(L"vk_codec_oom_mb.txt");
+        ASSERT_TRUE(WriteBytes(path, bytes));
+        HANDLE hHeap = HeapCreate(0, 0, 256 * 1024);
+        ASSERT_NE(hHeap, nullptr);
+        SetCodecHeap(hHeap);
+
+        // A box where none belongs is answered too, and seen.
+        driver::DialogAnswerer answerer;
+        answerer.Press(L"Vorkam - Error", IDOK);
+        answerer.Start(c.fLoneBreaks ? 15000 : 1000);
+        HANDLE h = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
+        TextFileContent content = {};
+        BOOL fOk = ReadTextFile(h, &content);
+        CloseHandle(h);
+        std::vector<driver::DialogInfo> seen = answerer.Finish();
+        // The bytes went back: a block as large as they were fits again.
+        void *pAgain = HeapAlloc(hHeap, 0, bytes.size());
+        SetCodecHeap(nullptr);
+
+        EXPECT_FALSE(fOk);
+        EXPECT_NE(pAgain, nullptr);
+        if (c.fLoneBreaks) {
+            ASSERT_EQ(seen.size(), 1u);
+            EXPECT_EQ(seen[0].text, L"Function Append failed for lack of available memory.");
+        } else {
+            EXPECT_TRUE(seen.empty());
+        }
+        HeapDestroy(hHeap);
+        DeleteFileW(path.c_str());
+    }
 }
 
 } // namespace

@@ -1,0 +1,198 @@
+// The codec's ANSI form under ANSI code pages other than 1252. ctest runs
+// this program once per locale: Wine takes the process's code page from
+// LC_ALL, and VORKAM_EXPECT_ACP names the code page that run is for (1251 is
+// single-byte Cyrillic, 932 double-byte Japanese, 65001 UTF-8 with up to
+// four bytes a character).
+#include "codec_support.h"
+
+#include <gtest/gtest.h>
+
+#include <stdlib.h>
+
+namespace {
+
+using namespace codectest;
+
+UINT ExpectedCodePage()
+{
+    char sz[16] = "";
+    GetEnvironmentVariableA("VORKAM_EXPECT_ACP", sz, sizeof(sz));
+    return (UINT)strtoul(sz, nullptr, 10);
+}
+
+// Every case first makes sure the process really runs under the code page
+// its rows are for: a run that fell back to 1252 would test nothing.
+class AnsiCodePage : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        m_nCodePage = ExpectedCodePage();
+        ASSERT_NE(m_nCodePage, 0u) << "VORKAM_EXPECT_ACP is not set";
+        ASSERT_EQ(GetACP(), m_nCodePage) << "LC_ALL did not give the expected ANSI code page";
+    }
+    UINT m_nCodePage = 0;
+};
+
+ReadResult ReadThroughFile(const Bytes &bytes, bool *pfExact)
+{
+    ScratchFile file(L"vk_codec_locale.txt");
+    return file.Read(bytes, pfExact);
+}
+
+Bytes WriteAnsi(const std::wstring &text, BOOL *pfOk)
+{
+    std::wstring path = TempPath(L"vk_codec_locale_write.txt");
+    HANDLE h = CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+    EXPECT_NE(h, INVALID_HANDLE_VALUE);
+    *pfOk = WriteText(ENCODING_ANSI, text.c_str(), (DWORD)text.size(), h);
+    CloseHandle(h);
+    Bytes bytes = ReadBytes(path);
+    DeleteFileW(path.c_str());
+    return bytes;
+}
+
+struct AnsiRow {
+    UINT nCodePage;
+    const char *name;
+    Bytes bytes;
+    std::wstring text;
+    LineBreakStyle style;
+    bool fWritesBack; // the text written as ANSI gives exactly these bytes
+};
+
+const AnsiRow kRows[] = {
+    {1251, "Cyrillic", {0xCF, 0xF0, 0xE8, 0xE2, 0xE5, 0xF2}, L"\x041F\x0440\x0438\x0432\x0435\x0442", BREAK_WINDOWS, true},
+    {1251, "euro sign and CR LF", {0x88, ' ', 0xC4, 0xE0, '\r', '\n'}, L"\x20AC \x0414\x0430\r\n", BREAK_WINDOWS, true},
+    {1251, "lone LF", {0xC4, 0xE0, '\n', 0xED, 0xE5, 0xF2}, L"\x0414\x0430\r\n\x043D\x0435\x0442", BREAK_UNIX, false},
+    {932, "double-byte text", {0x93, 0xFA, 0x96, 0x7B, 0x8C, 0xEA}, L"\x65E5\x672C\x8A9E", BREAK_WINDOWS, true},
+    {932, "single-byte katakana", {0xB1, 'a', '\r', '\n'}, L"\xFF71" L"a\r\n", BREAK_WINDOWS, true},
+    {932, "double-byte text, lone breaks", {0x93, 0xFA, '\n', 0x96, 0x7B, '\r', 0x8C, 0xEA}, L"\x65E5\r\n\x672C\r\n\x8A9E", BREAK_UNIX, false},
+    {65001, "CJK", {0xE6, 0x97, 0xA5, 0xE6, 0x9C, 0xAC, 0xE8, 0xAA, 0x9E}, L"\x65E5\x672C\x8A9E", BREAK_WINDOWS, true},
+    {65001, "CJK and CR LF", {0xE6, 0x97, 0xA5, '\r', '\n', 0xE2, 0x82, 0xAC}, L"\x65E5\r\n\x20AC", BREAK_WINDOWS, true},
+    {65001, "outside the BMP", {0xF0, 0x9F, 0x98, 0x80}, L"\xD83D\xDE00", BREAK_WINDOWS, true},
+    {65001, "Cyrillic, lone LF", {0xD0, 0x94, 0xD0, 0xB0, '\n'}, L"\x0414\x0430\r\n", BREAK_UNIX, false},
+    {65001, "invalid byte", {'a', 0xFF, 'b'}, L"a\xFFFD" L"b", BREAK_WINDOWS, false},
+};
+
+TEST_F(AnsiCodePage, FilesReadAndWriteInThisCodePage)
+{
+    int nRows = 0;
+    for (const AnsiRow &row : kRows) {
+        if (row.nCodePage != m_nCodePage)
+            continue;
+        ++nRows;
+        SCOPED_TRACE(row.name);
+        bool fExact = false;
+        ReadResult read = ReadThroughFile(row.bytes, &fExact);
+        ASSERT_TRUE(read.fOk);
+        EXPECT_TRUE(fExact);
+        EXPECT_EQ(read.text, row.text);
+        EXPECT_EQ(read.nEncoding, ENCODING_ANSI);
+        EXPECT_EQ(read.nLineBreak, row.style);
+        if (row.fWritesBack) {
+            BOOL fOk = FALSE;
+            EXPECT_EQ(WriteAnsi(row.text, &fOk), row.bytes);
+            EXPECT_TRUE(fOk);
+        }
+    }
+    EXPECT_GT(nRows, 0) << "no rows for code page " << m_nCodePage;
+}
+
+// A long text of the code page's widest characters written as ANSI and read
+// back: every byte of the largest conversion must find room.
+TEST_F(AnsiCodePage, LongTextOfWideCharactersRoundTrips)
+{
+    std::wstring text;
+    for (int i = 0; i < 20000; ++i) {
+        if (m_nCodePage == 1251)
+            text += (wchar_t)(0x0410 + i % 64);
+        else if (m_nCodePage == 932)
+            text += (i % 2) ? L"\x65E5" : L"\x672C";
+        else
+            text += (i % 3) ? L"\x8A9E" : L"\xD83D\xDE00";
+        if (i % 70 == 69)
+            text += L"\r\n";
+    }
+    BOOL fOk = FALSE;
+    Bytes bytes = WriteAnsi(text, &fOk);
+    ASSERT_TRUE(fOk);
+    ReadResult read = ReadThroughFile(bytes, nullptr);
+    ASSERT_TRUE(read.fOk);
+    EXPECT_TRUE(read.text == text);
+}
+
+struct LossRow {
+    UINT nCodePage;
+    std::wstring text;
+    BOOL fLoses;
+};
+
+TEST_F(AnsiCodePage, TellsWhichTextsThisCodePageCannotHold)
+{
+    const LossRow rows[] = {
+        {1251, L"\x041F\x0440\x0438\x0432\x0435\x0442 \x20AC", FALSE},
+        {1251, L"caf\x00E9", TRUE}, // best fit would write 'e'
+        {1251, L"\x65E5", TRUE},
+        {932, L"\x65E5\x672C\x8A9E \xFF71", FALSE},
+        {932, L"\x041F\x0440", FALSE},
+        {932, L"caf\x00E9", TRUE},
+        {65001, L"\x65E5\x672C\x8A9E \xD83D\xDE00 \x041F", FALSE},
+        {65001, L"a\xD800" L"b", TRUE}, // a lone surrogate is written as U+FFFD
+        {65001, L"\xDE00", TRUE},
+    };
+    for (const LossRow &row : rows) {
+        if (row.nCodePage != m_nCodePage)
+            continue;
+        SCOPED_TRACE(testing::Message() << "text of " << row.text.size() << " units, first " << (int)row.text[0]);
+        EXPECT_EQ(TextLosesCharactersInAnsi(row.text.c_str(), (DWORD)row.text.size()), row.fLoses);
+    }
+}
+
+// Under a double-byte code page a lead byte takes the line break behind it
+// as its second byte, so the decoded text has fewer breaks than the bytes:
+// the reader's in-place move cannot be used and its fallback must give what
+// the plain reader gives.
+TEST_F(AnsiCodePage, LeadBytesBeforeBreaksReadAsThePlainReaderReadsThem)
+{
+    if (m_nCodePage != 932)
+        GTEST_SKIP() << "only a double-byte code page swallows break bytes";
+    const Bytes inputs[] = {
+        {0x93, '\n', 'a', '\n'},
+        {'a', 0x82, '\r', '\n', 'b'},
+        {'a', 0x93, '\r', 'b', 0x93},
+        {0x93, '\r', '\n'},
+        {0x81, '\n', 0x81, '\n', '\n', 'x', 'y', 'z', 'x', 'y', 'z', 'x', 'y', 'z', 'x', 'y', 'z', 'x', 'y', 'z', '\r'},
+    };
+    for (const Bytes &bytes : inputs) {
+        SCOPED_TRACE(DescribeBytes(bytes));
+        size_t nBreakBytes = 0;
+        for (unsigned char b : bytes)
+            nBreakBytes += (b == '\r' || b == '\n');
+        wchar_t sz[64];
+        int n = MultiByteToWideChar(CP_ACP, 0, (const char *)bytes.data(), (int)bytes.size(), sz, 64);
+        size_t nBreakUnits = 0;
+        for (int i = 0; i < n; ++i)
+            nBreakUnits += (sz[i] == L'\r' || sz[i] == L'\n');
+        ASSERT_LT(nBreakUnits, nBreakBytes) << "the platform no longer swallows the break: this row tests nothing";
+        bool fExact = false;
+        ReadResult read = ReadThroughFile(bytes, &fExact);
+        EXPECT_TRUE(SameResult(read, ModelRead(bytes)));
+        EXPECT_TRUE(fExact);
+    }
+}
+
+TEST_F(AnsiCodePage, RandomFilesReadAsThePlainReaderReadsThem)
+{
+    ScratchFile file(L"vk_codec_locale_random.txt");
+    ASSERT_TRUE(file.IsOpen());
+    InputGenerator inputs(m_nCodePage);
+    for (int iteration = 0; iteration < 1500; ++iteration) {
+        Bytes bytes = inputs.Next();
+        bool fExact = false;
+        ReadResult read = file.Read(bytes, &fExact);
+        ASSERT_TRUE(SameResult(read, ModelRead(bytes))) << "iteration " << iteration << ": " << DescribeBytes(bytes);
+        ASSERT_TRUE(fExact) << "iteration " << iteration;
+    }
+}
+
+} // namespace

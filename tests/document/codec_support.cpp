@@ -1,0 +1,266 @@
+// Fixtures, the reference reader and the input generator of the codec tests.
+#include "codec_support.h"
+
+#include <stdio.h>
+#include <string.h>
+
+#include <utility>
+
+namespace codectest {
+
+std::wstring TempPath(const wchar_t *lpszName)
+{
+    wchar_t szDir[MAX_PATH];
+    GetTempPathW(MAX_PATH, szDir);
+    return std::wstring(szDir) + std::to_wstring(GetCurrentProcessId()) + L"_" + lpszName;
+}
+
+bool WriteBytes(const std::wstring &path, const Bytes &bytes)
+{
+    HANDLE h = CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (h == INVALID_HANDLE_VALUE)
+        return false;
+    DWORD n = 0;
+    bool fOk = bytes.empty() || (WriteFile(h, bytes.data(), (DWORD)bytes.size(), &n, nullptr) && n == bytes.size());
+    CloseHandle(h);
+    return fOk;
+}
+
+Bytes ReadBytes(const std::wstring &path)
+{
+    Bytes bytes;
+    HANDLE h = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
+    if (h == INVALID_HANDLE_VALUE)
+        return bytes;
+    DWORD nSize = GetFileSize(h, nullptr);
+    bytes.resize(nSize);
+    DWORD n = 0;
+    if (nSize && (!ReadFile(h, bytes.data(), nSize, &n, nullptr) || n != nSize))
+        bytes.clear();
+    CloseHandle(h);
+    return bytes;
+}
+
+ScratchFile::ScratchFile(const wchar_t *lpszName) : m_path(TempPath(lpszName))
+{
+    m_hFile = CreateFileW(m_path.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
+                          FILE_ATTRIBUTE_TEMPORARY | FILE_FLAG_DELETE_ON_CLOSE, nullptr);
+}
+
+ScratchFile::~ScratchFile()
+{
+    if (m_hFile != INVALID_HANDLE_VALUE)
+        CloseHandle(m_hFile);
+}
+
+ReadResult ScratchFile::Read(const Bytes &bytes, bool *pfExactSize)
+{
+    ReadResult result;
+    if (pfExactSize)
+        *pfExactSize = false;
+    DWORD n = 0;
+    SetFilePointer(m_hFile, 0, nullptr, FILE_BEGIN);
+    if (!bytes.empty() && (!WriteFile(m_hFile, bytes.data(), (DWORD)bytes.size(), &n, nullptr) || n != bytes.size()))
+        return result;
+    SetEndOfFile(m_hFile);
+    SetFilePointer(m_hFile, 0, nullptr, FILE_BEGIN);
+    TextFileContent content = {};
+    if (!ReadTextFile(m_hFile, &content))
+        return result;
+    result.fOk = true;
+    result.text.assign(content.lpszText, content.nCount);
+    result.nEncoding = content.nEncoding;
+    result.nLineBreak = content.nLineBreak;
+    if (pfExactSize)
+        *pfExactSize = content.lpszText[content.nCount] == 0 &&
+                       HeapSize(GetCodecHeap(), 0, content.lpszText) == (content.nCount + 1) * sizeof(WCHAR);
+    HeapFree(GetCodecHeap(), 0, content.lpszText);
+    return result;
+}
+
+ReadResult ModelRead(const Bytes &bytes)
+{
+    ReadResult result;
+    const size_t nSize = bytes.size();
+    size_t nSkip = 0;
+    TextEncoding nEncoding = ENCODING_ANSI;
+    if (nSize >= 2 && bytes[0] == 0xFF && bytes[1] == 0xFE) {
+        nEncoding = ENCODING_UNICODE;
+        nSkip = 2;
+    } else if (nSize >= 2 && bytes[0] == 0xFE && bytes[1] == 0xFF) {
+        nEncoding = ENCODING_UNICODE_BE;
+        nSkip = 2;
+    } else if (nSize >= 3 && bytes[0] == 0xEF && bytes[1] == 0xBB && bytes[2] == 0xBF) {
+        nEncoding = ENCODING_UTF8;
+        nSkip = 3;
+    }
+
+    std::wstring decoded;
+    if (nEncoding == ENCODING_UNICODE || nEncoding == ENCODING_UNICODE_BE) {
+        for (size_t i = nSkip; i + 1 < nSize; i += 2) {
+            unsigned lo = bytes[i], hi = bytes[i + 1];
+            if (nEncoding == ENCODING_UNICODE_BE)
+                std::swap(lo, hi);
+            decoded += (wchar_t)(lo | (hi << 8));
+        }
+    } else if (nSize > nSkip) {
+        UINT nCodePage = nEncoding == ENCODING_UTF8 ? CP_UTF8 : CP_ACP;
+        const char *pBytes = (const char *)bytes.data() + nSkip;
+        int nBytes = (int)(nSize - nSkip);
+        int nNeeded = MultiByteToWideChar(nCodePage, 0, pBytes, nBytes, nullptr, 0);
+        if (nNeeded <= 0)
+            return result;
+        decoded.resize((size_t)nNeeded);
+        if (MultiByteToWideChar(nCodePage, 0, pBytes, nBytes, &decoded[0], nNeeded) != nNeeded)
+            return result;
+    }
+
+    size_t nCrLf = 0, nLoneCr = 0, nLoneLf = 0, nStart = 0;
+    std::wstring text;
+    for (size_t i = 0; i < decoded.size(); ++i) {
+        if (decoded[i] == L'\r' && i + 1 < decoded.size() && decoded[i + 1] == L'\n') {
+            ++nCrLf;
+            ++i;
+        } else if (decoded[i] == L'\r' || decoded[i] == L'\n') {
+            (decoded[i] == L'\r' ? nLoneCr : nLoneLf) += 1;
+            text.append(decoded, nStart, i - nStart);
+            text += L"\r\n";
+            nStart = i + 1;
+        }
+    }
+    text.append(decoded, nStart, std::wstring::npos);
+
+    LineBreakStyle nStyle = BREAK_WINDOWS;
+    size_t nChosen = nCrLf;
+    if (nLoneLf > nChosen) {
+        nStyle = BREAK_UNIX;
+        nChosen = nLoneLf;
+    }
+    if (nLoneCr > nChosen)
+        nStyle = BREAK_MAC;
+
+    result.fOk = true;
+    result.text = text;
+    result.nEncoding = nEncoding;
+    result.nLineBreak = nStyle;
+    return result;
+}
+
+bool SameResult(const ReadResult &a, const ReadResult &b)
+{
+    if (a.fOk != b.fOk)
+        return false;
+    return !a.fOk || (a.text == b.text && a.nEncoding == b.nEncoding && a.nLineBreak == b.nLineBreak);
+}
+
+std::string DescribeBytes(const Bytes &bytes)
+{
+    std::string s = std::to_string(bytes.size()) + " bytes:";
+    char sz[8];
+    for (size_t i = 0; i < bytes.size() && i < 96; ++i) {
+        snprintf(sz, sizeof(sz), " %02X", bytes[i]);
+        s += sz;
+    }
+    if (bytes.size() > 96)
+        s += " ...";
+    return s;
+}
+
+Bytes InputGenerator::Next()
+{
+    Bytes bytes = (!m_last.empty() && m_rng() % 10 < 3) ? Mutated(m_last) : Fresh();
+    m_last = bytes;
+    return bytes;
+}
+
+Bytes InputGenerator::Fresh()
+{
+    static const Bytes kMarks[] = {{}, {}, {}, {0xFF, 0xFE}, {0xFE, 0xFF}, {0xEF, 0xBB, 0xBF}, {0xEF, 0xBB}, {0xFF}};
+    // Whole and broken UTF-8, double-byte pairs (Shift-JIS and others), and
+    // UTF-16 units of either order: CR, LF, surrogates.
+    static const Bytes kPieces[] = {
+        {0xD0, 0x9F},       {0xE6, 0x97, 0xA5}, {0xF0, 0x9F, 0x98, 0x80}, {0xE2, 0x82},       {0xC3},
+        {0x80},             {0xC0, 0x80},       {0xED, 0xA0, 0x80},       {0xF5, 0x80, 0x80}, {0x93, 0xFA},
+        {0x82, 0xA0},       {0x81, '\n'},       {0x82, '\r'},             {0x0D, 0x00},       {0x0A, 0x00},
+        {0x00, 0x0D},       {0x00, 0x0A},       {0x3D, 0xD8},             {0x00, 0xDC},       {0xFF, 0xFE},
+    };
+    Bytes bytes = kMarks[m_rng() % (sizeof(kMarks) / sizeof(kMarks[0]))];
+    // Mostly short inputs, now and then some hundreds of bytes.
+    size_t nPieces = (m_rng() % 8 == 0) ? 20 + m_rng() % 120 : m_rng() % 24;
+    for (size_t p = 0; p < nPieces; ++p) {
+        switch (m_rng() % 8) {
+        case 0: { // a line break of some kind
+            static const char *const kBreaks[] = {"\r", "\n", "\r\n", "\n\r", "\r\r\n"};
+            const char *lpsz = kBreaks[m_rng() % 5];
+            bytes.insert(bytes.end(), lpsz, lpsz + strlen(lpsz));
+            break;
+        }
+        case 1: { // a run of letters, often longer than sixteen units
+            size_t n = 1 + m_rng() % 48;
+            for (size_t i = 0; i < n; ++i)
+                bytes.push_back((unsigned char)('a' + m_rng() % 26));
+            break;
+        }
+        case 2:
+        case 3: {
+            const Bytes &piece = kPieces[m_rng() % (sizeof(kPieces) / sizeof(kPieces[0]))];
+            bytes.insert(bytes.end(), piece.begin(), piece.end());
+            break;
+        }
+        case 4:
+            bytes.push_back(0);
+            break;
+        default:
+            bytes.push_back((unsigned char)m_rng());
+            break;
+        }
+    }
+    return bytes;
+}
+
+Bytes InputGenerator::Mutated(const Bytes &from)
+{
+    Bytes bytes = from;
+    int nOps = 1 + (int)(m_rng() % 4);
+    for (int op = 0; op < nOps; ++op) {
+        size_t n = bytes.size();
+        size_t at = n ? m_rng() % n : 0;
+        switch (m_rng() % 5) {
+        case 0:
+            if (n)
+                bytes[at] = (unsigned char)m_rng();
+            break;
+        case 1:
+            bytes.insert(bytes.begin() + (long)at, (unsigned char)((m_rng() % 2) ? '\r' : '\n'));
+            break;
+        case 2:
+            if (n)
+                bytes.erase(bytes.begin() + (long)at, bytes.begin() + (long)(at + 1 + m_rng() % (n - at)));
+            break;
+        case 3:
+            if (n) {
+                size_t len = 1 + m_rng() % (n - at);
+                Bytes copy(bytes.begin() + (long)at, bytes.begin() + (long)(at + len));
+                bytes.insert(bytes.begin() + (long)at, copy.begin(), copy.end());
+            }
+            break;
+        default:
+            bytes.resize(at);
+            break;
+        }
+    }
+    return bytes;
+}
+
+Bytes Utf16Bytes(const std::wstring &text, bool fBigEndian)
+{
+    Bytes bytes = fBigEndian ? Bytes{0xFE, 0xFF} : Bytes{0xFF, 0xFE};
+    for (wchar_t c : text) {
+        unsigned char lo = (unsigned char)(c & 0xFF), hi = (unsigned char)(c >> 8);
+        bytes.push_back(fBigEndian ? hi : lo);
+        bytes.push_back(fBigEndian ? lo : hi);
+    }
+    return bytes;
+}
+
+} // namespace codectest
