@@ -52,6 +52,14 @@ BOOL AnswerAllowsLettingGo(HWND hwnd, int nAnswer)
     return nAnswer == IDNO;
 }
 
+// The save prompt before the document is let go; TRUE when it may go.
+BOOL AskToLetGo(HWND hwnd)
+{
+    if (!SendMessageW(g_state.hwndEdit, EM_GETMODIFY, 0, 0))
+        return TRUE;
+    return AnswerAllowsLettingGo(hwnd, PromptSaveChanges());
+}
+
 } // namespace
 
 void OnFirstShow(HWND hwnd)
@@ -71,18 +79,6 @@ int PromptSaveChanges()
     return MessageBoxW(g_state.hwndMain, szText, g_state.szAppName, MB_YESNOCANCEL | MB_ICONWARNING | MB_APPLMODAL);
 }
 
-namespace {
-
-// The save prompt before the document is let go; TRUE when it may go.
-BOOL AskToLetGo(HWND hwnd)
-{
-    if (!SendMessageW(g_state.hwndEdit, EM_GETMODIFY, 0, 0))
-        return TRUE;
-    return AnswerAllowsLettingGo(hwnd, PromptSaveChanges());
-}
-
-} // namespace
-
 BOOL QuerySaveChanges(HWND hwnd)
 {
     // Asked again while a prompt, a save or its dialog is still up: not now.
@@ -95,7 +91,7 @@ BOOL QuerySaveChanges(HWND hwnd)
 void FileNew(HWND hwnd)
 {
     FileCommandScope scope;
-    if (SendMessageW(g_state.hwndEdit, EM_GETMODIFY, 0, 0) && !AnswerAllowsLettingGo(hwnd, PromptSaveChanges())) {
+    if (!AskToLetGo(hwnd)) {
         SetFocus(g_state.hwndEdit);
         return;
     }

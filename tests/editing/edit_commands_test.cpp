@@ -226,17 +226,6 @@ TEST_F(EditCommandsTest, UnknownAndNotYetBuiltCommandsDoNothing)
     }
 }
 
-TEST_F(EditCommandsTest, HelpTopicsWithoutAHelpFileShowsNothing)
-{
-    SetEditText(L"text");
-    const std::vector<HWND> windowsBefore = driver::ThreadWindows();
-    PressKey(VK_F1);
-    driver::PumpMessages(100);
-    EXPECT_EQ(driver::ThreadWindows(), windowsBefore);
-    EXPECT_EQ(EditText(), L"text");
-    EXPECT_TRUE(IsWindow(Main()));
-}
-
 TEST_F(EditCommandsTest, TextBufferAccess)
 {
     SetEditText(L"abc\r\ndef");

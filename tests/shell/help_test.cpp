@@ -1,11 +1,12 @@
-// Help > Help Topics (F1) shows the Vorkam.chm beside the program, and never a
-// help file that lies in the current folder. Runs alone: it puts a help file
-// beside the test program for a while.
+// Help > Help Topics (F1) shows the Vorkam.chm that the build puts beside the
+// program, and never a help file that lies in the current folder. Runs alone:
+// it takes the built help file away for a while.
 #include <windows.h>
 
 #include <htmlhelp.h>
 
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -48,8 +49,9 @@ protected:
                 pfnHtmlHelp(nullptr, nullptr, HH_CLOSE_ALL, 0);
         }
         driver::PumpMessages(50);
-        if (!m_beside.empty()) {
-            EXPECT_TRUE(DeleteFileW(m_beside.c_str())) << "the help file beside the test program stays behind";
+        if (!m_aside.empty()) {
+            EXPECT_TRUE(MoveFileExW(m_aside.c_str(), m_built.c_str(), MOVEFILE_REPLACE_EXISTING))
+                << "the built help file was not put back";
         }
         SetCurrentDirectoryW(m_oldCurrent.c_str());
         DeleteFileW(m_inCurrent.c_str());
@@ -57,16 +59,16 @@ protected:
         MainWindowTest::TearDown();
     }
 
-    std::wstring m_beside, m_inCurrent, m_current, m_oldCurrent;
+    std::wstring m_built, m_aside, m_inCurrent, m_current, m_oldCurrent;
 };
 
 TEST_F(HelpTest, HelpTopicsOpensOnlyTheHelpFileBesideTheProgram)
 {
-    // Any compiled help file does: the build makes vkdiag.chm beside us.
-    std::wstring source = ProgramFolder() + L"vkdiag.chm";
-    ASSERT_NE(GetFileAttributesW(source.c_str()), INVALID_FILE_ATTRIBUTES) << "no compiled help file to use";
+    m_built = ProgramFolder() + L"Vorkam.chm";
+    ASSERT_NE(GetFileAttributesW(m_built.c_str()), INVALID_FILE_ATTRIBUTES) << "the build made no Vorkam.chm";
     ASSERT_EQ(FindWindowW(L"HH Parent", nullptr), nullptr);
 
+    // Only a copy in the current folder: F1 must not show it.
     wchar_t szDir[MAX_PATH];
     GetCurrentDirectoryW(MAX_PATH, szDir);
     m_oldCurrent = szDir;
@@ -74,13 +76,23 @@ TEST_F(HelpTest, HelpTopicsOpensOnlyTheHelpFileBesideTheProgram)
     m_current = std::wstring(szDir) + L"vk_help_" + std::to_wstring(GetCurrentProcessId());
     ASSERT_TRUE(CreateDirectoryW(m_current.c_str(), nullptr) || GetLastError() == ERROR_ALREADY_EXISTS);
     m_inCurrent = m_current + L"\\Vorkam.chm";
-    ASSERT_TRUE(CopyFileW(source.c_str(), m_inCurrent.c_str(), FALSE));
+    ASSERT_TRUE(CopyFileW(m_built.c_str(), m_inCurrent.c_str(), FALSE));
+    std::wstring aside = m_built + L".aside";
+    ASSERT_TRUE(MoveFileExW(m_built.c_str(), aside.c_str(), MOVEFILE_REPLACE_EXISTING));
+    m_aside = aside;
     ASSERT_TRUE(SetCurrentDirectoryW(m_current.c_str()));
+    SetEditText(L"text");
+    const std::vector<HWND> windowsBefore = driver::ThreadWindows();
     EXPECT_EQ(PressF1(), nullptr) << "a help file from the current folder was opened";
+    EXPECT_EQ(driver::ThreadWindows(), windowsBefore) << "a missing help file brought up a window";
+    EXPECT_EQ(EditText(), L"text");
 
-    m_beside = ProgramFolder() + L"Vorkam.chm";
-    ASSERT_TRUE(CopyFileW(source.c_str(), m_beside.c_str(), FALSE));
-    EXPECT_NE(PressF1(), nullptr) << "the help file beside the program was not opened";
+    // The built one back beside the program: F1 shows our help.
+    ASSERT_TRUE(MoveFileExW(m_aside.c_str(), m_built.c_str(), MOVEFILE_REPLACE_EXISTING));
+    m_aside.clear();
+    HWND hwndHelp = PressF1();
+    ASSERT_NE(hwndHelp, nullptr) << "the help file beside the program was not opened";
+    EXPECT_EQ(fixture::WindowText(hwndHelp), L"Vorkam Help");
 }
 
 } // namespace

@@ -1,0 +1,30 @@
+# Checks that the licence page beside Vorkam.exe holds the GNU General Public
+# License version 3 word for word: the text of its one <pre> block, with the
+# HTML character references resolved, must equal the licence as Debian ships
+# it, byte for byte.
+#   cmake -DPAGE=<gpl-3.0-standalone.html> -DLICENCE=<GPL-3> -DWORK=<scratch file> -P check_licence.cmake
+if(NOT EXISTS ${LICENCE})
+  message(FATAL_ERROR "the reference text ${LICENCE} is missing")
+endif()
+file(READ ${PAGE} page)
+string(FIND "${page}" "<pre>" start)
+string(FIND "${page}" "</pre>" end)
+string(FIND "${page}" "<pre>" last REVERSE)
+if(start LESS 0 OR end LESS start OR NOT last EQUAL start)
+  message(FATAL_ERROR "${PAGE} does not hold the licence as one <pre> block")
+endif()
+math(EXPR start "${start} + 5")
+math(EXPR length "${end} - ${start}")
+string(SUBSTRING "${page}" ${start} ${length} text)
+if(text MATCHES "<")
+  message(FATAL_ERROR "${PAGE} has markup inside the licence text")
+endif()
+string(REPLACE "&lt;" "<" text "${text}")
+string(REPLACE "&gt;" ">" text "${text}")
+string(REPLACE "&quot;" "\"" text "${text}")
+string(REPLACE "&amp;" "&" text "${text}")
+file(WRITE ${WORK} "${text}")
+execute_process(COMMAND ${CMAKE_COMMAND} -E compare_files ${WORK} ${LICENCE} RESULT_VARIABLE differs)
+if(differs)
+  message(FATAL_ERROR "the licence text in ${PAGE} differs from ${LICENCE}")
+endif()
