@@ -7,6 +7,8 @@
 #   ./vorkam.sh bench [ARGS] build and run the benchmarks (not part of test);
 #                            VORKAM_BENCH=bench_codec runs only that one,
 #                            VORKAM_BENCH_ARCH=x86_64 the 64-bit build's
+#   ./vorkam.sh package      build and make the release zips and installers
+#                            of both architectures in dist/
 #   ./vorkam.sh build        install and build only
 #
 # VORKAM_BUILD picks another build folder, VORKAM_DISPLAY_FIRST the first X
@@ -29,8 +31,8 @@ JOBS=$(nproc 2>/dev/null || echo 2)
 
 # Debian packages, by what needs them.
 PACKAGES_BUILD=(cmake make g++-mingw-w64-i686-posix g++-mingw-w64-x86-64-posix mingw-w64-tools
-                binutils-mingw-w64-i686 binutils-mingw-w64-x86-64 googletest fp-utils)
-PACKAGES_RUN=(wine wine32:i386 wine64 xvfb x11-utils x11-xserver-utils xdotool imagemagick fonts-wine fonts-liberation libchm-bin)
+                binutils-mingw-w64-i686 binutils-mingw-w64-x86-64 googletest fp-utils nsis)
+PACKAGES_RUN=(wine wine32:i386 wine64 xvfb x11-utils x11-xserver-utils xdotool imagemagick fonts-wine fonts-liberation libchm-bin unzip)
 
 log() { printf '[vorkam] %s\n' "$*" >&2; }
 die() { printf '[vorkam] error: %s\n' "$*" >&2; exit 1; }
@@ -76,22 +78,25 @@ configure_and_build() { # dir toolchain [extra cmake args...]
         cmake -S "$ROOT" -B "$dir" -DCMAKE_TOOLCHAIN_FILE="$ROOT/cmake/$toolchain" \
               -DCMAKE_BUILD_TYPE=Release "$@" >/dev/null
     fi
-    cmake --build "$dir" -j "$JOBS"
+    cmake --build "$dir" -j "$JOBS" "${BUILD_TARGETS[@]}"
 }
+BUILD_TARGETS=() # --target NAME to build less than everything
 
 build32() { configure_and_build "$BUILD32" toolchain-i686-w64-mingw32.cmake "$@"; }
 
 # Builds with the compiler's lines sent to a log under build/; they are shown
 # only when the build fails.
-build32_quietly() {
-    local build_log=$BUILD/build-i686.log
+quietly() { # log-name description build-function
+    local build_log=$BUILD/$1
     mkdir -p "$BUILD"
-    log "building 32-bit (log: $build_log)"
-    if ! build32 "$@" >"$build_log" 2>&1; then
+    log "$2 (log: $build_log)"
+    if ! "$3" >"$build_log" 2>&1; then
         cat "$build_log" >&2
         die "the build failed (log: $build_log)"
     fi
 }
+build32_quietly() { quietly build-i686.log "building 32-bit" build32; }
+build64_quietly() { quietly build-x86_64.log "building 64-bit" build64; }
 build64() { configure_and_build "$BUILD64" toolchain-x86_64-w64-mingw32.cmake "$@"; }
 
 # ---------------------------------------------------------------- services --
@@ -318,9 +323,9 @@ cmd_test() {
     run_ctest "$BUILD32" || rc=$?
     stop_wine_session
     start_xvfb
-    log "64-bit unit tests"
+    log "64-bit unit and package tests"
     start_wine_session "$PREFIX64" "$BUILD64/bin/vkkeeper.exe"
-    run_ctest "$BUILD64" -L unit || rc=$?
+    run_ctest "$BUILD64" -L 'unit|package' || rc=$?
     stop_wine_session
     log "tests took $(($(date +%s) - started)) s"
     if [ $rc -ne 0 ]; then
@@ -408,10 +413,29 @@ cmd_bench() {
     return $rc
 }
 
+# ----------------------------------------------------------------- package --
+
+# The release packages of both architectures, made by each build's
+# vorkam_dist target (packaging/) and copied to dist/.
+cmd_package() {
+    ensure_packages "${PACKAGES_BUILD[@]}"
+    BUILD_TARGETS=(--target vorkam_dist)
+    build32_quietly
+    build64_quietly
+    local dist=$ROOT/dist f
+    rm -rf "$dist"
+    mkdir -p "$dist"
+    cp "$BUILD32"/dist/Vorkam-* "$BUILD64"/dist/Vorkam-* "$dist/"
+    for f in "$dist"/*; do
+        log "$(printf '%8d bytes  %s' "$(stat -c %s "$f")" "dist/${f##*/}")"
+    done
+}
+
 case "${1:-}" in
     test) shift; cmd_test "$@" ;;
     run) shift; cmd_run "$@" ;;
     bench) shift; cmd_bench "$@" ;;
+    package) shift; cmd_package "$@" ;;
     build) shift; ensure_packages "${PACKAGES_BUILD[@]}"; build32; build64 ;;
     *) awk 'NR > 1 && /^#/ { sub(/^# ?/, ""); print; next } NR > 1 { exit }' "$0"; exit 2 ;;
 esac

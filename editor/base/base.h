@@ -130,3 +130,10 @@ BOOL WriteFlagValue(LPCWSTR lpszName, BOOL fValue);
 BOOL ReadDwordValue(LPCWSTR lpszName, DWORD *pdwValue);
 BOOL LoadWindowPos();
 BOOL SaveWindowPos();
+
+// ----------------------------------------------- files beside the program --
+
+// The full path of the file lpszFileName in the folder of the program's own
+// module, into lpszOut (cchOut characters). FALSE, with lpszOut empty, when
+// the module's path cannot be read whole or the result does not fit.
+BOOL GetPathBesideModule(LPCWSTR lpszFileName, LPWSTR lpszOut, size_t cchOut);

@@ -23,8 +23,7 @@ void OnViewWordWrap(HWND hwnd)
 }
 
 // Commands whose handlers are not built yet (Page Setup, Print, Find, Find
-// Next, Replace, Go to, About) have no row and do nothing, like an unknown
-// identifier.
+// Next, Replace, Go to) have no row and do nothing, like an unknown identifier.
 const Command kCommands[] = {
     {IDM_FILE_NEW, FileNew},
     {IDM_FILE_OPEN, FileOpen},
@@ -43,6 +42,7 @@ const Command kCommands[] = {
     {IDM_VIEW_STATUSBAR, ToggleStatusBar},
     {IDM_VIEW_FONT, ChooseEditorFont},
     {IDM_HELP_TOPICS, ShowHelpTopics},
+    {IDM_HELP_ABOUT, [](HWND hwnd) { ShowAboutBox(hwnd); }},
 };
 
 void EnableCommand(HMENU hMenu, UINT nId, BOOL bEnabled)

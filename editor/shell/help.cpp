@@ -43,16 +43,9 @@ PFNHTMLHELPW GetHtmlHelp()
 // "<folder of Vorkam.exe>\Vorkam.chm::/main.htm>"; FALSE when it does not fit.
 BOOL GetHelpTopicPath(LPWSTR lpszOut, size_t cchOut)
 {
-    WCHAR szPath[MAX_PATH];
-    DWORD cch = GetModuleFileNameW(nullptr, szPath, dimof(szPath));
-    if (cch == 0 || cch >= dimof(szPath))
-        return FALSE;
-    LPWSTR lpszName = szPath;
-    for (LPWSTR p = szPath; *p; ++p)
-        if (*p == L'\\' || *p == L'/')
-            lpszName = p + 1;
-    *lpszName = 0;
-    return SUCCEEDED(StringCchPrintfW(lpszOut, cchOut, L"%s%s%s", szPath, kHelpFile, kHelpTopic));
+    WCHAR szFile[MAX_PATH];
+    return GetPathBesideModule(kHelpFile, szFile, dimof(szFile)) &&
+           SUCCEEDED(StringCchPrintfW(lpszOut, cchOut, L"%s%s", szFile, kHelpTopic));
 }
 
 } // namespace

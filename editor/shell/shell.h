@@ -69,3 +69,7 @@ void ToggleStatusBar(HWND hwnd);
 void ApplyViewSettings(HWND hwnd);
 // Help > Help Topics: the topic main.htm of Vorkam.chm beside the program.
 void ShowHelpTopics(HWND hwnd);
+// Help > About Vorkam: the modal About box, owned by hwndOwner; returns 1
+// when it was closed (OK, Enter, Esc or the close box), 0 or -1 when it could
+// not be shown.
+INT_PTR ShowAboutBox(HWND hwndOwner);

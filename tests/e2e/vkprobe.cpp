@@ -12,6 +12,8 @@
 //   child N   the rectangle of child window N on the screen, x y width
 //             height, and 1 when it is visible, else 0
 //   visible N 1 when child window N is visible, else 0
+//   enabled   1 when the main window takes input (no modal box over it)
+//   item C N  text of control N of the top-level window titled C
 // Exit code 2 when no editor window exists.
 #include <windows.h>
 
@@ -127,6 +129,13 @@ int wmain(int argc, wchar_t **argv)
               L" " + std::to_wstring(rc.bottom - rc.top) + L" " + (IsWindowVisible(hwndChild) ? L"1" : L"0"));
     } else if (what == L"visible" && argc > 2) {
         Print(IsWindowVisible(GetDlgItem(hwndMain, _wtoi(argv[2]))) ? L"1" : L"0");
+    } else if (what == L"enabled")
+        Print(IsWindowEnabled(hwndMain) ? L"1" : L"0");
+    else if (what == L"item" && argc > 3) {
+        HWND hwnd = FindWindowW(nullptr, argv[2]);
+        if (!hwnd)
+            return 2;
+        Print(Escaped(WindowText(GetDlgItem(hwnd, _wtoi(argv[3])))));
     } else
         return 1;
     return 0;

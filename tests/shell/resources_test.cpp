@@ -140,6 +140,10 @@ TEST_F(ResourcesTest, StringsAreFoundUnderTheRussianLanguageId)
         {IDS_TIP_PASTE, L"Paste"},
         {IDS_TIP_TIMEDATE, L"Time/Date"},
         {IDS_TIP_FIND, L"Find"},
+        {IDS_BROWSER_ERROR, L"Cannot run Web browser"},
+        {IDS_LICENCE_LINK, L"View GNU General Public License"},
+        {IDS_LICENCE_FILE, L"gpl-3.0-standalone.html"},
+        {IDS_LICENCE_TIP, L"Display GNU General Public License agreement (local link)"},
     };
     const WORD wRussian = MAKELANGID(LANG_RUSSIAN, SUBLANG_DEFAULT);
     ASSERT_NE(GetUserDefaultUILanguage(), wRussian) << "the test means a UI language other than the resources'";

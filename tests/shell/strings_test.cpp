@@ -70,3 +70,32 @@ TEST(InsertArguments, NeverEndsInHalfASurrogatePair)
 }
 
 } // namespace
+
+namespace {
+
+std::wstring TestProgramFolder()
+{
+    wchar_t szPath[MAX_PATH];
+    GetModuleFileNameW(nullptr, szPath, MAX_PATH);
+    std::wstring path = szPath;
+    return path.substr(0, path.find_last_of(L"\\/") + 1);
+}
+
+} // namespace
+
+TEST(PathBesideModule, JoinsTheProgramFolderAndTheNameOrFailsEmpty)
+{
+    const std::wstring expected = TestProgramFolder() + L"gpl-3.0-standalone.html";
+    ASSERT_EQ(expected.find(L':'), 1u) << "a full path with a drive";
+    wchar_t szOut[MAX_PATH];
+    ASSERT_TRUE(GetPathBesideModule(L"gpl-3.0-standalone.html", szOut, MAX_PATH));
+    EXPECT_EQ(std::wstring(szOut), expected);
+
+    // Exactly the room it needs, then one character less.
+    std::wstring buffer(expected.size() + 1, L'#');
+    EXPECT_TRUE(GetPathBesideModule(L"gpl-3.0-standalone.html", &buffer[0], expected.size() + 1));
+    EXPECT_EQ(std::wstring(buffer.c_str()), expected);
+    buffer.assign(expected.size(), L'#');
+    EXPECT_FALSE(GetPathBesideModule(L"gpl-3.0-standalone.html", &buffer[0], expected.size()));
+    EXPECT_EQ(buffer[0], L'\0') << "a path that does not fit is not handed out cut";
+}

@@ -1,0 +1,160 @@
+#!/usr/bin/env bash
+# End to end: a user runs the release installer of this build silently (/S,
+# /D= a folder of the test), opens a text file with the installed Vorkam.exe
+# through its "Open with" entry, and runs the uninstaller silently, which
+# removes everything the installer put in place and keeps the editor's
+# settings; a second round with /REMOVESETTINGS removes them too.
+#
+#   install_e2e.sh <dist folder> <folder of vkprobe.exe and vkpkgprobe.exe>
+#                  <wine loader of the build> <output folder>
+#
+# DISPLAY and WINEPREFIX come from the environment (vorkam.sh test).
+set -uo pipefail
+
+DIST=$1
+BIN=$2
+WINE=$3
+OUT=$4
+: "${DISPLAY:?DISPLAY is not set}"
+: "${WINEPREFIX:?WINEPREFIX is not set}"
+export WINEDEBUG=${WINEDEBUG:--all}
+# Shortcuts and associations stay inside the prefix: no menu entries or
+# MIME types written to the Unix desktop.
+export WINEDLLOVERRIDES="${WINEDLLOVERRIDES:-mscoree,mshtml=};winemenubuilder.exe=d"
+
+FAILURES=0
+fail() { echo "FAIL: $*"; FAILURES=$((FAILURES + 1)); }
+ok() { echo "ok: $*"; }
+check() { # description command...
+    local what=$1
+    shift
+    if "$@"; then ok "$what"; else fail "$what"; fi
+}
+
+windows_path() { local p; p=$(realpath -m "$1"); echo "Z:${p//\//\\}"; }
+pkgprobe() { (cd "$BIN" && "$WINE" vkpkgprobe.exe "$@" 2>&1) | tr -d '\r'; }
+probe() { (cd "$BIN" && "$WINE" vkprobe.exe "$@" 2>/dev/null) | tr -d '\r'; }
+
+# The data of one registry value ("" for the key's default), or nothing.
+reg_value() { # key name
+    local args=(/v "$2")
+    [ -z "$2" ] && args=(/ve)
+    "$WINE" reg query "$1" "${args[@]}" 2>/dev/null | tr -d '\r' |
+        sed -n 's/^    .*    REG_[A-Z_]*    \(.*\)$/\1/p' | head -n 1
+}
+key_exists() { "$WINE" reg query "$1" >/dev/null 2>&1; }
+reg_delete() { "$WINE" reg delete "$1" /f >/dev/null 2>&1; }
+
+CLASSES='HKCU\Software\Classes'
+APPLICATION_KEY="$CLASSES\\Applications\\Vorkam.exe"
+OPEN_WITH_KEY="$CLASSES\\.txt\\OpenWithList\\Vorkam.exe"
+UNINSTALL_KEY='HKCU\Software\Microsoft\Windows\CurrentVersion\Uninstall\Vorkam'
+SETTINGS_KEY='HKCU\SOFTWARE\Tavo\Vorkam\1.0'
+
+shopt -s nullglob
+setups=("$DIST"/Vorkam-*-setup.exe)
+if [ ${#setups[@]} -ne 1 ]; then
+    echo "FAIL: expected one installer in $DIST, found ${#setups[@]}"
+    exit 1
+fi
+SETUP=${setups[0]}
+VERSION=$(basename "$SETUP")
+VERSION=${VERSION#Vorkam-}
+VERSION=${VERSION%%-*}
+
+TARGET=$OUT/installed/Vorkam
+WIN_TARGET=$(windows_path "$TARGET")
+START_MENU=$(echo "$WINEPREFIX"/drive_c/users/*/AppData/Roaming/Microsoft/Windows/"Start Menu"/Programs)
+INSTALLED=(README.txt Uninstall.exe VkDiag.dll VkDiag.h Vorkam.chm Vorkam.exe gpl-3.0-standalone.html
+           libVkDiag.dll.a vkdiag.chm)
+
+# A clean start: nothing of an earlier run in the folder or the registry.
+rm -rf "$OUT"
+mkdir -p "$OUT"
+for key in "$APPLICATION_KEY" "$OPEN_WITH_KEY" "$UNINSTALL_KEY" 'HKCU\SOFTWARE\Tavo\Vorkam'; do reg_delete "$key"; done
+[ -n "$START_MENU" ] && rm -rf "$START_MENU/Vorkam"
+
+install() {
+    "$WINE" "$SETUP" /S "/D=$WIN_TARGET" </dev/null >/dev/null 2>&1
+    local rc=$?
+    [ $rc -eq 0 ] || fail "the installer exited with $rc"
+}
+
+# The uninstaller copies itself away and returns at once; the copy removes
+# the folder. Waits until it has.
+uninstall() { # extra options...
+    if [ ! -f "$TARGET/Uninstall.exe" ]; then
+        fail "no Uninstall.exe in $TARGET"
+        return
+    fi
+    "$WINE" "$TARGET/Uninstall.exe" /S "$@" </dev/null >/dev/null 2>&1
+    for _ in $(seq 1 200); do
+        [ -e "$TARGET" ] || key_exists "$UNINSTALL_KEY" || return 0
+        sleep 0.1
+    done
+}
+
+# --- install
+key_exists "$CLASSES\\.txt"
+TXT_KEY_BEFORE=$?
+install
+START_MENU=$(echo "$WINEPREFIX"/drive_c/users/*/AppData/Roaming/Microsoft/Windows/"Start Menu"/Programs)
+installed=$(cd "$TARGET" 2>/dev/null && ls -A | sort | tr '\n' ' ')
+expected=$(printf '%s\n' "${INSTALLED[@]}" | sort | tr '\n' ' ')
+check "the folder holds the deliverables and the uninstaller [$installed]" [ "$installed" = "$expected" ]
+check "a Start-menu entry" [ -f "$START_MENU/Vorkam/Vorkam.lnk" ]
+check "Open with names the installed editor" \
+    [ "$(reg_value "$APPLICATION_KEY\\shell\\open\\command" "")" = "\"$WIN_TARGET\\Vorkam.exe\" \"%1\"" ]
+check "Vorkam.exe is in the .txt Open with list" key_exists "$OPEN_WITH_KEY"
+check "Add/Remove Programs has the uninstaller" \
+    [ "$(reg_value "$UNINSTALL_KEY" UninstallString)" = "\"$WIN_TARGET\\Uninstall.exe\"" ]
+check_version() { # description version
+    check "$1 has version $VERSION, as the installer's name says [$2]" [ "$2" = "$VERSION" ]
+}
+check_version "Add/Remove Programs" "$(reg_value "$UNINSTALL_KEY" DisplayVersion)"
+check_version "the installed Vorkam.exe" "$(pkgprobe version "$WIN_TARGET\\Vorkam.exe")"
+check_version "the installer itself" "$(pkgprobe version "$(windows_path "$SETUP")")"
+check "README.txt names VkDiag's version" \
+    grep -q "VkDiag $(pkgprobe version "$WIN_TARGET\\VkDiag.dll") " "$TARGET/README.txt"
+
+# --- the installed editor opens a file through Open with
+FILE="$OUT/opened with Vorkam.txt"
+printf 'Opened from Open with\r\nsecond line\r\n' >"$FILE"
+pkgprobe openwith "$(windows_path "$FILE")" >"$OUT/openwith.log" &
+OPENER=$!
+WIN=$(timeout 30 xdotool search --sync --name '^opened with Vorkam(\.txt)? - Vorkam$' 2>/dev/null | head -n 1)
+if [ -n "$WIN" ]; then
+    ok "the installed editor shows the file's name in its title"
+    check "the installed editor holds the file's text" \
+        [ "$(probe edit)" = 'Opened from Open with\r\nsecond line\r\n' ]
+    xdotool windowfocus --sync "$WIN" 2>/dev/null
+    xdotool key --delay 80 alt+F4
+else
+    fail "no editor window for the opened file"
+fi
+if wait "$OPENER"; then ok "the editor ended with 0"; else fail "the editor ended with $? ($(cat "$OUT/openwith.log"))"; fi
+check "the editor wrote its settings" key_exists "$SETTINGS_KEY"
+
+# --- uninstall, settings kept
+uninstall
+check "the uninstaller removed the folder" [ ! -e "$TARGET" ]
+check "the uninstaller removed the Start-menu entry" [ ! -e "$START_MENU/Vorkam" ]
+for key in "$APPLICATION_KEY" "$OPEN_WITH_KEY" "$UNINSTALL_KEY"; do
+    check "the uninstaller removed $key" eval '! key_exists "$key"'
+done
+key_exists "$CLASSES\\.txt"
+check "the uninstaller left HKCU's .txt key as it found it" [ $? -eq $TXT_KEY_BEFORE ]
+check "the editor's settings stay" key_exists "$SETTINGS_KEY"
+
+# --- again, and uninstall with /REMOVESETTINGS
+install
+check "installed again" [ -f "$TARGET/Vorkam.exe" ]
+uninstall /REMOVESETTINGS
+check "the second uninstall removed the folder" [ ! -e "$TARGET" ]
+check "/REMOVESETTINGS removed the settings" eval '! key_exists "HKCU\SOFTWARE\Tavo\Vorkam"'
+
+if [ $FAILURES -ne 0 ]; then
+    echo "$FAILURES check(s) failed"
+    exit 1
+fi
+echo "all checks passed"

@@ -1,0 +1,99 @@
+// Looks at an installed Vorkam the way the Windows shell does, for the
+// installer test:
+//   vkpkgprobe version <module>  prints the file version in the module's
+//                                version resource as major.minor.build.revision
+//   vkpkgprobe openwith <file>   runs the command of the user's "Open with"
+//                                entry for Vorkam.exe with %1 replaced by the
+//                                file, waits for that program to end and
+//                                exits with its exit code
+// Exit code 2, with the reason on stderr, when there is no version resource
+// or no such entry, or the program cannot be started.
+#include <windows.h>
+
+#include <string>
+
+namespace {
+
+void Write(DWORD nStdHandle, const std::wstring &text)
+{
+    std::wstring line = text + L"\n";
+    int cb = WideCharToMultiByte(CP_UTF8, 0, line.c_str(), (int)line.size(), nullptr, 0, nullptr, nullptr);
+    std::string utf8(cb, '\0');
+    WideCharToMultiByte(CP_UTF8, 0, line.c_str(), (int)line.size(), &utf8[0], cb, nullptr, nullptr);
+    DWORD cbWritten = 0;
+    WriteFile(GetStdHandle(nStdHandle), utf8.data(), (DWORD)utf8.size(), &cbWritten, nullptr);
+}
+
+int Fail(const std::wstring &text)
+{
+    Write(STD_ERROR_HANDLE, L"vkpkgprobe: " + text);
+    return 2;
+}
+
+int PrintVersion(const wchar_t *lpszModule)
+{
+    DWORD dwIgnored = 0;
+    DWORD cb = GetFileVersionInfoSizeW(lpszModule, &dwIgnored);
+    if (!cb)
+        return Fail(std::wstring(L"no version resource in ") + lpszModule);
+    std::string data(cb, '\0');
+    VS_FIXEDFILEINFO *pInfo = nullptr;
+    UINT cbInfo = 0;
+    if (!GetFileVersionInfoW(lpszModule, 0, cb, &data[0]) ||
+        !VerQueryValueW(data.data(), L"\\", (void **)&pInfo, &cbInfo) || cbInfo < sizeof(*pInfo))
+        return Fail(std::wstring(L"unreadable version resource in ") + lpszModule);
+    Write(STD_OUTPUT_HANDLE, std::to_wstring(HIWORD(pInfo->dwFileVersionMS)) + L"." +
+                                 std::to_wstring(LOWORD(pInfo->dwFileVersionMS)) + L"." +
+                                 std::to_wstring(HIWORD(pInfo->dwFileVersionLS)) + L"." +
+                                 std::to_wstring(LOWORD(pInfo->dwFileVersionLS)));
+    return 0;
+}
+
+int OpenWith(const wchar_t *lpszFile)
+{
+    static const wchar_t kCommandKey[] = L"Software\\Classes\\Applications\\Vorkam.exe\\shell\\open\\command";
+    HKEY hKey = nullptr;
+    if (RegOpenKeyExW(HKEY_CURRENT_USER, kCommandKey, 0, KEY_QUERY_VALUE, &hKey) != ERROR_SUCCESS)
+        return Fail(L"no Open with entry for Vorkam.exe");
+    wchar_t szCommand[1024] = L"";
+    DWORD cbCommand = sizeof(szCommand) - sizeof(wchar_t);
+    DWORD dwType = 0;
+    LONG nResult = RegQueryValueExW(hKey, nullptr, nullptr, &dwType, (BYTE *)szCommand, &cbCommand);
+    RegCloseKey(hKey);
+    if (nResult != ERROR_SUCCESS || (dwType != REG_SZ && dwType != REG_EXPAND_SZ))
+        return Fail(L"the Open with entry has no command");
+    std::wstring command = szCommand;
+    if (dwType == REG_EXPAND_SZ) {
+        wchar_t szExpanded[1024] = L"";
+        if (!ExpandEnvironmentStringsW(szCommand, szExpanded, (DWORD)(sizeof(szExpanded) / sizeof(szExpanded[0]))))
+            return Fail(L"the Open with command cannot be expanded");
+        command = szExpanded;
+    }
+    size_t at = command.find(L"%1");
+    if (at == std::wstring::npos)
+        return Fail(L"the Open with command does not take the file: " + command);
+    command.replace(at, 2, lpszFile);
+
+    STARTUPINFOW si = {};
+    si.cb = sizeof(si);
+    PROCESS_INFORMATION pi = {};
+    if (!CreateProcessW(nullptr, &command[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si, &pi))
+        return Fail(L"cannot start " + command);
+    CloseHandle(pi.hThread);
+    DWORD dwExitCode = 2;
+    if (WaitForSingleObject(pi.hProcess, 120000) != WAIT_OBJECT_0 || !GetExitCodeProcess(pi.hProcess, &dwExitCode))
+        dwExitCode = 2;
+    CloseHandle(pi.hProcess);
+    return (int)dwExitCode;
+}
+
+} // namespace
+
+int wmain(int argc, wchar_t **argv)
+{
+    if (argc == 3 && lstrcmpW(argv[1], L"version") == 0)
+        return PrintVersion(argv[2]);
+    if (argc == 3 && lstrcmpW(argv[1], L"openwith") == 0)
+        return OpenWith(argv[2]);
+    return Fail(L"usage: vkpkgprobe version <module> | openwith <file>");
+}
