@@ -114,13 +114,7 @@ LPHTMLHELPW GetHtmlHelp()
 {
     static LPHTMLHELPW pfnHtmlHelp = nullptr;
     if (!pfnHtmlHelp) {
-        HMODULE hHelp = LoadLibraryExW(L"hhctrl.ocx", nullptr, LOAD_LIBRARY_SEARCH_SYSTEM32);
-        if (!hHelp) {
-            WCHAR szPath[MAX_PATH];
-            UINT n = GetSystemDirectoryW(szPath, MAX_PATH);
-            if (n && n < MAX_PATH && SUCCEEDED(StringCchCatW(szPath, MAX_PATH, L"\\hhctrl.ocx")))
-                hHelp = LoadLibraryW(szPath);
-        }
+        HMODULE hHelp = LoadSystemLibrary(L"hhctrl.ocx");
         if (hHelp)
             pfnHtmlHelp = (LPHTMLHELPW)(void *)GetProcAddress(hHelp, "HtmlHelpW");
     }

@@ -44,6 +44,10 @@ POINT CenteredPosition(const RECT &rcOwner, int cxDialog, int cyDialog, int cxSc
 // The library's own module handle, set by the entry point.
 extern HINSTANCE hDllInstance;
 
+// Loads a DLL from the system folder only: a copy of the same name planted
+// in the current or the host's folder must not run inside the host.
+HMODULE LoadSystemLibrary(LPCWSTR lpszName);
+
 // The assertion being shown by AdvancedAssert; the e-mail report reads it.
 struct AssertRecord {
     LPCWSTR lpszModule;

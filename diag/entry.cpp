@@ -27,6 +27,21 @@ bool GetExecutablePath(LPWSTR lpszPath)
 
 } // namespace
 
+HMODULE LoadSystemLibrary(LPCWSTR lpszName)
+{
+    // LOAD_LIBRARY_SEARCH_SYSTEM32 is known wherever AddDllDirectory is;
+    // elsewhere the DLL is named by the full path of the system folder.
+    HMODULE hKernel = GetModuleHandleW(L"kernel32.dll");
+    if (hKernel && GetProcAddress(hKernel, "AddDllDirectory"))
+        return LoadLibraryExW(lpszName, nullptr, LOAD_LIBRARY_SEARCH_SYSTEM32);
+    WCHAR szPath[MAX_PATH];
+    UINT n = GetSystemDirectoryW(szPath, MAX_PATH);
+    if (n == 0 || n >= MAX_PATH || FAILED(StringCchCatW(szPath, MAX_PATH, L"\\")) ||
+        FAILED(StringCchCatW(szPath, MAX_PATH, lpszName)))
+        return nullptr;
+    return LoadLibraryW(szPath);
+}
+
 extern "C" BOOL WINAPI DllMain(HINSTANCE hInstance, DWORD, LPVOID)
 {
     // Every notification, thread ones included, only records the handle.

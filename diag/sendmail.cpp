@@ -65,22 +65,6 @@ UINT FailureTextId(ULONG nResult)
     return nResult < ARRAYSIZE(ids) ? ids[nResult] : IDS_MAPI_OTHER_ERROR;
 }
 
-// Mapi32.dll from the system folder only: a copy planted in the current or
-// the host's folder must not run inside the host.
-HMODULE LoadMapi()
-{
-    // LOAD_LIBRARY_SEARCH_SYSTEM32 is known wherever AddDllDirectory is.
-    HMODULE hKernel = GetModuleHandleW(L"kernel32.dll");
-    if (hKernel && GetProcAddress(hKernel, "AddDllDirectory"))
-        return LoadLibraryExA("Mapi32.dll", nullptr, LOAD_LIBRARY_SEARCH_SYSTEM32);
-
-    char szPath[MAX_PATH];
-    UINT n = GetSystemDirectoryA(szPath, MAX_PATH);
-    if (n == 0 || n >= MAX_PATH || FAILED(StringCchCatA(szPath, MAX_PATH, "\\Mapi32.dll")))
-        return nullptr;
-    return LoadLibraryA(szPath);
-}
-
 // The ANSI form of at most cchCut characters of lpszText.
 void CutToAnsi(LPCWSTR lpszText, size_t cchCut, LPSTR lpszAnsi)
 {
@@ -238,7 +222,7 @@ bool SendWithMapi(HMODULE hMapi, HWND hwndParent, LPCWSTR lpszToAddress, LPCWSTR
 extern "C" int __cdecl SendMail(HWND hwndParent, const wchar_t *lpszToAddress, const wchar_t *lpszToName,
                                 const wchar_t *lpszSubject, const wchar_t *lpszBody, const wchar_t *lpszAttachment)
 {
-    HMODULE hMapi = LoadMapi();
+    HMODULE hMapi = LoadSystemLibrary(L"Mapi32.dll");
     if (!hMapi) {
         OutputDebugStringW(L"SendMail: Cannot load Mapi32.dll.");
         return 0;

@@ -104,6 +104,11 @@ void LoadMessageWithName(UINT nId, LPCWSTR lpszInsert, LPWSTR lpszOut, size_t cc
 void InsertArguments(LPCWSTR lpszTemplate, LPWSTR lpszOut, size_t cchOut, LPCWSTR const *rgpszArgs);
 // String nId into lpszOut (cchOut characters); an empty text when missing.
 void LoadStringOrEmpty(UINT nId, LPWSTR lpszOut, size_t cchOut);
+// String nId with lpszName at "%1" in the error box of ShowErrorText.
+void ShowErrorWithName(UINT nId, LPCWSTR lpszName);
+// String nId with lpszName at "%1" in a box captioned with the program's
+// name; returns the button pressed.
+int ShowMessageWithName(HWND hwndOwner, UINT nId, LPCWSTR lpszName, UINT uType);
 
 // ---------------------------------------------------------- status bar --
 
@@ -120,18 +125,60 @@ void SetStatusTextId(UINT nId);       // pane 0, from the string table
 // The settings key under HKEY_CURRENT_USER.
 extern const WCHAR kSettingsKey[]; // "SOFTWARE\\Tavo\\Vorkam\\1.0"
 
+// A value of the settings key: its name, and its default, the value the
+// editor takes while there is no settings key (and for the window's
+// placement, also when one of its values is missing). The value names are
+// those that stored settings already carry; they never change.
+struct Setting {
+    LPCWSTR lpszName;
+    DWORD dwDefault;
+    LPCWSTR lpszDefault = nullptr; // the default of a REG_SZ value
+};
+
+// The settings table: one row per value of the key, shared by the store
+// and every feature that keeps a setting. A new setting is one new row.
+namespace settings {
+constexpr Setting kShowStatus = {L"ShowStatus", TRUE};
+constexpr Setting kShowToolbar = {L"ShowToolbar", TRUE};
+constexpr Setting kWordWrap = {L"WordWrap", FALSE};
+// The window's placement, in screen coordinates.
+constexpr Setting kWindowPosX = {L"nWindowPosX", 20};
+constexpr Setting kWindowPosY = {L"nWindowPosY", 40};
+constexpr Setting kWindowPosDX = {L"nWindowPosDX", 580};
+constexpr Setting kWindowPosDY = {L"nWindowPosDY", 400};
+// The editor font, a LOGFONTW's fields; the defaults are the built-in font.
+constexpr Setting kFontName = {L"FontName", 0, L"Courier New"};
+constexpr Setting kFontItalic = {L"Italic", FALSE};
+constexpr Setting kFontHeight = {L"Height", (DWORD)-14};
+constexpr Setting kFontWeight = {L"Weight", FW_NORMAL};
+constexpr Setting kFontUnderline = {L"Underline", FALSE};
+constexpr Setting kFontCharSet = {L"CharSet", DEFAULT_CHARSET};
+constexpr Setting kFontStrikeOut = {L"StrikeOut", FALSE};
+} // namespace settings
+
 BOOL SettingsKeyExists();
 // Opens the key with KEY_ALL_ACCESS; FALSE when it does not exist.
 BOOL OpenSettingsKey(HKEY *phKey);
 // Creates (or opens) the key, non-volatile, KEY_ALL_ACCESS.
 BOOL CreateSettingsKey(HKEY *phKey);
-BOOL ReadFlagValue(LPCWSTR lpszName);
-BOOL WriteFlagValue(LPCWSTR lpszName, BOOL fValue);
-BOOL ReadDwordValue(LPCWSTR lpszName, DWORD *pdwValue);
+// TRUE only for a REG_DWORD of 1; FALSE when the key or the value is missing.
+BOOL ReadFlagValue(const Setting &setting);
+BOOL WriteFlagValue(const Setting &setting, BOOL fValue);
+// FALSE when the key or the value is missing; a value of another type than
+// REG_DWORD counts as read and leaves *pdwValue as it was.
+BOOL ReadDwordValue(const Setting &setting, DWORD *pdwValue);
+// The stored placement into g_state; FALSE, g_state untouched, when a value
+// is missing or the stored size is 0 by 0.
 BOOL LoadWindowPos();
+// The default placement of the settings table into g_state.
+void SetDefaultWindowPos();
 BOOL SaveWindowPos();
 
-// ----------------------------------------------- files beside the program --
+// ----------------------------------- system DLLs, files beside the program --
+
+// Loads a DLL from the system folder only: a copy of the same name in the
+// program's or the current folder must never be the one that runs.
+HMODULE LoadSystemLibrary(LPCWSTR lpszName);
 
 // The full path of the file lpszFileName in the folder of the program's own
 // module, into lpszOut (cchOut characters). FALSE, with lpszOut empty, when

@@ -10,9 +10,9 @@ void InitEditorState()
 {
     ZeroMemory(&g_state, sizeof(g_state));
     // View options before any setting is read.
-    g_state.bShowStatus = TRUE;
-    g_state.bShowToolbar = TRUE;
-    g_state.bWordWrap = FALSE;
+    g_state.bShowStatus = (BOOL)settings::kShowStatus.dwDefault;
+    g_state.bShowToolbar = (BOOL)settings::kShowToolbar.dwDefault;
+    g_state.bWordWrap = (BOOL)settings::kWordWrap.dwDefault;
     StringCchCopyW(g_state.szFileName, dimof(g_state.szFileName), L"Untitled");
     g_state.nEncoding = ENCODING_ANSI;
     g_state.nLineBreak = BREAK_NONE;

@@ -33,6 +33,7 @@ void ShowErrorText(LPCWSTR lpszText)
 
 void ShowOutOfMemory()
 {
+    // Kept as users know it, misspelling included.
     ShowErrorText(L"Not enougth memory");
 }
 
@@ -43,6 +44,21 @@ void LoadMessageWithName(UINT nId, LPCWSTR lpszInsert, LPWSTR lpszOut, size_t cc
         return;
     LPCWSTR rgpszArgs[1] = {lpszInsert};
     InsertArguments(szTemplate, lpszOut, cchOut, rgpszArgs);
+}
+
+void ShowErrorWithName(UINT nId, LPCWSTR lpszName)
+{
+    // Room for a template of 260 units with a full path at %1.
+    WCHAR szText[520] = L"";
+    LoadMessageWithName(nId, lpszName, szText, dimof(szText));
+    ShowErrorText(szText);
+}
+
+int ShowMessageWithName(HWND hwndOwner, UINT nId, LPCWSTR lpszName, UINT uType)
+{
+    WCHAR szText[520] = L"";
+    LoadMessageWithName(nId, lpszName, szText, dimof(szText));
+    return MessageBoxW(hwndOwner, szText, g_state.szAppName, uType);
 }
 
 namespace {

@@ -1,11 +1,27 @@
-// Paths of the files that ship beside the program (its help file, its
-// licence). They are named by their full path in the program's own folder,
-// taken from the module's file name, never relative to the current folder:
-// a file of the same name in a folder the user happened to open a text from
-// is not ours to open.
+// The files the program finds by its own whereabouts: DLLs from the system
+// folder, and the files that ship beside the program (its help file, its
+// licence), named by their full path in the program's own folder, taken from
+// the module's file name. Neither is looked up in the current folder: a file
+// of the same name in a folder the user happened to open a text from is not
+// ours to load or open.
 #include "base/base.h"
 
 #include <strsafe.h>
+
+HMODULE LoadSystemLibrary(LPCWSTR lpszName)
+{
+    // LOAD_LIBRARY_SEARCH_SYSTEM32 is known wherever AddDllDirectory is;
+    // elsewhere the DLL is named by the full path of the system folder.
+    HMODULE hKernel = GetModuleHandleW(L"kernel32.dll");
+    if (hKernel && GetProcAddress(hKernel, "AddDllDirectory"))
+        return LoadLibraryExW(lpszName, nullptr, LOAD_LIBRARY_SEARCH_SYSTEM32);
+    WCHAR szPath[MAX_PATH];
+    UINT cch = GetSystemDirectoryW(szPath, dimof(szPath));
+    if (cch == 0 || cch >= dimof(szPath) || FAILED(StringCchCatW(szPath, dimof(szPath), L"\\")) ||
+        FAILED(StringCchCatW(szPath, dimof(szPath), lpszName)))
+        return nullptr;
+    return LoadLibraryW(szPath);
+}
 
 BOOL GetPathBesideModule(LPCWSTR lpszFileName, LPWSTR lpszOut, size_t cchOut)
 {

@@ -7,10 +7,9 @@ const WCHAR kSettingsKey[] = L"SOFTWARE\\Tavo\\Vorkam\\1.0";
 
 namespace {
 
-const int kDefaultPosX = 20;
-const int kDefaultPosY = 40;
-const int kDefaultPosDX = 580;
-const int kDefaultPosDY = 400;
+// The placement's four values, in the order of x, y, width and height.
+const Setting *const kWindowPos[4] = {&settings::kWindowPosX, &settings::kWindowPosY, &settings::kWindowPosDX,
+                                      &settings::kWindowPosDY};
 
 BOOL WriteDword(HKEY hKey, LPCWSTR lpszName, DWORD dwValue)
 {
@@ -39,7 +38,7 @@ BOOL SettingsKeyExists()
     return TRUE;
 }
 
-BOOL ReadFlagValue(LPCWSTR lpszName)
+BOOL ReadFlagValue(const Setting &setting)
 {
     HKEY hKey;
     if (!OpenSettingsKey(&hKey))
@@ -47,25 +46,26 @@ BOOL ReadFlagValue(LPCWSTR lpszName)
     DWORD dwType = 0;
     DWORD dwValue = 0;
     DWORD cbValue = sizeof(dwValue);
-    LONG nResult = RegQueryValueExW(hKey, lpszName, nullptr, &dwType, (BYTE *)&dwValue, &cbValue);
+    LONG nResult = RegQueryValueExW(hKey, setting.lpszName, nullptr, &dwType, (BYTE *)&dwValue, &cbValue);
     RegCloseKey(hKey);
     if (nResult != ERROR_SUCCESS)
         return FALSE;
     return dwType == REG_DWORD && dwValue == 1;
 }
 
-BOOL WriteFlagValue(LPCWSTR lpszName, BOOL fValue)
+BOOL WriteFlagValue(const Setting &setting, BOOL fValue)
 {
     HKEY hKey;
     if (!CreateSettingsKey(&hKey))
         return FALSE;
-    BOOL bWritten = WriteDword(hKey, lpszName, fValue ? 1 : 0);
+    BOOL bWritten = WriteDword(hKey, setting.lpszName, fValue ? 1 : 0);
     RegCloseKey(hKey);
     return bWritten;
 }
 
-BOOL ReadDwordValue(LPCWSTR lpszName, DWORD *pdwValue)
+BOOL ReadDwordValue(const Setting &setting, DWORD *pdwValue)
 {
+    LPCWSTR lpszName = setting.lpszName;
     HKEY hKey;
     if (!OpenSettingsKey(&hKey))
         return FALSE;
@@ -95,11 +95,12 @@ BOOL LoadWindowPos()
 {
     // A value of another type than REG_DWORD counts as read but supplies no
     // number; its coordinate then keeps the default.
-    DWORD rgdwPos[4] = {kDefaultPosX, kDefaultPosY, kDefaultPosDX, kDefaultPosDY};
-    static const LPCWSTR rgpszNames[4] = {L"nWindowPosX", L"nWindowPosY", L"nWindowPosDX", L"nWindowPosDY"};
-    for (size_t i = 0; i < dimof(rgpszNames); ++i)
-        if (!ReadDwordValue(rgpszNames[i], &rgdwPos[i]))
+    DWORD rgdwPos[4];
+    for (size_t i = 0; i < dimof(kWindowPos); ++i) {
+        rgdwPos[i] = kWindowPos[i]->dwDefault;
+        if (!ReadDwordValue(*kWindowPos[i], &rgdwPos[i]))
             return FALSE;
+    }
     if (rgdwPos[2] == 0 && rgdwPos[3] == 0)
         return FALSE;
     g_state.nWindowPosX = (int)rgdwPos[0];
@@ -109,24 +110,33 @@ BOOL LoadWindowPos()
     return TRUE;
 }
 
+void SetDefaultWindowPos()
+{
+    g_state.nWindowPosX = (int)settings::kWindowPosX.dwDefault;
+    g_state.nWindowPosY = (int)settings::kWindowPosY.dwDefault;
+    g_state.nWindowPosDX = (int)settings::kWindowPosDX.dwDefault;
+    g_state.nWindowPosDY = (int)settings::kWindowPosDY.dwDefault;
+}
+
 BOOL SaveWindowPos()
 {
     HKEY hKey;
     if (!OpenSettingsKey(&hKey))
         return TRUE;
-    int x = kDefaultPosX, y = kDefaultPosY, dx = kDefaultPosDX, dy = kDefaultPosDY;
+    // A minimized or maximized window stores the default placement.
+    DWORD rgdwPos[4];
+    for (size_t i = 0; i < dimof(kWindowPos); ++i)
+        rgdwPos[i] = kWindowPos[i]->dwDefault;
     HWND hwnd = g_state.hwndMain;
     RECT rc;
     if (!IsIconic(hwnd) && !IsZoomed(hwnd) && GetWindowRect(hwnd, &rc)) {
-        x = rc.left;
-        y = rc.top;
-        dx = rc.right - rc.left;
-        dy = rc.bottom - rc.top;
+        rgdwPos[0] = (DWORD)rc.left;
+        rgdwPos[1] = (DWORD)rc.top;
+        rgdwPos[2] = (DWORD)(rc.right - rc.left);
+        rgdwPos[3] = (DWORD)(rc.bottom - rc.top);
     }
-    WriteDword(hKey, L"nWindowPosX", (DWORD)x);
-    WriteDword(hKey, L"nWindowPosY", (DWORD)y);
-    WriteDword(hKey, L"nWindowPosDX", (DWORD)dx);
-    WriteDword(hKey, L"nWindowPosDY", (DWORD)dy);
+    for (size_t i = 0; i < dimof(kWindowPos); ++i)
+        WriteDword(hKey, kWindowPos[i]->lpszName, rgdwPos[i]);
     RegCloseKey(hKey);
     return TRUE;
 }

@@ -13,6 +13,10 @@
 
 // Sets "<display name> - Vorkam" as the main window's title.
 void UpdateTitle(LPCWSTR lpszPath);
+// Makes the file at lpszPath, just loaded or written, the document's (File
+// commands, command line, drops): its full path, the title, and File > Save
+// writes there.
+void BindDocument(LPCWSTR lpszPath);
 
 // ------------------------------------------------------ load and save --
 

@@ -1,4 +1,5 @@
-// The current document's title: the file's display name in the title bar.
+// The current document's file and title: the path it is bound to and the
+// file's display name in the title bar.
 #include "document/document.h"
 
 #include <commdlg.h>
@@ -32,4 +33,17 @@ void UpdateTitle(LPCWSTR lpszPath)
     HWND hwndMain = GetMainWindow();
     if (hwndMain)
         SetWindowTextW(hwndMain, szTitle);
+}
+
+void BindDocument(LPCWSTR lpszPath)
+{
+    // The full path, so a later Save writes where the file was found even
+    // after a dialog has changed the current folder.
+    WCHAR szFull[MAX_PATH];
+    DWORD cchFull = GetFullPathNameW(lpszPath, dimof(szFull), szFull, nullptr);
+    if (cchFull == 0 || cchFull >= dimof(szFull))
+        StringCchCopyW(szFull, dimof(szFull), lpszPath);
+    StringCchCopyW(g_state.szFileName, dimof(g_state.szFileName), szFull);
+    UpdateTitle(g_state.szFileName);
+    g_state.bHasFile = TRUE;
 }

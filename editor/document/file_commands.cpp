@@ -29,14 +29,6 @@ struct FileCommandScope {
     FileCommandScope &operator=(const FileCommandScope &) = delete;
 };
 
-// The document is now the file at lpszPath, as written or loaded.
-void BindToFile(LPCWSTR lpszPath)
-{
-    StringCchCopyW(g_state.szFileName, dimof(g_state.szFileName), lpszPath);
-    UpdateTitle(g_state.szFileName);
-    g_state.bHasFile = TRUE;
-}
-
 // After a failed save the next File > Save asks for a name again.
 void MarkSaveFailed()
 {
@@ -74,9 +66,8 @@ void OnFirstShow(HWND hwnd)
 
 int PromptSaveChanges()
 {
-    WCHAR szText[520] = L"";
-    LoadMessageWithName(IDS_SAVE_CHANGES, g_state.szFileName, szText, dimof(szText));
-    return MessageBoxW(g_state.hwndMain, szText, g_state.szAppName, MB_YESNOCANCEL | MB_ICONWARNING | MB_APPLMODAL);
+    return ShowMessageWithName(g_state.hwndMain, IDS_SAVE_CHANGES, g_state.szFileName,
+                               MB_YESNOCANCEL | MB_ICONWARNING | MB_APPLMODAL);
 }
 
 BOOL QuerySaveChanges(HWND hwnd)
@@ -127,7 +118,7 @@ void FileOpen(HWND hwnd)
     FileCommandScope scope;
     WCHAR szPath[MAX_PATH];
     if (GetOpenPath(hwnd, szPath) && AskToLetGo(hwnd) && LoadFile(szPath))
-        BindToFile(szPath);
+        BindDocument(szPath);
     SetFocus(g_state.hwndEdit);
 }
 
@@ -138,7 +129,7 @@ BOOL FileSaveAs(HWND hwnd)
     BOOL fSaved = FALSE;
     if (GetSavePath(hwnd, szPath)) {
         if (SaveFile(szPath)) {
-            BindToFile(szPath);
+            BindDocument(szPath);
             SetModified(FALSE);
             fSaved = TRUE;
         } else {

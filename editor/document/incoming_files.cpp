@@ -11,26 +11,10 @@
 
 namespace {
 
-// Binds the document to a file that has just been loaded. The document keeps
-// the full path, so a later Save writes where the file was found even after
-// a dialog has changed the current folder.
-void BindDocument(LPCWSTR lpszName)
-{
-    WCHAR szFull[MAX_PATH];
-    DWORD cchFull = GetFullPathNameW(lpszName, dimof(szFull), szFull, nullptr);
-    if (cchFull == 0 || cchFull >= dimof(szFull))
-        StringCchCopyW(szFull, dimof(szFull), lpszName);
-    StringCchCopyW(g_state.szFileName, dimof(g_state.szFileName), szFull);
-    UpdateTitle(g_state.szFileName);
-    g_state.bHasFile = TRUE;
-}
-
 // A name that does not fit a path is never cut down to another file's name.
 void ShowNameTooLong(LPCWSTR lpszName)
 {
-    WCHAR szText[520] = L"";
-    LoadMessageWithName(IDS_CANNOT_OPEN, lpszName, szText, dimof(szText));
-    ShowErrorText(szText);
+    ShowErrorWithName(IDS_CANNOT_OPEN, lpszName);
 }
 
 // Loads a file the command line named; afterwards the window is repainted
@@ -75,10 +59,8 @@ BOOL FileExists(LPCWSTR lpszName)
 
 int PromptCreateFile(LPCWSTR lpszName)
 {
-    WCHAR szText[520] = L"";
-    LoadMessageWithName(IDS_CREATE_FILE, lpszName, szText, dimof(szText));
     HWND hwndOwner = g_state.hwndMain ? g_state.hwndMain : GetTopWindow(nullptr);
-    return MessageBoxW(hwndOwner, szText, g_state.szAppName, MB_YESNOCANCEL | MB_ICONWARNING | MB_APPLMODAL);
+    return ShowMessageWithName(hwndOwner, IDS_CREATE_FILE, lpszName, MB_YESNOCANCEL | MB_ICONWARNING | MB_APPLMODAL);
 }
 
 void ProcessCommandLine(LPCWSTR lpszCmdLine)

@@ -14,21 +14,11 @@ namespace {
 const WCHAR kLogMark[] = L".LOG";
 const WCHAR kReplacementCharacter = 0xFFFD;
 
-// The error box of a failed load or save, with the path at %1.
-void ShowFileError(UINT nId, LPCWSTR lpszPath)
-{
-    WCHAR szText[520] = L"";
-    LoadMessageWithName(nId, lpszPath, szText, dimof(szText));
-    ShowErrorText(szText);
-}
-
-// A question or notice about the file, captioned with the program's name;
-// returns the button pressed.
+// A question or notice about the file, with its path at %1; returns the
+// button pressed.
 int ShowFileMessage(UINT nId, LPCWSTR lpszPath, UINT uType)
 {
-    WCHAR szText[520] = L"";
-    LoadMessageWithName(nId, lpszPath, szText, dimof(szText));
-    return MessageBoxW(g_state.hwndMain, szText, g_state.szAppName, uType | MB_APPLMODAL);
+    return ShowMessageWithName(g_state.hwndMain, nId, lpszPath, uType | MB_APPLMODAL);
 }
 
 // Reads and decodes the file; *pfRewrites tells whether a save would write
@@ -85,13 +75,13 @@ BOOL LoadIntoEditor(LPCWSTR lpszPath)
     TextFileContent content = {};
     BOOL fRewrites = FALSE;
     if (!ReadFileAt(lpszPath, &content, &fRewrites)) {
-        ShowFileError(IDS_CANNOT_OPEN, lpszPath);
+        ShowErrorWithName(IDS_CANNOT_OPEN, lpszPath);
         return FALSE;
     }
     DWORD nNulls = ReplaceNullCharacters(content.lpszText, content.nCount);
     if (!PutTextIntoControl(content.lpszText, content.nCount)) {
         HeapFree(GetCodecHeap(), 0, content.lpszText);
-        ShowFileError(IDS_CANNOT_OPEN, lpszPath);
+        ShowErrorWithName(IDS_CANNOT_OPEN, lpszPath);
         return FALSE;
     }
 
@@ -138,7 +128,7 @@ BOOL SaveFromEditor(LPCWSTR lpszPath)
     BOOL fOk = pText && WriteTextToPath(lpszPath, g_state.nEncoding, pText, nLength);
     UnlockEditText();
     if (!fOk)
-        ShowFileError(IDS_CANNOT_SAVE, lpszPath);
+        ShowErrorWithName(IDS_CANNOT_SAVE, lpszPath);
     return fOk;
 }
 

@@ -1,16 +1,16 @@
 // Writing a text to a path so that a failed write never destroys the file
 // that is already there.
 //
-// The target is first opened the way the editor has always opened it for a
-// save (for writing, created when missing, kept when present, hidden and
-// system files with their own attribute bits): this decides whether the save
-// may go ahead at all, so a missing folder, a denied access or a file that
-// another program holds without write sharing fail here exactly as before.
-// The new bytes then go to a temporary file in the same folder, and only when
-// every byte of it was written does it take the target's place (ReplaceFileW,
-// which keeps the target's attributes and security). When the folder takes no
-// new file, or the target cannot be replaced (a program holds it open without
-// delete sharing), the text is written over the file itself as before.
+// The target is first opened for writing (created when missing, kept when
+// present, hidden and system files with their own attribute bits): this
+// decides whether the save may go ahead at all, so a missing folder, a denied
+// access or a file that another program holds without write sharing fail
+// here, before anything is written. The new bytes then go to a temporary file
+// in the same folder, and only when every byte of it was written does it take
+// the target's place (ReplaceFileW, which keeps the target's attributes and
+// security). When the folder takes no new file, or the target cannot be
+// replaced (a program holds it open without delete sharing), the text is
+// written over the file itself.
 #include "document/document.h"
 
 #include "base/base.h"
@@ -209,7 +209,7 @@ BOOL WriteTextToPath(LPCWSTR lpszPath, TextEncoding nEncoding, const WCHAR *lpsz
     }
 
     // Taken by another program between the check and the replacement: the
-    // write over the file itself, as a save has always done.
+    // text goes over the file itself.
     hTarget = OpenTargetForSave(lpszPath, &fExisted);
     if (hTarget == INVALID_HANDLE_VALUE || !WriteInPlace(hTarget, nEncoding, lpszText, nLength))
         return FALSE;

@@ -15,8 +15,7 @@
 
 namespace {
 
-const WCHAR kDefaultFaceName[] = L"Courier New";
-const LONG kDefaultHeight = -14;
+const LONG kDefaultHeight = (LONG)settings::kFontHeight.dwDefault;
 
 // Heights, in logical units, that a stored font may have: 0 (the font
 // mapper's default size) or a magnitude from kMinHeight to kMaxHeight.
@@ -36,10 +35,13 @@ void SetDefaultFont(LOGFONTW *plf)
 {
     ZeroMemory(plf, sizeof(*plf));
     plf->lfHeight = kDefaultHeight;
-    plf->lfWeight = FW_NORMAL;
-    plf->lfCharSet = DEFAULT_CHARSET;
+    plf->lfWeight = (LONG)settings::kFontWeight.dwDefault;
+    plf->lfItalic = (BYTE)settings::kFontItalic.dwDefault;
+    plf->lfUnderline = (BYTE)settings::kFontUnderline.dwDefault;
+    plf->lfStrikeOut = (BYTE)settings::kFontStrikeOut.dwDefault;
+    plf->lfCharSet = (BYTE)settings::kFontCharSet.dwDefault;
     plf->lfPitchAndFamily = FF_ROMAN | DEFAULT_PITCH;
-    StringCchCopyW(plf->lfFaceName, dimof(plf->lfFaceName), kDefaultFaceName);
+    StringCchCopyW(plf->lfFaceName, dimof(plf->lfFaceName), settings::kFontName.lpszDefault);
 }
 
 // Makes hFont from *plf, puts it on the edit control and keeps *plf as
@@ -65,9 +67,9 @@ BYTE LowByte(DWORD dwValue)
     return (BYTE)(dwValue & 0xFF);
 }
 
-void WriteFontDword(HKEY hKey, LPCWSTR lpszName, DWORD dwValue)
+void WriteFontDword(HKEY hKey, const Setting &setting, DWORD dwValue)
 {
-    RegSetValueExW(hKey, lpszName, 0, REG_DWORD, (const BYTE *)&dwValue, sizeof(dwValue));
+    RegSetValueExW(hKey, setting.lpszName, 0, REG_DWORD, (const BYTE *)&dwValue, sizeof(dwValue));
 }
 
 } // namespace
@@ -112,12 +114,12 @@ BOOL ReadFontName(HKEY hKey, LPWSTR lpszFace)
 {
     DWORD dwType = 0;
     DWORD cbValue = 0;
-    if (RegQueryValueExW(hKey, L"FontName", nullptr, &dwType, nullptr, &cbValue) != ERROR_SUCCESS)
+    if (RegQueryValueExW(hKey, settings::kFontName.lpszName, nullptr, &dwType, nullptr, &cbValue) != ERROR_SUCCESS)
         return FALSE;
     BYTE *pBuffer = (BYTE *)HeapAlloc(GetProcessHeap(), HEAP_ZERO_MEMORY, cbValue ? cbValue : 1);
     if (!pBuffer)
         return FALSE;
-    BOOL bRead = RegQueryValueExW(hKey, L"FontName", nullptr, &dwType, pBuffer, &cbValue) == ERROR_SUCCESS &&
+    BOOL bRead = RegQueryValueExW(hKey, settings::kFontName.lpszName, nullptr, &dwType, pBuffer, &cbValue) == ERROR_SUCCESS &&
                  FaceNameFromValue(dwType, pBuffer, cbValue, lpszFace, LF_FACESIZE);
     HeapFree(GetProcessHeap(), 0, pBuffer);
     return bRead;
@@ -130,7 +132,7 @@ BOOL WriteFontName(LPCWSTR lpszFaceName)
         return FALSE;
     size_t cch = 0;
     StringCchLengthW(lpszFaceName, LF_FACESIZE * 2, &cch);
-    BOOL bWritten = RegSetValueExW(hKey, L"FontName", 0, REG_SZ, (const BYTE *)lpszFaceName,
+    BOOL bWritten = RegSetValueExW(hKey, settings::kFontName.lpszName, 0, REG_SZ, (const BYTE *)lpszFaceName,
                                    (DWORD)((cch + 1) * sizeof(WCHAR))) == ERROR_SUCCESS;
     RegCloseKey(hKey);
     return bWritten;
@@ -153,12 +155,12 @@ BOOL LoadEditorFont()
     // A missing value, or one of another type than REG_DWORD, leaves its
     // field at 0.
     DWORD dwItalic = 0, dwHeight = 0, dwWeight = 0, dwUnderline = 0, dwCharSet = 0, dwStrikeOut = 0;
-    ReadDwordValue(L"Italic", &dwItalic);
-    ReadDwordValue(L"Height", &dwHeight);
-    ReadDwordValue(L"Weight", &dwWeight);
-    ReadDwordValue(L"Underline", &dwUnderline);
-    ReadDwordValue(L"CharSet", &dwCharSet);
-    ReadDwordValue(L"StrikeOut", &dwStrikeOut);
+    ReadDwordValue(settings::kFontItalic, &dwItalic);
+    ReadDwordValue(settings::kFontHeight, &dwHeight);
+    ReadDwordValue(settings::kFontWeight, &dwWeight);
+    ReadDwordValue(settings::kFontUnderline, &dwUnderline);
+    ReadDwordValue(settings::kFontCharSet, &dwCharSet);
+    ReadDwordValue(settings::kFontStrikeOut, &dwStrikeOut);
     lf.lfItalic = LowByte(dwItalic);
     lf.lfHeight = (LONG)dwHeight;
     lf.lfWeight = (LONG)dwWeight;
@@ -203,11 +205,11 @@ void SaveEditorFont()
     HKEY hKey;
     if (!OpenSettingsKey(&hKey))
         return;
-    WriteFontDword(hKey, L"Italic", lf.lfItalic);
-    WriteFontDword(hKey, L"Height", (DWORD)lf.lfHeight);
-    WriteFontDword(hKey, L"Weight", (DWORD)lf.lfWeight);
-    WriteFontDword(hKey, L"Underline", lf.lfUnderline);
-    WriteFontDword(hKey, L"CharSet", lf.lfCharSet);
-    WriteFontDword(hKey, L"StrikeOut", lf.lfStrikeOut);
+    WriteFontDword(hKey, settings::kFontItalic, lf.lfItalic);
+    WriteFontDword(hKey, settings::kFontHeight, (DWORD)lf.lfHeight);
+    WriteFontDword(hKey, settings::kFontWeight, (DWORD)lf.lfWeight);
+    WriteFontDword(hKey, settings::kFontUnderline, lf.lfUnderline);
+    WriteFontDword(hKey, settings::kFontCharSet, lf.lfCharSet);
+    WriteFontDword(hKey, settings::kFontStrikeOut, lf.lfStrikeOut);
     RegCloseKey(hKey);
 }

@@ -52,6 +52,11 @@
 #define IDC_ENCODING_LABEL 259
 #define IDC_ENCODING_LIST 257
 
+// Go to line
+#define IDD_GOTO 113
+#define IDC_GOTO_LINE 1025
+#define IDC_GOTO_TOTAL 1026
+
 // Strings
 #define IDS_SAVED 4
 #define IDS_CANNOT_OPEN 7
@@ -66,6 +71,7 @@
 #define IDS_ENCODING_UNICODE_BE 19
 #define IDS_ENCODING_UTF8 20
 #define IDS_MODIFIED 22
+#define IDS_NOT_FOUND 23
 #define IDS_STYLE_WINDOWS 27
 #define IDS_STYLE_UNIX 28
 #define IDS_STYLE_MAC 29
@@ -82,6 +88,8 @@
 #define IDS_LICENCE_TIP 105
 #define IDS_LINE 912
 #define IDS_COLUMN 913
+#define IDS_TOTAL_LINES 914
+#define IDS_INVALID_LINE 915
 #define IDS_NEW_FILE 916
 
 // Tooltip texts of the toolbar's commands

@@ -22,8 +22,8 @@ void OnViewWordWrap(HWND hwnd)
     UpdateViewChecks(hwnd);
 }
 
-// Commands whose handlers are not built yet (Page Setup, Print, Find, Find
-// Next, Replace, Go to) have no row and do nothing, like an unknown identifier.
+// Commands whose handlers are not built yet (Page Setup, Print) have no row
+// and do nothing, like an unknown identifier.
 const Command kCommands[] = {
     {IDM_FILE_NEW, FileNew},
     {IDM_FILE_OPEN, FileOpen},
@@ -37,6 +37,10 @@ const Command kCommands[] = {
     {IDM_EDIT_DELETE, [](HWND) { OnEditDelete(); }},
     {IDM_EDIT_SELECTALL, [](HWND) { OnEditSelectAll(); }},
     {IDM_EDIT_TIMEDATE, [](HWND) { OnEditTimeDate(); }},
+    {IDM_SEARCH_FIND, [](HWND) { ShowFindDialog(1); }},
+    {IDM_SEARCH_FINDNEXT, [](HWND) { FindNext(); }},
+    {IDM_SEARCH_REPLACE, [](HWND) { ShowFindDialog(0); }},
+    {IDM_SEARCH_GOTO, GoToLine},
     {IDM_VIEW_WORDWRAP, OnViewWordWrap},
     {IDM_VIEW_TOOLBAR, ToggleToolbar},
     {IDM_VIEW_STATUSBAR, ToggleStatusBar},

@@ -27,14 +27,7 @@ PFNHTMLHELPW GetHtmlHelp()
     if (fTried)
         return pfnHtmlHelp;
     fTried = TRUE;
-    HMODULE hHelp = LoadLibraryExW(L"hhctrl.ocx", nullptr, LOAD_LIBRARY_SEARCH_SYSTEM32);
-    if (!hHelp) {
-        // Systems without the search flag: the full path of the system folder.
-        WCHAR szPath[MAX_PATH];
-        UINT cch = GetSystemDirectoryW(szPath, dimof(szPath));
-        if (cch && cch < dimof(szPath) && SUCCEEDED(StringCchCatW(szPath, dimof(szPath), L"\\hhctrl.ocx")))
-            hHelp = LoadLibraryW(szPath);
-    }
+    HMODULE hHelp = LoadSystemLibrary(L"hhctrl.ocx");
     if (hHelp)
         pfnHtmlHelp = (PFNHTMLHELPW)(void *)GetProcAddress(hHelp, "HtmlHelpW");
     return pfnHtmlHelp;
@@ -52,8 +45,8 @@ BOOL GetHelpTopicPath(LPWSTR lpszOut, size_t cchOut)
 
 void ShowHelpTopics(HWND hwnd)
 {
-    // Like the Help Topics command always did, a missing help file shows
-    // nothing.
+    // A missing help file or help control shows nothing: there is no help
+    // to offer, and no box about it either.
     WCHAR szTopic[MAX_PATH + 32];
     PFNHTMLHELPW pfnHtmlHelp = GetHtmlHelp();
     if (pfnHtmlHelp && GetHelpTopicPath(szTopic, dimof(szTopic)))

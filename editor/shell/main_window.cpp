@@ -42,9 +42,9 @@ void OnClose(HWND hwnd)
 
 void OnDestroy()
 {
-    WriteFlagValue(L"ShowStatus", g_state.bShowStatus);
-    WriteFlagValue(L"ShowToolbar", g_state.bShowToolbar);
-    WriteFlagValue(L"WordWrap", g_state.bWordWrap);
+    WriteFlagValue(settings::kShowStatus, g_state.bShowStatus);
+    WriteFlagValue(settings::kShowToolbar, g_state.bShowToolbar);
+    WriteFlagValue(settings::kWordWrap, g_state.bWordWrap);
     SaveWindowPos();
     if (g_state.hFont) {
         DeleteObject(g_state.hFont);
@@ -72,6 +72,7 @@ void OnEditNotify(WORD nCode, HWND hwndControl)
         ShowOutOfMemory();
         break;
     case EN_MAXTEXT:
+        // Text and caption kept as users know them.
         MessageBoxW(g_state.hwndMain, L"Here EN_MAXTEXT send message", L"Vorkam 1.0.3 BUG!!", MB_OK);
         break;
     }
@@ -102,18 +103,14 @@ void OnCreate(HWND hwnd)
     g_state.hwndStatus = CreateStatusBar(hwnd);
     g_state.hwndToolbar = CreateToolbar(hwnd);
     if (SettingsKeyExists()) {
-        g_state.bShowStatus = ReadFlagValue(L"ShowStatus");
-        g_state.bShowToolbar = ReadFlagValue(L"ShowToolbar");
-        g_state.bWordWrap = ReadFlagValue(L"WordWrap");
+        g_state.bShowStatus = ReadFlagValue(settings::kShowStatus);
+        g_state.bShowToolbar = ReadFlagValue(settings::kShowToolbar);
+        g_state.bWordWrap = ReadFlagValue(settings::kWordWrap);
     }
     ApplyViewSettings(hwnd);
     CreateEditControl(hwnd);
-    if (!LoadWindowPos()) {
-        g_state.nWindowPosX = 20;
-        g_state.nWindowPosY = 40;
-        g_state.nWindowPosDX = 580;
-        g_state.nWindowPosDY = 400;
-    }
+    if (!LoadWindowPos())
+        SetDefaultWindowPos();
     KeepPlacementReachable();
     MoveWindow(hwnd, g_state.nWindowPosX, g_state.nWindowPosY, g_state.nWindowPosDX, g_state.nWindowPosDY, TRUE);
     g_state.uFindReplaceMsg = RegisterWindowMessageW(L"commdlg_FindReplace");
@@ -156,9 +153,9 @@ void LayoutChildren(HWND hwnd)
 
 LRESULT CALLBACK MainWndProc(HWND hwnd, UINT uMsg, WPARAM wParam, LPARAM lParam)
 {
-    // The Find and Replace dialogs report here; there are none yet.
+    // The Find and Replace dialogs report here, before anything else.
     if (g_state.uFindReplaceMsg && uMsg == g_state.uFindReplaceMsg)
-        return 0;
+        return OnFindReplaceMessage((LPFINDREPLACEW)lParam);
     switch (uMsg) {
     case WM_CREATE: OnCreate(hwnd); return 0;
     case WM_DESTROY: OnDestroy(); return 0;

@@ -4,10 +4,12 @@
 // monitor's work area.
 #include "shell/shell.h"
 
+#include "base/base.h"
+
 namespace {
 
-const int kDefaultWidth = 580;
-const int kDefaultHeight = 400;
+const int kDefaultWidth = (int)settings::kWindowPosDX.dwDefault;
+const int kDefaultHeight = (int)settings::kWindowPosDY.dwDefault;
 // Of the caption bar, this much of its width must lie on the work area.
 const long long kReachableWidth = 100;
 

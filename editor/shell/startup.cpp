@@ -33,6 +33,7 @@ BOOL CheckWindowsVersion()
     osvi.dwOSVersionInfoSize = sizeof(osvi); // 276
     if (GetVersionExW(&osvi) && osvi.dwPlatformId == VER_PLATFORM_WIN32_NT)
         return TRUE;
+    // Kept as users know it, misspelling included.
     MessageBoxW(GetTopWindow(nullptr), L"Cannot run UNICODE build ander Windows 9x", L"Vorkam", MB_ICONERROR | MB_OK);
     return FALSE;
 }
@@ -63,7 +64,8 @@ BOOL CreateMainWindow(LPWSTR lpCmdLine, int nCmdShow)
 {
     StringCchCopyW(g_state.szAppName, dimof(g_state.szAppName), L"Vorkam");
     // WM_CREATE and the first WM_SHOWWINDOW arrive inside this call, while
-    // hwndMain is still null.
+    // hwndMain is still null. "Start demo" is the window's first title, kept
+    // as users and their scripts know it; the document's title replaces it.
     g_state.hwndMain = CreateWindowExW(0, kClassName, L"Start demo",
                                        WS_OVERLAPPEDWINDOW | WS_VISIBLE | WS_CLIPSIBLINGS | WS_CLIPCHILDREN,
                                        CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, nullptr, nullptr,

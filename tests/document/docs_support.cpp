@@ -38,27 +38,6 @@ const int kFileNameField = 1148;
 namespace {
 
 fixture::PrivateRegistry *g_pRegistry = nullptr;
-const wchar_t kClassName[] = L"VorkamWndClass";
-
-void PumpUntilGone(DWORD dwMilliseconds)
-{
-    DWORD dwStart = GetTickCount();
-    while (GetTickCount() - dwStart < dwMilliseconds) {
-        MSG msg;
-        bool fQuit = false;
-        while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
-            if (msg.message == WM_QUIT) {
-                fQuit = true;
-                continue;
-            }
-            TranslateMessage(&msg);
-            DispatchMessageW(&msg);
-        }
-        if (fQuit || !IsWindow(g_state.hwndMain))
-            return;
-        MsgWaitForMultipleObjects(0, nullptr, FALSE, 10, QS_ALLINPUT);
-    }
-}
 
 } // namespace
 
@@ -68,11 +47,7 @@ bool StartEditor(const wchar_t *lpszCmdLine)
         g_pRegistry = new fixture::PrivateRegistry();
     if (!g_pRegistry->Ok())
         return false;
-    InitEditorState();
-    if (!RegisterMainWindowClass(GetModuleHandleW(nullptr)))
-        return false;
-    std::wstring line = lpszCmdLine ? lpszCmdLine : L"";
-    if (!CreateMainWindow(&line[0], SW_SHOWNORMAL))
+    if (!fixture::OpenEditor(lpszCmdLine))
         return false;
     driver::PumpMessages(0);
     return true;
@@ -80,41 +55,24 @@ bool StartEditor(const wchar_t *lpszCmdLine)
 
 void StopEditor()
 {
-    if (g_state.hwndMain && IsWindow(g_state.hwndMain)) {
-        if (g_state.hwndEdit)
-            SendMessageW(g_state.hwndEdit, EM_SETMODIFY, FALSE, 0);
-        SendMessageW(g_state.hwndMain, WM_CLOSE, 0, 0);
-        PumpUntilGone(5000);
-        if (IsWindow(g_state.hwndMain))
-            DestroyWindow(g_state.hwndMain);
-    }
-    UnregisterClassW(kClassName, GetModuleHandleW(nullptr));
+    fixture::CloseEditorWindow(nullptr, nullptr);
     delete g_pRegistry;
     g_pRegistry = nullptr;
 }
 
 std::wstring EditText()
 {
-    int n = GetWindowTextLengthW(g_state.hwndEdit);
-    std::wstring text(n + 1, L'\0');
-    n = GetWindowTextW(g_state.hwndEdit, &text[0], n + 1);
-    text.resize(n);
-    return text;
+    return fixture::WindowText(g_state.hwndEdit);
 }
 
 std::wstring StatusText()
 {
-    wchar_t szText[256] = L"";
-    if ((LOWORD(SendMessageW(g_state.hwndStatus, SB_GETTEXTLENGTHW, 0, 0))) < dimof(szText))
-        SendMessageW(g_state.hwndStatus, SB_GETTEXTW, 0, (LPARAM)szText);
-    return szText;
+    return fixture::StatusPaneText(0);
 }
 
 std::wstring Title()
 {
-    wchar_t szTitle[512] = L"";
-    GetWindowTextW(g_state.hwndMain, szTitle, dimof(szTitle));
-    return szTitle;
+    return fixture::WindowText(g_state.hwndMain);
 }
 
 bool Modified()

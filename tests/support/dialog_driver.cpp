@@ -3,8 +3,6 @@
 
 namespace driver {
 
-namespace {
-
 std::wstring WindowText(HWND hwnd)
 {
     int n = GetWindowTextLengthW(hwnd);
@@ -13,6 +11,8 @@ std::wstring WindowText(HWND hwnd)
     text.resize(n > 0 ? n : 0);
     return text;
 }
+
+namespace {
 
 std::wstring ClassName(HWND hwnd)
 {
@@ -241,6 +241,24 @@ std::vector<DialogInfo> DialogAnswerer::Finish()
                 PumpMessages(10);
             else
                 Sleep(10);
+        }
+        CloseHandle(m_hThread);
+        m_hThread = nullptr;
+    }
+    return m_seen;
+}
+
+std::vector<DialogInfo> DialogAnswerer::Stop()
+{
+    if (m_hThread) {
+        InterlockedExchange(&m_nNext, (LONG)m_steps.size());
+        // The helper may be reading a window of the calling thread (a
+        // caption): keep its messages going until the helper is done.
+        while (WaitForSingleObject(m_hThread, 0) == WAIT_TIMEOUT) {
+            if (GetCurrentThreadId() == m_dwThreadId)
+                PumpMessages(5);
+            else
+                Sleep(5);
         }
         CloseHandle(m_hThread);
         m_hThread = nullptr;

@@ -67,6 +67,11 @@ public:
     // seen. A step whose dialog never came is missing from the result.
     std::vector<DialogInfo> Finish();
 
+    // Stops waiting for the dialogs still scripted and returns what was
+    // seen: for a test that has already run the code under test and does
+    // not know how many of the scripted dialogs came.
+    std::vector<DialogInfo> Stop();
+
     // True while no step is left.
     bool Done() const;
 
@@ -92,5 +97,8 @@ std::vector<HWND> ThreadWindows(DWORD dwThreadId = GetCurrentThreadId());
 
 // Pumps the calling thread's messages for the given time.
 void PumpMessages(DWORD dwMilliseconds);
+
+// Text of any window (WM_GETTEXT).
+std::wstring WindowText(HWND hwnd);
 
 } // namespace driver

@@ -53,15 +53,6 @@ PrivateRegistry::~PrivateRegistry()
     RegDeleteKeyW(HKEY_CURRENT_USER, kTestKeyRoot); // fails while other tests use it
 }
 
-std::wstring WindowText(HWND hwnd)
-{
-    int n = GetWindowTextLengthW(hwnd);
-    std::wstring text(n + 1, L'\0');
-    n = GetWindowTextW(hwnd, &text[0], n + 1);
-    text.resize(n > 0 ? n : 0);
-    return text;
-}
-
 void WriteSettingDword(const wchar_t *lpszName, DWORD dwValue)
 {
     HKEY hKey = OpenSettings(true);
@@ -87,6 +78,63 @@ bool ReadSettingDword(const wchar_t *lpszName, DWORD *pdwValue)
     LONG nResult = RegQueryValueExW(hKey, lpszName, nullptr, &dwType, (BYTE *)pdwValue, &cb);
     RegCloseKey(hKey);
     return nResult == ERROR_SUCCESS && dwType == REG_DWORD;
+}
+
+std::wstring StatusPaneText(int nPane)
+{
+    HWND hwndStatus = g_state.hwndStatus;
+    if (!hwndStatus)
+        return L"";
+    LRESULT nLength = LOWORD(SendMessageW(hwndStatus, SB_GETTEXTLENGTHW, nPane, 0));
+    std::wstring text(nLength + 1, L'\0');
+    SendMessageW(hwndStatus, SB_GETTEXTW, nPane, (LPARAM)&text[0]);
+    text.resize(nLength);
+    return text;
+}
+
+bool OpenEditor(const wchar_t *lpszCmdLine)
+{
+    InitEditorState();
+    if (!RegisterMainWindowClass(GetModuleHandleW(nullptr)))
+        return false;
+    std::wstring line = lpszCmdLine ? lpszCmdLine : L"";
+    return CreateMainWindow(&line[0], SW_SHOWNORMAL) != FALSE;
+}
+
+bool CloseEditorWindow(HACCEL hAccel, WPARAM *pnQuitCode)
+{
+    bool bQuit = false;
+    HWND hwndMain = g_state.hwndMain;
+    if (hwndMain && IsWindow(hwndMain)) {
+        if (g_state.hwndEdit)
+            SendMessageW(g_state.hwndEdit, EM_SETMODIFY, FALSE, 0);
+        SendMessageW(hwndMain, WM_CLOSE, 0, 0);
+        DWORD dwStart = GetTickCount();
+        while (GetTickCount() - dwStart < 5000) {
+            // Each round empties the queue, so the WM_QUIT that the
+            // destroyed window posts has arrived once the window is gone.
+            MSG msg;
+            while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
+                if (msg.message == WM_QUIT) {
+                    bQuit = true;
+                    if (pnQuitCode)
+                        *pnQuitCode = msg.wParam;
+                    continue;
+                }
+                if (PreTranslateEditorMessage(hAccel, &msg))
+                    continue;
+                TranslateMessage(&msg);
+                DispatchMessageW(&msg);
+            }
+            if (bQuit || !IsWindow(hwndMain))
+                break;
+            MsgWaitForMultipleObjects(0, nullptr, FALSE, 10, QS_ALLINPUT);
+        }
+        if (IsWindow(hwndMain))
+            DestroyWindow(hwndMain);
+    }
+    UnregisterClassW(kClassName, GetModuleHandleW(nullptr));
+    return bQuit;
 }
 
 bool SettingExists(const wchar_t *lpszName)
@@ -124,12 +172,9 @@ void MainWindowTest::TearDown()
 
 void MainWindowTest::StartEditor()
 {
-    InitEditorState();
     m_bQuit = false;
     m_nQuitCode = ~(WPARAM)0;
-    ASSERT_TRUE(RegisterMainWindowClass(GetModuleHandleW(nullptr)));
-    wchar_t szEmpty[] = L"";
-    ASSERT_TRUE(CreateMainWindow(szEmpty, SW_SHOWNORMAL));
+    ASSERT_TRUE(OpenEditor(L""));
     m_hwndMain = g_state.hwndMain;
     // Tests that need the keyboard focus run one at a time (SERIAL); for them
     // the new window must also be the foreground window.
@@ -143,16 +188,7 @@ void MainWindowTest::CloseEditor()
 {
     if (!m_hwndMain || !IsWindow(m_hwndMain))
         return;
-    if (g_state.hwndEdit)
-        SendMessageW(g_state.hwndEdit, EM_SETMODIFY, FALSE, 0);
-    SendMessageW(m_hwndMain, WM_CLOSE, 0, 0);
-    DWORD dwStart = GetTickCount();
-    while (!m_bQuit && GetTickCount() - dwStart < 5000) {
-        Pump();
-        if (!m_bQuit)
-            MsgWaitForMultipleObjects(0, nullptr, FALSE, 10, QS_ALLINPUT);
-    }
-    UnregisterClassW(kClassName, GetModuleHandleW(nullptr));
+    m_bQuit = CloseEditorWindow(m_hAccel, &m_nQuitCode);
 }
 
 void MainWindowTest::RestartEditor()
@@ -262,14 +298,7 @@ bool MainWindowTest::IsModified() const
 
 std::wstring MainWindowTest::StatusText(int nPane) const
 {
-    HWND hwndStatus = g_state.hwndStatus;
-    if (!hwndStatus)
-        return L"";
-    LRESULT nLength = LOWORD(SendMessageW(hwndStatus, SB_GETTEXTLENGTHW, nPane, 0));
-    std::wstring text(nLength + 1, L'\0');
-    SendMessageW(hwndStatus, SB_GETTEXTW, nPane, (LPARAM)&text[0]);
-    text.resize(nLength);
-    return text;
+    return StatusPaneText(nPane);
 }
 
 } // namespace fixture

@@ -1,6 +1,8 @@
 // The editor's real main window inside a test process.
 //
-// MainWindowTest creates the main window exactly as start-up does (class
+// OpenEditor and CloseEditorWindow start and end the editor as start-up and
+// the user's close do; every test of the real main window goes through them,
+// the document tests' helpers included. MainWindowTest creates the main window exactly as start-up does (class
 // registration, CreateMainWindow with an empty command line, accelerator
 // table 108) on the test's thread, with HKEY_CURRENT_USER of the process
 // pointed at a fresh key of its own, so that every test starts from "no
@@ -14,6 +16,8 @@
 #include <string>
 
 #include <gtest/gtest.h>
+
+#include "dialog_driver.h"
 
 namespace fixture {
 
@@ -35,8 +39,21 @@ private:
     std::wstring m_path;
 };
 
-// Text of any window (WM_GETTEXT).
-std::wstring WindowText(HWND hwnd);
+// Text of any window (WM_GETTEXT), the dialog driver's.
+using driver::WindowText;
+// Text of a pane of the editor's status bar; empty without a status bar.
+std::wstring StatusPaneText(int nPane);
+
+// Creates the main window as start-up does: the editor's state, its window
+// class, CreateMainWindow with this command line. False when start-up fails.
+bool OpenEditor(const wchar_t *lpszCmdLine);
+// Closes the main window the way the user's close does (WM_CLOSE, after the
+// document's modified flag has been cleared so nothing is asked), running
+// the editor's message loop with hAccel until WM_QUIT has arrived or the
+// window is gone (5 s at most); destroys a window that is still there and
+// unregisters the class. True when WM_QUIT arrived, its code in *pnQuitCode
+// when that is not null.
+bool CloseEditorWindow(HACCEL hAccel, WPARAM *pnQuitCode);
 
 // The editor's settings key under the (private) HKEY_CURRENT_USER.
 void WriteSettingDword(const wchar_t *lpszName, DWORD dwValue);
