@@ -78,8 +78,8 @@ BOOL SelectionMatches(LPCWSTR lpszFind, BOOL bMatchCase);
 void ShowNotFound(LPCWSTR lpszFind);
 // Replace All from the selection down. bStepwise replaces hit by hit (one
 // EM_REPLACESEL and one search each); otherwise the hits are gathered in one
-// pass and replaced by one undoable replacement, with the same final text,
-// selection and modified state.
+// pass and the span they cover is replaced at once, one undo step, with the
+// same final text, selection and modified state.
 void ReplaceAllText(LPCWSTR lpszFind, LPCWSTR lpszReplace, BOOL bMatchCase, BOOL bStepwise);
 
 // ------------------------------------------------------------ go to line --

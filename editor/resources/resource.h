@@ -40,6 +40,10 @@
 #define IDM_VIEW_STATUSBAR 11842
 #define IDM_VIEW_TOOLBAR 11843
 
+// The "Printing..." dialog of a running print job
+#define IDD_PRINTING 107
+#define IDC_PRINTING_TEXT 20
+
 // About box
 #define IDD_ABOUT 101
 #define IDC_ABOUT_LICENCE 1001

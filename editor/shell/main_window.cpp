@@ -12,6 +12,7 @@
 #include "base/base.h"
 #include "editing/editing.h"
 #include "document/document.h"
+#include "printing/printing.h"
 #include "resource.h"
 
 namespace {
@@ -119,7 +120,7 @@ void OnCreate(HWND hwnd)
     g_state.nEncoding = ENCODING_ANSI;
     g_state.nLineBreak = BREAK_NONE;
     InitEditorFont();
-    SetRect(&g_state.rtMargin, 2500, 2000, 2500, 2000);
+    InitPageMargins();
 }
 
 void LayoutChildren(HWND hwnd)
