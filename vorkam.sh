@@ -33,6 +33,8 @@ JOBS=$(nproc 2>/dev/null || echo 2)
 PACKAGES_BUILD=(cmake make g++-mingw-w64-i686-posix g++-mingw-w64-x86-64-posix mingw-w64-tools
                 binutils-mingw-w64-i686 binutils-mingw-w64-x86-64 googletest fp-utils nsis)
 PACKAGES_RUN=(wine wine32:i386 wine64 xvfb x11-utils x11-xserver-utils xdotool imagemagick fonts-wine fonts-liberation libchm-bin unzip)
+# The print tests print for real (libcups2:i386 lets 32-bit Wine see printers).
+PACKAGES_PRINT=(cups cups-bsd printer-driver-cups-pdf libcups2:i386 ghostscript poppler-utils)
 
 log() { printf '[vorkam] %s\n' "$*" >&2; }
 die() { printf '[vorkam] error: %s\n' "$*" >&2; exit 1; }
@@ -123,6 +125,7 @@ on_exit() {
     end_prefixes
     stop_services
     end_prefix_leftovers
+    stop_cups
     exit $rc
 }
 trap on_exit EXIT
@@ -285,6 +288,112 @@ stop_wine_session() {
     end_prefix_leftovers
 }
 
+# ---------------------------------------------------------------- printing --
+
+# The print tests print to the cups-pdf queue PRINT_QUEUE, made the default
+# printer, whose PDFs land in PRINT_OUT (exported as VORKAM_PRINT_OUT). CUPS is
+# machine-wide and several test runs may use it at once: each run holds a
+# shared lock on CUPS_LOCK while it prints; a run starts cupsd (one run at a
+# time) only when no scheduler is running, and stops the one it started by its
+# PID once no other run holds the lock. Every job's file name
+# carries its job number (cups-pdf Label 1), so jobs of the same document name
+# never overwrite each other; cups-pdf writes each PDF's text beside it, and
+# the tests find their own printout by that text.
+PRINT_QUEUE=PDF
+PRINT_OUT=/var/spool/cups-pdf/vorkam
+PRINT_TEXT_SCRIPT=/usr/local/lib/vorkam/pdf_text.sh
+CUPS_LOCK=/tmp/vorkam-cups.lock
+CUPS_HOLDER=""
+CUPSD_PID=""
+
+cups_running() { lpstat -r 2>/dev/null | grep -qx 'scheduler is running'; }
+
+set_cups_pdf_option() { # key value
+    local conf=/etc/cups/cups-pdf.conf
+    if grep -q "^$1 " "$conf"; then
+        grep -qx "$1 $2" "$conf" || sed -i "s|^$1 .*|$1 $2|" "$conf"
+    else
+        printf '%s %s\n' "$1" "$2" >>"$conf"
+    fi
+}
+
+# Output folder and job labels of cups-pdf; the same values every time.
+configure_cups_pdf() {
+    [ -f /etc/cups/cups-pdf.conf ] || die "/etc/cups/cups-pdf.conf is missing (package printer-driver-cups-pdf)"
+    mkdir -p "$PRINT_OUT"
+    chmod 1777 "$PRINT_OUT"
+    set_cups_pdf_option Out "$PRINT_OUT"
+    set_cups_pdf_option Label 1
+    # The text of each PDF beside it, for the tests under Wine to read.
+    install -D -m 755 "$ROOT/tests/printing/pdf_text.sh" "$PRINT_TEXT_SCRIPT"
+    set_cups_pdf_option PostProcessing "$PRINT_TEXT_SCRIPT"
+    # Printouts of runs that ended before collecting them.
+    find "$PRINT_OUT" -type f -mmin +120 -delete 2>/dev/null || true
+}
+
+# The queue, made once; enabled, accepting and the default on every run.
+make_print_queue() {
+    if ! lpstat -p "$PRINT_QUEUE" >/dev/null 2>&1; then
+        # (lpadmin warns that printer drivers are deprecated: said once, not kept)
+        lpadmin -p "$PRINT_QUEUE" -E -v cups-pdf:/ -m lsb/usr/cups-pdf/CUPS-PDF_noopt.ppd 2>/dev/null ||
+            die "cannot create the print queue $PRINT_QUEUE"
+    fi
+    cupsenable "$PRINT_QUEUE"
+    cupsaccept "$PRINT_QUEUE"
+    lpadmin -d "$PRINT_QUEUE" >/dev/null
+}
+
+# Call before the Wine session starts: Wine reads the printers when a
+# process starts. No lock is held on a descriptor that the run's other
+# children (Wine's services, cupsd) could inherit: the run's shared lock is
+# held by a flock process of its own, which ends with this script at the
+# latest; the start itself is serialised by a second lock.
+start_cups() {
+    eval "flock -s -o '$CUPS_LOCK' tail --pid=$$ -f /dev/null >/dev/null 2>&1 </dev/null &"
+    CUPS_HOLDER=$!
+    # The holder runs tail once it holds the lock (a run stopping its
+    # scheduler may hold the lock for a moment).
+    for _ in $(seq 1 300); do pgrep -P "$CUPS_HOLDER" >/dev/null && break; sleep 0.1; done
+    pgrep -P "$CUPS_HOLDER" >/dev/null || die "no shared lock on $CUPS_LOCK"
+    local fd
+    exec {fd}>>"$CUPS_LOCK.start"
+    flock -x "$fd"
+    configure_cups_pdf
+    if ! cups_running; then
+        # (without WINEPREFIX: the clean-up of a prefix ends what names it)
+        eval "setsid env -u WINEPREFIX /usr/sbin/cupsd -f >/dev/null 2>&1 </dev/null $fd>&- &"
+        CUPSD_PID=$!
+        for _ in $(seq 1 100); do cups_running && break; sleep 0.1; done
+        cups_running || die "cupsd did not start"
+        log "cupsd started (PID $CUPSD_PID)"
+    else
+        log "using the cupsd that is already running"
+    fi
+    make_print_queue
+    exec {fd}>&-
+    export VORKAM_PRINT_OUT=$PRINT_OUT VORKAM_PRINT_QUEUE=$PRINT_QUEUE
+}
+
+stop_cups() {
+    [ -n "$CUPS_HOLDER" ] || return 0
+    local tail_pid
+    tail_pid=$(pgrep -P "$CUPS_HOLDER" || true)
+    kill "$CUPS_HOLDER" ${tail_pid:+"$tail_pid"} 2>/dev/null || true
+    wait "$CUPS_HOLDER" 2>/dev/null || true
+    CUPS_HOLDER=""
+    [ -n "$CUPSD_PID" ] || return 0
+    local pid=$CUPSD_PID stop rc=0
+    CUPSD_PID=""
+    stop="kill $pid 2>/dev/null; for i in \$(seq 1 50); do kill -0 $pid 2>/dev/null || exit 0; sleep 0.1; done; kill -9 $pid 2>/dev/null; exit 0"
+    flock -x -n -E 75 -o "$CUPS_LOCK" bash -c "$stop" || rc=$?
+    if [ $rc -eq 75 ]; then
+        # Other runs still print through it: a waiter stops it by its PID
+        # once the last of them lets go of the lock.
+        log "cupsd (PID $pid) is in use by another run; it stops when that run ends"
+        setsid flock -x -o "$CUPS_LOCK" bash -c "$stop" >/dev/null 2>&1 </dev/null &
+    fi
+}
+
 # -------------------------------------------------------------------- test --
 
 # Runs ctest; tests that fail are run once more, alone. Wine now and then
@@ -305,7 +414,7 @@ run_ctest() { # dir [ctest args...]
 }
 
 cmd_test() {
-    ensure_packages "${PACKAGES_BUILD[@]}" "${PACKAGES_RUN[@]}"
+    ensure_packages "${PACKAGES_BUILD[@]}" "${PACKAGES_RUN[@]}" "${PACKAGES_PRINT[@]}"
     local started
     started=$(date +%s)
     log "building 32-bit"
@@ -317,6 +426,7 @@ cmd_test() {
     make_prefix "$PREFIX64" win64
 
     local rc=0
+    start_cups
     start_xvfb
     log "32-bit tests"
     start_wine_session "$PREFIX32" "$BUILD32/bin/vkkeeper.exe"
@@ -327,6 +437,7 @@ cmd_test() {
     start_wine_session "$PREFIX64" "$BUILD64/bin/vkkeeper.exe"
     run_ctest "$BUILD64" -L 'unit|package' || rc=$?
     stop_wine_session
+    stop_cups
     log "tests took $(($(date +%s) - started)) s"
     if [ $rc -ne 0 ]; then
         log "FAILED"

@@ -4,15 +4,17 @@ include(GoogleTest)
 
 # vorkam_add_gtest(<target> SOURCES <files...> [LIBS <libs...>] [SERIAL] [GUI]
 #                  [LABELS <labels...>] [TIMEOUT <seconds>]
-#                  [ENVIRONMENT <VAR=value...>] [FIXTURES <names...>])
+#                  [ENVIRONMENT <VAR=value...>] [FIXTURES <names...>]
+#                  [RESOURCE_LOCK <names...>])
 #   A GoogleTest program whose cases ctest discovers when the tests run
 #   (PRE_TEST, so discovery happens inside the running Wine session).
 #   SERIAL: cases use the foreground window or real input and must not run
 #   beside other tests. GUI: links as a Windows-subsystem program.
 #   ENVIRONMENT: variables set for every case (such as WINEDLLOVERRIDES).
 #   FIXTURES: ctest fixtures the cases require (FIXTURES_REQUIRED).
+#   RESOURCE_LOCK: cases never run beside other tests that hold the same lock.
 function(vorkam_add_gtest target)
-  cmake_parse_arguments(T "SERIAL;GUI" "TIMEOUT" "SOURCES;LIBS;LABELS;ENVIRONMENT;FIXTURES" ${ARGN})
+  cmake_parse_arguments(T "SERIAL;GUI" "TIMEOUT" "SOURCES;LIBS;LABELS;ENVIRONMENT;FIXTURES;RESOURCE_LOCK" ${ARGN})
   add_executable(${target} ${T_SOURCES})
   target_compile_options(${target} PRIVATE ${VORKAM_WARNINGS})
   target_link_libraries(${target} PRIVATE ${T_LIBS} gtest vktest_main)
@@ -28,6 +30,9 @@ function(vorkam_add_gtest target)
   endif()
   if(T_ENVIRONMENT)
     list(APPEND props ENVIRONMENT "${T_ENVIRONMENT}")
+  endif()
+  if(T_RESOURCE_LOCK)
+    list(APPEND props RESOURCE_LOCK "${T_RESOURCE_LOCK}")
   endif()
   if(T_FIXTURES)
     list(APPEND props FIXTURES_REQUIRED "${T_FIXTURES}")

@@ -68,9 +68,6 @@ struct EditorState {
     HWND hwndFindReplace;
     WCHAR szFindWhat[128];
 
-    // Page margins, hundredths of a millimetre
-    RECT rtMargin;
-
     // The main window has had its first WM_SHOWWINDOW (the empty document
     // is started only then, never again)
     BOOL bFirstShowDone;

@@ -99,45 +99,36 @@ BOOL LoadIntoEditor(LPCWSTR lpszPath)
     return TRUE;
 }
 
-// A copy of the control's whole text from the codec's heap, terminated;
-// null when it cannot be allocated.
-WCHAR *CopyEditText(DWORD *pnLength)
-{
-    DWORD nLength = (DWORD)GetWindowTextLengthW(g_state.hwndEdit);
-    WCHAR *pText = nullptr;
-    if (nLength < MAXDWORD / sizeof(WCHAR) - 1)
-        pText = (WCHAR *)HeapAlloc(GetCodecHeap(), HEAP_ZERO_MEMORY, ((SIZE_T)nLength + 1) * sizeof(WCHAR));
-    if (!pText)
-        return nullptr;
-    GetWindowTextW(g_state.hwndEdit, pText, (int)nLength + 1);
-    *pnLength = nLength;
-    return pText;
-}
-
 // ANSI keeps only what the code page holds: the user decides whether the
-// other characters may go.
-BOOL MayWriteInEncoding(LPCWSTR lpszPath, const WCHAR *pText, DWORD nLength)
+// other characters may go. The text is locked only for the check, not while
+// the question's box runs its message loop.
+BOOL MayWriteInEncoding(LPCWSTR lpszPath)
 {
-    if (g_state.nEncoding != ENCODING_ANSI || !TextLosesCharactersInAnsi(pText, nLength))
+    if (g_state.nEncoding != ENCODING_ANSI)
+        return TRUE;
+    DWORD nLength = (DWORD)GetWindowTextLengthW(g_state.hwndEdit);
+    LPCWSTR pText = LockEditText();
+    BOOL fLoses = pText && TextLosesCharactersInAnsi(pText, nLength);
+    UnlockEditText();
+    if (!fLoses)
         return TRUE;
     return ShowFileMessage(IDS_ANSI_LOSES_CHARACTERS, lpszPath, MB_OKCANCEL | MB_ICONWARNING | MB_DEFBUTTON2) == IDOK;
 }
 
+// Writes from the control's own buffer, the locked text, and never from a
+// copy: a large document must not need a second copy of itself (and then
+// its converted bytes) in a 32-bit address space. The writer converts a few
+// MB at a time.
 BOOL SaveFromEditor(LPCWSTR lpszPath)
 {
-    DWORD nLength = 0;
-    WCHAR *pText = CopyEditText(&nLength);
-    if (!pText) {
-        ShowErrorWithName(IDS_CANNOT_SAVE, lpszPath);
+    if (!MayWriteInEncoding(lpszPath))
         return FALSE;
-    }
-    BOOL fOk = FALSE;
-    if (MayWriteInEncoding(lpszPath, pText, nLength)) {
-        fOk = WriteTextToPath(lpszPath, g_state.nEncoding, pText, nLength);
-        if (!fOk)
-            ShowErrorWithName(IDS_CANNOT_SAVE, lpszPath);
-    }
-    HeapFree(GetCodecHeap(), 0, pText);
+    DWORD nLength = (DWORD)GetWindowTextLengthW(g_state.hwndEdit);
+    LPCWSTR pText = LockEditText();
+    BOOL fOk = pText && WriteTextToPath(lpszPath, g_state.nEncoding, pText, nLength);
+    UnlockEditText();
+    if (!fOk)
+        ShowErrorWithName(IDS_CANNOT_SAVE, lpszPath);
     return fOk;
 }
 

@@ -272,6 +272,81 @@ BOOL WriteBlock(HANDLE hFile, const void *pData, DWORD nBytes)
     return WriteFile(hFile, pData, nBytes, &nWritten, nullptr) && nWritten == nBytes;
 }
 
+bool IsHighSurrogate(WCHAR ch)
+{
+    return ch >= 0xD800 && ch <= 0xDBFF;
+}
+
+bool IsLowSurrogate(WCHAR ch)
+{
+    return ch >= 0xDC00 && ch <= 0xDFFF;
+}
+
+// Where the chunk of the text that starts at nStart ends: nChunkUnits units
+// on, or at the end of the text, and one unit earlier when that would fall
+// between the two halves of a surrogate pair (a chunk of one unit takes the
+// whole pair instead). No conversion ever sees half a character, so the
+// chunks' bytes are those of the whole text.
+DWORD ChunkEnd(const WCHAR *pText, DWORD nStart, DWORD nLength, DWORD nChunkUnits)
+{
+    DWORD nEnd = nLength - nStart > nChunkUnits ? nStart + nChunkUnits : nLength;
+    if (nEnd < nLength && IsHighSurrogate(pText[nEnd - 1]) && IsLowSurrogate(pText[nEnd]))
+        nEnd = nEnd - 1 > nStart ? nEnd - 1 : nEnd + 1;
+    return nEnd;
+}
+
+void SwapInto(WCHAR *pDest, const WCHAR *pText, DWORD nUnits)
+{
+    for (DWORD i = 0; i < nUnits; ++i)
+        pDest[i] = (WCHAR)((pText[i] << 8) | (pText[i] >> 8));
+}
+
+// A buffer kept from one chunk to the next; it only grows.
+struct ChunkBuffer {
+    BYTE *pBytes;
+    SIZE_T cbRoom;
+};
+
+// At least cb bytes of room; the old contents are not kept. When the larger
+// block cannot be had the buffer stays as it was.
+bool MakeRoom(ChunkBuffer *pBuffer, SIZE_T cb)
+{
+    if (cb <= pBuffer->cbRoom)
+        return true;
+    BYTE *pLarger = cb ? (BYTE *)HeapAlloc(GetCodecHeap(), 0, cb) : nullptr;
+    if (!pLarger)
+        return false;
+    FreeBlock(pBuffer->pBytes);
+    pBuffer->pBytes = pLarger;
+    pBuffer->cbRoom = cb;
+    return true;
+}
+
+// Converts nUnits units (at most INT32_MAX) into the buffer; the number of
+// bytes, or 0 on failure. Room of the largest size the units can need takes
+// them in one conversion, where asking for the size first would convert
+// them twice. When that room cannot be had (too long for an int, or memory
+// too short), or a code page wrote more than it said it could, the size is
+// measured and the units converted into exactly that.
+int ConvertInto(UINT nCodePage, const WCHAR *pText, DWORD nUnits, ChunkBuffer *pBuffer)
+{
+    if (nUnits == 0 || nUnits > (DWORD)INT32_MAX)
+        return 0;
+    uint64_t nBound = (uint64_t)nUnits * MaxBytesPerUnit(nCodePage);
+    if (nBound > 0 && nBound <= (uint64_t)INT32_MAX && MakeRoom(pBuffer, (SIZE_T)nBound)) {
+        int nRoom = pBuffer->cbRoom > (SIZE_T)INT32_MAX ? INT32_MAX : (int)pBuffer->cbRoom;
+        int nDone = WideCharToMultiByte(nCodePage, 0, pText, (int)nUnits, (LPSTR)pBuffer->pBytes, nRoom, nullptr,
+                                        nullptr);
+        if (nDone > 0 || GetLastError() != ERROR_INSUFFICIENT_BUFFER)
+            return nDone > 0 ? nDone : 0;
+    }
+    int nNeeded = WideCharToMultiByte(nCodePage, 0, pText, (int)nUnits, nullptr, 0, nullptr, nullptr);
+    if (nNeeded <= 0 || !MakeRoom(pBuffer, (SIZE_T)nNeeded))
+        return 0;
+    int nDone = WideCharToMultiByte(nCodePage, 0, pText, (int)nUnits, (LPSTR)pBuffer->pBytes, nNeeded, nullptr, nullptr);
+    return nDone > 0 ? nDone : 0;
+}
+
 } // namespace
 
 void SetCodecOwnerWindow(HWND hwndOwner)
@@ -408,10 +483,8 @@ WCHAR *SwapBytes(const WCHAR *lpszText, DWORD nLength)
 {
     SIZE_T cb = UnitBytes(nLength ? nLength : 1);
     WCHAR *pSwapped = cb ? (WCHAR *)HeapAlloc(GetCodecHeap(), 0, cb) : nullptr;
-    if (!pSwapped)
-        return nullptr;
-    for (DWORD i = 0; i < nLength; ++i)
-        pSwapped[i] = (WCHAR)((lpszText[i] << 8) | (lpszText[i] >> 8));
+    if (pSwapped)
+        SwapInto(pSwapped, lpszText, nLength);
     return pSwapped;
 }
 
@@ -420,43 +493,14 @@ BYTE *WideToMultiByte(UINT nCodePage, const WCHAR *lpszText, DWORD nLength, DWOR
     *pnBytes = 0;
     if (nLength == 0)
         return (BYTE *)HeapAlloc(GetCodecHeap(), 0, 1);
-    if (nLength > (DWORD)INT32_MAX)
+    ChunkBuffer buffer = {nullptr, 0};
+    int nBytes = ConvertInto(nCodePage, lpszText, nLength, &buffer);
+    if (nBytes <= 0) {
+        FreeBlock(buffer.pBytes);
         return nullptr;
-    // A buffer of the largest size the text can need takes it in one
-    // conversion, where asking for the size first would convert it twice.
-    // When there is no such room (a text too long for it, or memory too
-    // short), or a code page wrote more than it said it could, the size is
-    // measured and the text converted into exactly that.
-    uint64_t nBound = (uint64_t)nLength * MaxBytesPerUnit(nCodePage);
-    BYTE *pBytes = nullptr;
-    int nDone = 0;
-    if (nBound > 0 && nBound <= (uint64_t)INT32_MAX) {
-        pBytes = (BYTE *)HeapAlloc(GetCodecHeap(), 0, (SIZE_T)nBound);
-        if (pBytes) {
-            nDone = WideCharToMultiByte(nCodePage, 0, lpszText, (int)nLength, (LPSTR)pBytes, (int)nBound, nullptr,
-                                        nullptr);
-            if (nDone <= 0 && GetLastError() != ERROR_INSUFFICIENT_BUFFER) {
-                FreeBlock(pBytes);
-                return nullptr;
-            }
-        }
     }
-    if (nDone <= 0) {
-        FreeBlock(pBytes);
-        int nNeeded = WideCharToMultiByte(nCodePage, 0, lpszText, (int)nLength, nullptr, 0, nullptr, nullptr);
-        if (nNeeded <= 0)
-            return nullptr;
-        pBytes = (BYTE *)HeapAlloc(GetCodecHeap(), 0, (SIZE_T)nNeeded);
-        if (!pBytes)
-            return nullptr;
-        nDone = WideCharToMultiByte(nCodePage, 0, lpszText, (int)nLength, (LPSTR)pBytes, nNeeded, nullptr, nullptr);
-        if (nDone <= 0) {
-            FreeBlock(pBytes);
-            return nullptr;
-        }
-    }
-    *pnBytes = (DWORD)nDone;
-    return pBytes;
+    *pnBytes = (DWORD)nBytes;
+    return buffer.pBytes;
 }
 
 BOOL TextLosesCharactersInAnsi(const WCHAR *lpszText, DWORD nLength)
@@ -483,37 +527,59 @@ BOOL TextLosesCharactersInAnsi(const WCHAR *lpszText, DWORD nLength)
     return fUsedDefault;
 }
 
-BOOL WriteText(TextEncoding nEncoding, const WCHAR *lpszText, DWORD nLength, HANDLE hFile)
+BOOL WriteTextInChunks(TextEncoding nEncoding, const WCHAR *lpszText, DWORD nLength, HANDLE hFile,
+                       DWORD nChunkUnits)
 {
     static const BYTE kBomLe[2] = {0xFF, 0xFE};
     static const BYTE kBomBe[2] = {0xFE, 0xFF};
     static const BYTE kBomUtf8[3] = {0xEF, 0xBB, 0xBF};
 
+    // Every chunk's largest conversion (four bytes a unit) must fit an int.
+    if (nChunkUnits == 0)
+        return FALSE;
+    if (nChunkUnits > (DWORD)INT32_MAX / 4)
+        nChunkUnits = (DWORD)INT32_MAX / 4;
+
+    BOOL fOk = FALSE;
+    ChunkBuffer buffer = {nullptr, 0};
     switch (nEncoding) {
     case ENCODING_UNICODE:
-        if (nLength > UINT32_MAX / 2)
-            return FALSE;
-        return WriteBlock(hFile, kBomLe, 2) && WriteBlock(hFile, lpszText, nLength * 2);
-    case ENCODING_UNICODE_BE: {
-        if (nLength > UINT32_MAX / 2)
-            return FALSE;
-        WCHAR *pSwapped = SwapBytes(lpszText, nLength);
-        if (!pSwapped)
-            return FALSE;
-        BOOL fOk = WriteBlock(hFile, kBomBe, 2) && WriteBlock(hFile, pSwapped, nLength * 2);
-        FreeBlock(pSwapped);
-        return fOk;
-    }
+        // Straight from the text: the bytes in memory are the file's.
+        fOk = WriteBlock(hFile, kBomLe, 2);
+        for (DWORD nStart = 0, nEnd = 0; fOk && nStart < nLength; nStart = nEnd) {
+            nEnd = ChunkEnd(lpszText, nStart, nLength, nChunkUnits);
+            fOk = WriteBlock(hFile, lpszText + nStart, (nEnd - nStart) * 2);
+        }
+        break;
+    case ENCODING_UNICODE_BE:
+        fOk = WriteBlock(hFile, kBomBe, 2);
+        for (DWORD nStart = 0, nEnd = 0; fOk && nStart < nLength; nStart = nEnd) {
+            nEnd = ChunkEnd(lpszText, nStart, nLength, nChunkUnits);
+            DWORD nUnits = nEnd - nStart;
+            fOk = MakeRoom(&buffer, UnitBytes(nUnits));
+            if (fOk) {
+                SwapInto((WCHAR *)buffer.pBytes, lpszText + nStart, nUnits);
+                fOk = WriteBlock(hFile, buffer.pBytes, nUnits * 2);
+            }
+        }
+        break;
     case ENCODING_UTF8:
     case ENCODING_ANSI: {
-        DWORD nBytes = 0;
-        BYTE *pBytes = WideToMultiByte(nEncoding == ENCODING_UTF8 ? CP_UTF8 : CP_ACP, lpszText, nLength, &nBytes);
-        if (!pBytes)
-            return FALSE;
-        BOOL fOk = (nEncoding != ENCODING_UTF8 || WriteBlock(hFile, kBomUtf8, 3)) && WriteBlock(hFile, pBytes, nBytes);
-        FreeBlock(pBytes);
-        return fOk;
+        UINT nCodePage = nEncoding == ENCODING_UTF8 ? CP_UTF8 : CP_ACP;
+        fOk = nEncoding != ENCODING_UTF8 || WriteBlock(hFile, kBomUtf8, 3);
+        for (DWORD nStart = 0, nEnd = 0; fOk && nStart < nLength; nStart = nEnd) {
+            nEnd = ChunkEnd(lpszText, nStart, nLength, nChunkUnits);
+            int nBytes = ConvertInto(nCodePage, lpszText + nStart, nEnd - nStart, &buffer);
+            fOk = nBytes > 0 && WriteBlock(hFile, buffer.pBytes, (DWORD)nBytes);
+        }
+        break;
     }
     }
-    return FALSE;
+    FreeBlock(buffer.pBytes);
+    return fOk;
+}
+
+BOOL WriteText(TextEncoding nEncoding, const WCHAR *lpszText, DWORD nLength, HANDLE hFile)
+{
+    return WriteTextInChunks(nEncoding, lpszText, nLength, hFile, kWriteChunkUnits);
 }

@@ -53,8 +53,18 @@ BOOL Append(TextBuffer *pBuffer, const WCHAR *pSource, DWORD nUnits);
 BOOL ReserveText(TextBuffer *pBuffer, DWORD nUnits);
 
 // Writes nLength code units of lpszText to the open file in nEncoding, byte
-// order mark first. TRUE only when every byte was written.
+// order mark first. TRUE only when every byte was written. The text is
+// converted and written kWriteChunkUnits units at a time (UTF-16 LE straight
+// from lpszText), so besides the text the writer holds one chunk's bytes, a
+// few MB, never a copy of the whole.
 BOOL WriteText(TextEncoding nEncoding, const WCHAR *lpszText, DWORD nLength, HANDLE hFile);
+
+// The same with chunks of nChunkUnits units (not 0). A chunk never ends
+// between the halves of a surrogate pair, so the bytes are the same for any
+// chunk size: those of the whole text converted at once.
+BOOL WriteTextInChunks(TextEncoding nEncoding, const WCHAR *lpszText, DWORD nLength, HANDLE hFile,
+                       DWORD nChunkUnits);
+const DWORD kWriteChunkUnits = 1u << 20;
 
 // A new heap buffer with the bytes of each of the nLength units exchanged;
 // null when it cannot be allocated.

@@ -1,9 +1,10 @@
 // Editing: the edit control with its subclass, word wrap, the modified flag,
-// the Edit commands, direct access to the control's text buffer, and the
-// editor font. Builds on base only.
+// the Edit commands, direct access to the control's text buffer, the editor
+// font, Find and Replace, and Go to line. Builds on base only.
 #pragma once
 
 #include <windows.h>
+#include <commdlg.h>
 
 // ---------------------------------------------------------- edit control --
 
@@ -58,3 +59,35 @@ BOOL FaceNameFromValue(DWORD dwType, const BYTE *pData, DWORD cbData, LPWSTR lps
 // weight outside 0 to 1000 by 400, an undefined character set by
 // DEFAULT_CHARSET.
 void MakeFontReadable(LOGFONTW *plf);
+
+// ------------------------------------------------------ find and replace --
+
+// Find... (1) and Replace... (0): opens the modeless dialog of that kind, or
+// brings it to the front when it is the one open.
+void ShowFindDialog(int nKind);
+// The dialog's report (the registered "commdlg_FindReplace" message).
+LRESULT OnFindReplaceMessage(LPFINDREPLACEW lpfr);
+// Find Next (F3): the last search again, or the Find dialog when no search
+// has been made yet.
+void FindNext();
+// Searches from the selection and selects the hit; FALSE when not found.
+BOOL SearchText(LPCWSTR lpszFind, BOOL bDown, BOOL bMatchCase);
+// Whether the selection is exactly lpszFind.
+BOOL SelectionMatches(LPCWSTR lpszFind, BOOL bMatchCase);
+// The "Cannot find" notice.
+void ShowNotFound(LPCWSTR lpszFind);
+// Replace All from the selection down. bStepwise replaces hit by hit (one
+// EM_REPLACESEL and one search each); otherwise the hits are gathered in one
+// pass and the span they cover is replaced at once, one undo step, with the
+// same final text, selection and modified state.
+void ReplaceAllText(LPCWSTR lpszFind, LPCWSTR lpszReplace, BOOL bMatchCase, BOOL bStepwise);
+
+// ------------------------------------------------------------ go to line --
+
+// Go to (Ctrl+G): asks for a line number and puts the caret at that line.
+void GoToLine(HWND hwndMain);
+INT_PTR CALLBACK GoToLineDlgProc(HWND hDlg, UINT uMsg, WPARAM wParam, LPARAM lParam);
+// The number in the dialog's field as the C run-time's _wtoi reads it:
+// leading blanks, an optional sign, the digits up to the first other
+// character; 0 without digits, INT_MAX or INT_MIN past the int range.
+int ParseLineNumber(LPCWSTR lpszText);

@@ -99,27 +99,30 @@ BOOL FaceNameFromValue(DWORD dwType, const BYTE *pData, DWORD cbData, LPWSTR lps
 void MakeFontReadable(LOGFONTW *plf)
 {
     LONG nHeight = plf->lfHeight;
-    if (nHeight != 0 && (nHeight < -kMaxHeight || nHeight > kMaxHeight || (nHeight > -kMinHeight && nHeight < kMinHeight)))
+    BOOL bTooSmall = nHeight != 0 && nHeight > -kMinHeight && nHeight < kMinHeight;
+    BOOL bTooLarge = nHeight < -kMaxHeight || nHeight > kMaxHeight;
+    if (bTooSmall || bTooLarge)
         plf->lfHeight = kDefaultHeight;
     if (plf->lfWeight < 0 || plf->lfWeight > 1000)
-        plf->lfWeight = FW_NORMAL;
+        plf->lfWeight = (LONG)settings::kFontWeight.dwDefault;
     BOOL bKnownCharSet = FALSE;
     for (BYTE nCharSet : kCharSets)
         bKnownCharSet = bKnownCharSet || plf->lfCharSet == nCharSet;
     if (!bKnownCharSet)
-        plf->lfCharSet = DEFAULT_CHARSET;
+        plf->lfCharSet = (BYTE)settings::kFontCharSet.dwDefault;
 }
 
 BOOL ReadFontName(HKEY hKey, LPWSTR lpszFace)
 {
     DWORD dwType = 0;
     DWORD cbValue = 0;
-    if (RegQueryValueExW(hKey, settings::kFontName.lpszName, nullptr, &dwType, nullptr, &cbValue) != ERROR_SUCCESS)
+    LPCWSTR lpszName = settings::kFontName.lpszName;
+    if (RegQueryValueExW(hKey, lpszName, nullptr, &dwType, nullptr, &cbValue) != ERROR_SUCCESS)
         return FALSE;
     BYTE *pBuffer = (BYTE *)HeapAlloc(GetProcessHeap(), HEAP_ZERO_MEMORY, cbValue ? cbValue : 1);
     if (!pBuffer)
         return FALSE;
-    BOOL bRead = RegQueryValueExW(hKey, settings::kFontName.lpszName, nullptr, &dwType, pBuffer, &cbValue) == ERROR_SUCCESS &&
+    BOOL bRead = RegQueryValueExW(hKey, lpszName, nullptr, &dwType, pBuffer, &cbValue) == ERROR_SUCCESS &&
                  FaceNameFromValue(dwType, pBuffer, cbValue, lpszFace, LF_FACESIZE);
     HeapFree(GetProcessHeap(), 0, pBuffer);
     return bRead;

@@ -40,6 +40,10 @@
 #define IDM_VIEW_STATUSBAR 11842
 #define IDM_VIEW_TOOLBAR 11843
 
+// The "Printing..." dialog of a running print job
+#define IDD_PRINTING 107
+#define IDC_PRINTING_TEXT 20
+
 // About box
 #define IDD_ABOUT 101
 #define IDC_ABOUT_LICENCE 1001
@@ -51,6 +55,11 @@
 #define IDD_SAVEAS_ENCODING 111
 #define IDC_ENCODING_LABEL 259
 #define IDC_ENCODING_LIST 257
+
+// Go to line
+#define IDD_GOTO 113
+#define IDC_GOTO_LINE 1025
+#define IDC_GOTO_TOTAL 1026
 
 // Strings
 #define IDS_SAVED 4
@@ -66,6 +75,7 @@
 #define IDS_ENCODING_UNICODE_BE 19
 #define IDS_ENCODING_UTF8 20
 #define IDS_MODIFIED 22
+#define IDS_NOT_FOUND 23
 #define IDS_STYLE_WINDOWS 27
 #define IDS_STYLE_UNIX 28
 #define IDS_STYLE_MAC 29
@@ -82,6 +92,8 @@
 #define IDS_LICENCE_TIP 105
 #define IDS_LINE 912
 #define IDS_COLUMN 913
+#define IDS_TOTAL_LINES 914
+#define IDS_INVALID_LINE 915
 #define IDS_NEW_FILE 916
 
 // Tooltip texts of the toolbar's commands

@@ -5,6 +5,7 @@
 #include "base/base.h"
 #include "editing/editing.h"
 #include "document/document.h"
+#include "printing/printing.h"
 #include "resource.h"
 
 namespace {
@@ -22,13 +23,14 @@ void OnViewWordWrap(HWND hwnd)
     UpdateViewChecks(hwnd);
 }
 
-// Commands whose handlers are not built yet (Page Setup, Print, Find, Find
-// Next, Replace, Go to) have no row and do nothing, like an unknown identifier.
+// Every command of the menu has a row; any other identifier does nothing.
 const Command kCommands[] = {
     {IDM_FILE_NEW, FileNew},
     {IDM_FILE_OPEN, FileOpen},
     {IDM_FILE_SAVE, [](HWND hwnd) { FileSave(hwnd); }},
     {IDM_FILE_SAVEAS, [](HWND hwnd) { FileSaveAs(hwnd); }},
+    {IDM_FILE_PAGESETUP, PageSetup},
+    {IDM_FILE_PRINT, [](HWND hwnd) { PrintDocument(hwnd); }},
     {IDM_FILE_EXIT, [](HWND hwnd) { SendMessageW(hwnd, WM_CLOSE, 0, 0); }},
     {IDM_EDIT_UNDO, [](HWND) { OnEditUndo(); }},
     {IDM_EDIT_CUT, [](HWND) { OnEditCut(); }},
@@ -37,6 +39,10 @@ const Command kCommands[] = {
     {IDM_EDIT_DELETE, [](HWND) { OnEditDelete(); }},
     {IDM_EDIT_SELECTALL, [](HWND) { OnEditSelectAll(); }},
     {IDM_EDIT_TIMEDATE, [](HWND) { OnEditTimeDate(); }},
+    {IDM_SEARCH_FIND, [](HWND) { ShowFindDialog(1); }},
+    {IDM_SEARCH_FINDNEXT, [](HWND) { FindNext(); }},
+    {IDM_SEARCH_REPLACE, [](HWND) { ShowFindDialog(0); }},
+    {IDM_SEARCH_GOTO, GoToLine},
     {IDM_VIEW_WORDWRAP, OnViewWordWrap},
     {IDM_VIEW_TOOLBAR, ToggleToolbar},
     {IDM_VIEW_STATUSBAR, ToggleStatusBar},

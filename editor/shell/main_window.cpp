@@ -12,6 +12,7 @@
 #include "base/base.h"
 #include "editing/editing.h"
 #include "document/document.h"
+#include "printing/printing.h"
 #include "resource.h"
 
 namespace {
@@ -119,7 +120,7 @@ void OnCreate(HWND hwnd)
     g_state.nEncoding = ENCODING_ANSI;
     g_state.nLineBreak = BREAK_NONE;
     InitEditorFont();
-    SetRect(&g_state.rtMargin, 2500, 2000, 2500, 2000);
+    InitPageMargins();
 }
 
 void LayoutChildren(HWND hwnd)
@@ -153,9 +154,9 @@ void LayoutChildren(HWND hwnd)
 
 LRESULT CALLBACK MainWndProc(HWND hwnd, UINT uMsg, WPARAM wParam, LPARAM lParam)
 {
-    // The Find and Replace dialogs report here; there are none yet.
+    // The Find and Replace dialogs report here, before anything else.
     if (g_state.uFindReplaceMsg && uMsg == g_state.uFindReplaceMsg)
-        return 0;
+        return OnFindReplaceMessage((LPFINDREPLACEW)lParam);
     switch (uMsg) {
     case WM_CREATE: OnCreate(hwnd); return 0;
     case WM_DESTROY: OnDestroy(); return 0;

@@ -121,6 +121,21 @@ TEST_F(AnsiCodePage, LongTextOfWideCharactersRoundTrips)
     EXPECT_TRUE(read.text == text);
 }
 
+// ANSI written in chunks of one to seven units: double-byte and three- or
+// four-byte characters, pairs and CR LF on every kind of chunk end give the
+// bytes of the whole text converted at once.
+TEST_F(AnsiCodePage, ChunksGiveTheBytesOfTheWholeText)
+{
+    const std::wstring text = L"\x041F\x65E5\r\n\xFF71\xD83D\xDE00\x8A9E\r\n\x20AC" L"a\xD800\x672C";
+    Bytes whole = WholeTextBytes(ENCODING_ANSI, text);
+    for (DWORD nChunk = 1; nChunk <= 7; ++nChunk) {
+        SCOPED_TRACE(testing::Message() << "chunks of " << nChunk);
+        BOOL fOk = FALSE;
+        EXPECT_EQ(WrittenBytes(ENCODING_ANSI, text, nChunk, &fOk), whole);
+        EXPECT_TRUE(fOk);
+    }
+}
+
 struct LossRow {
     UINT nCodePage;
     std::wstring text;

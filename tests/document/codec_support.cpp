@@ -263,4 +263,34 @@ Bytes Utf16Bytes(const std::wstring &text, bool fBigEndian)
     return bytes;
 }
 
+Bytes WholeTextBytes(TextEncoding nEncoding, const std::wstring &text)
+{
+    if (nEncoding == ENCODING_UNICODE || nEncoding == ENCODING_UNICODE_BE)
+        return Utf16Bytes(text, nEncoding == ENCODING_UNICODE_BE);
+    Bytes bytes = nEncoding == ENCODING_UTF8 ? Bytes{0xEF, 0xBB, 0xBF} : Bytes{};
+    if (text.empty())
+        return bytes;
+    UINT nCodePage = nEncoding == ENCODING_UTF8 ? CP_UTF8 : CP_ACP;
+    int n = WideCharToMultiByte(nCodePage, 0, text.data(), (int)text.size(), nullptr, 0, nullptr, nullptr);
+    size_t nMark = bytes.size();
+    bytes.resize(nMark + (size_t)n);
+    WideCharToMultiByte(nCodePage, 0, text.data(), (int)text.size(), (LPSTR)&bytes[nMark], n, nullptr, nullptr);
+    return bytes;
+}
+
+Bytes WrittenBytes(TextEncoding nEncoding, const std::wstring &text, DWORD nChunkUnits, BOOL *pfOk)
+{
+    std::wstring path = TempPath(L"vk_codec_written.txt");
+    *pfOk = FALSE;
+    HANDLE h = CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (h == INVALID_HANDLE_VALUE)
+        return Bytes();
+    *pfOk = nChunkUnits ? WriteTextInChunks(nEncoding, text.c_str(), (DWORD)text.size(), h, nChunkUnits)
+                        : WriteText(nEncoding, text.c_str(), (DWORD)text.size(), h);
+    CloseHandle(h);
+    Bytes bytes = ReadBytes(path);
+    DeleteFileW(path.c_str());
+    return bytes;
+}
+
 } // namespace codectest

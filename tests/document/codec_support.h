@@ -75,7 +75,16 @@ private:
     Bytes m_last;
 };
 
-// UTF-16 LE/BE and UTF-8 file bytes of a text, mark first.
+// UTF-16 LE/BE file bytes of a text, mark first.
 Bytes Utf16Bytes(const std::wstring &text, bool fBigEndian);
+
+// The file bytes of a text in an encoding as one conversion of the whole
+// text makes them, mark first: what the writer must write however it cuts
+// the text into chunks.
+Bytes WholeTextBytes(TextEncoding nEncoding, const std::wstring &text);
+
+// The bytes of a file written by WriteTextInChunks with nChunkUnits (0:
+// by WriteText); *pfOk is its result.
+Bytes WrittenBytes(TextEncoding nEncoding, const std::wstring &text, DWORD nChunkUnits, BOOL *pfOk);
 
 } // namespace codectest

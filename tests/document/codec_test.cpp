@@ -201,6 +201,79 @@ TEST(WriteText, TextTooLargeForTheLargestRoomIsMeasuredAndWrittenExactly)
     EXPECT_TRUE(utf8 == expectUtf8);
 }
 
+const TextEncoding kEncodings[] = {ENCODING_ANSI, ENCODING_UNICODE, ENCODING_UNICODE_BE, ENCODING_UTF8};
+
+// Written in chunks of one to nine units, so that chunk ends fall between CR
+// and LF, inside and beside surrogate pairs and on unpaired halves: the
+// bytes are always those of the whole text converted at once.
+TEST(WriteText, ChunksGiveTheBytesOfTheWholeTextWhereverTheyEnd)
+{
+    const std::wstring texts[] = {
+        L"ab\r\ncd\r\n\r\nefg\r\n",
+        L"\xD83D\xDE00" L"a\xD83D\xDE00\xD83D\xDE00" L"bc\xD83D\xDE00",
+        L"a\xD800" L"b\xDC00" L"c\xDBFF\xD800",
+        L"\x00E9\r\n\x20AC\xD83D\xDE00\r\n\x65E5\x0416 x",
+    };
+    for (TextEncoding enc : kEncodings) {
+        for (const std::wstring &text : texts) {
+            Bytes whole = WholeTextBytes(enc, text);
+            for (DWORD nChunk = 1; nChunk <= 9; ++nChunk) {
+                SCOPED_TRACE(testing::Message() << "encoding " << enc << ", chunks of " << nChunk << ", text of "
+                                                << text.size() << " units");
+                BOOL fOk = FALSE;
+                EXPECT_EQ(WrittenBytes(enc, text, nChunk, &fOk), whole);
+                EXPECT_TRUE(fOk);
+            }
+        }
+    }
+    BOOL fOk = TRUE;
+    EXPECT_EQ(WrittenBytes(ENCODING_UTF8, L"abc", 0xFFFFFFFFu, &fOk), (Bytes{0xEF, 0xBB, 0xBF, 0x61, 0x62, 0x63}));
+    EXPECT_TRUE(fOk);
+    EXPECT_FALSE(WriteTextInChunks(ENCODING_UTF8, L"abc", 3, INVALID_HANDLE_VALUE, 0)) << "chunks of 0 units";
+}
+
+// At the writer's own chunk size: a pair across the first chunk end, CR LF
+// across the second, in a text of three chunks and a bit.
+TEST(WriteText, TextOfSeveralChunksKeepsPairsAndBreaksWhole)
+{
+    std::wstring text(3 * kWriteChunkUnits + 5, L'x');
+    for (size_t i = 0; i < text.size(); i += 97)
+        text[i] = (i % 2) ? L'\x00E9' : L'\x65E5';
+    text[kWriteChunkUnits - 1] = 0xD83D;
+    text[kWriteChunkUnits] = 0xDE00;
+    text[2 * kWriteChunkUnits - 1] = L'\r';
+    text[2 * kWriteChunkUnits] = L'\n';
+    text[3 * kWriteChunkUnits - 1] = 0xD800; // an unpaired first half at the end of a chunk
+    for (TextEncoding enc : kEncodings) {
+        SCOPED_TRACE(testing::Message() << "encoding " << enc);
+        BOOL fOk = FALSE;
+        Bytes written = WrittenBytes(enc, text, 0, &fOk);
+        EXPECT_TRUE(fOk);
+        EXPECT_TRUE(written == WholeTextBytes(enc, text)) << written.size() << " bytes written";
+    }
+}
+
+// The writer holds one chunk's bytes at a time, never a converted copy of the
+// whole: a text whose whole conversion the heap could not hold is written.
+TEST(WriteText, HeapForOneChunkIsEnoughForAnyLength)
+{
+    std::wstring text(2500000, L'y');
+    text[1234567] = L'\x20AC';
+    HANDLE hHeap = HeapCreate(0, 0, 448 * 1024);
+    ASSERT_NE(hHeap, nullptr);
+    for (TextEncoding enc : kEncodings) {
+        SCOPED_TRACE(testing::Message() << "encoding " << enc);
+        Bytes whole = WholeTextBytes(enc, text);
+        SetCodecHeap(hHeap);
+        BOOL fOk = FALSE;
+        Bytes written = WrittenBytes(enc, text, 100000, &fOk); // at most 300 KB a chunk
+        SetCodecHeap(nullptr);
+        EXPECT_TRUE(fOk);
+        EXPECT_TRUE(written == whole) << written.size() << " bytes written";
+    }
+    HeapDestroy(hHeap);
+}
+
 TEST(WideToMultiByte, ReportsCharactersTheAnsiPageCannotHold)
 {
     EXPECT_FALSE(TextLosesCharactersInAnsi(L"plain \x00E9\x20AC", 8));

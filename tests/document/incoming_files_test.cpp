@@ -24,6 +24,7 @@ struct LineCase {
     const wchar_t *lpszOpened;   // the document's file afterwards; null: untitled
     const wchar_t *lpszText;     // the text shown afterwards
     bool fClosed;                // Cancel ends the program
+    bool fPrint = false;         // the Print dialog follows the load (answered Cancel)
 };
 
 const LineCase kLines[] = {
@@ -31,7 +32,7 @@ const LineCase kLines[] = {
     {"Quoted", L"\"{}\\my notes.txt\"", 0, nullptr, L"{}\\my notes.txt", L"my notes", false},
     {"UnquotedWithBlanks", L"{}\\my notes.txt", 0, nullptr, L"{}\\my notes.txt", L"my notes", false},
     {"QuoteNeverClosed", L"\"{}\\my notes.txt", 0, nullptr, L"{}\\my notes.txt", L"my notes", false},
-    {"PrintOptionFirst", L"-p {}\\notes.txt", 0, nullptr, L"{}\\notes.txt", L"notes text", false},
+    {"PrintOptionFirst", L"-p {}\\notes.txt", 0, nullptr, L"{}\\notes.txt", L"notes text", false, true},
     {"OtherOptionIgnored", L"  -x /q {}\\notes.txt", 0, nullptr, L"{}\\notes.txt", L"notes text", false},
     {"OptionAfterNameIsName", L"{}\\notes.txt -p", IDNO, L"{}\\notes.txt -p", nullptr, L"", false},
     {"MissingYesCreates", L"{}\\new.md", IDYES, L"{}\\new.md", L"{}\\new.md", L"", false},
@@ -69,9 +70,20 @@ TEST_P(CommandLine, OpensTheNamedFileOrOffersToCreateIt)
     int nDefault = 0;
     if (c.nAnswer)
         PressNotingDefault(answerer, kPrompt, c.nAnswer, &nDefault);
+    std::wstring printed; // the document when the Print dialog came
+    if (c.fPrint)
+        answerer.Then(L"Print", [&printed](HWND hDlg) {
+            printed = driver::WindowText(g_state.hwndEdit);
+            driver::PressButton(hDlg, IDCANCEL);
+        });
     answerer.Start();
     ASSERT_TRUE(StartEditor(Expand(c.lpszLine, m_folder.path()).c_str()));
     std::vector<driver::DialogInfo> seen = answerer.Finish();
+    if (c.fPrint) {
+        ASSERT_EQ(seen.size(), 1u) << "no Print dialog";
+        EXPECT_EQ(seen[0].hwndOwner, g_state.hwndMain);
+        EXPECT_EQ(printed, c.lpszText) << "the Print dialog came before the file was loaded";
+    }
 
     if (c.nAnswer) {
         ASSERT_EQ(seen.size(), 1u);

@@ -1,7 +1,7 @@
 // Loading and saving on the real main window where the text is at risk: a
-// file another program holds, characters that ANSI cannot hold, a copy of
-// the text that cannot be made, U+0000 in a file, and a text the control
-// has no room for.
+// file another program holds, characters that ANSI cannot hold, a save with
+// too little memory, U+0000 in a file, and a text the control has no room
+// for.
 #include "docs_support.h"
 
 #include "document/document.h"
@@ -117,22 +117,56 @@ TEST_F(LoadSave, AnsiAsksBeforeLosingCharacters)
     EXPECT_STREQ(g_state.szFileName, lossy.c_str());
 }
 
-TEST_F(LoadSave, CopyOfTheTextThatCannotBeMadeShowsTheBox)
+// A save writes from the control's own text and holds no copy of it: with a
+// heap too small for a copy, UTF-16 LE (written straight from the text) and
+// UTF-8 (converted a chunk at a time) are saved; a heap too small even for
+// the converted bytes gives the box, and the file and the modified state
+// stay as they were.
+TEST_F(LoadSave, SaveNeedsNoCopyOfTheText)
 {
-    std::wstring path = m_folder.Path(L"big.txt");
-    Put(path, B("on disk"));
-    Bind(path);
-    AppendLines(200 * 1024, L'y');
+    struct HeapCase {
+        TextEncoding encoding;
+        SIZE_T cbHeap; // a copy of the text needs about 410 KB
+        bool fSaved;
+    };
+    const HeapCase cases[] = {
+        {ENCODING_UNICODE, 64 * 1024, true},
+        {ENCODING_UTF8, 320 * 1024, true},
+        {ENCODING_ANSI, 64 * 1024, false},
+    };
+    for (const HeapCase &c : cases) {
+        SCOPED_TRACE(testing::Message() << "encoding " << c.encoding);
+        std::wstring path = m_folder.Path(L"big" + std::to_wstring(c.encoding) + L".txt");
+        Put(path, B("on disk"));
+        Bind(path);
+        AppendLines(200 * 1024, L'y');
+        g_state.nEncoding = c.encoding;
+        std::wstring text = EditText();
 
-    HANDLE hSmall = HeapCreate(0, 0, 64 * 1024);
-    SetCodecHeap(hSmall);
-    driver::DialogInfo box = SaveAnswering(kError, IDOK);
-    SetCodecHeap(nullptr);
-    HeapDestroy(hSmall);
-    EXPECT_EQ(box.text, L"Cannot save file " + path);
-    EXPECT_EQ(driver::IconKind(box.hIcon), IDI_HAND);
-    EXPECT_TRUE(Modified());
-    EXPECT_EQ(Get(path), B("on disk"));
+        HANDLE hSmall = HeapCreate(0, 0, c.cbHeap);
+        ASSERT_NE(hSmall, nullptr);
+        SetCodecHeap(hSmall);
+        driver::DialogAnswerer answerer;
+        answerer.Press(kError, IDOK);
+        answerer.Start(c.fSaved ? 1500 : 15000);
+        Command(IDM_FILE_SAVE);
+        std::vector<driver::DialogInfo> seen = answerer.Finish();
+        SetCodecHeap(nullptr);
+        HeapDestroy(hSmall);
+
+        if (c.fSaved) {
+            EXPECT_TRUE(seen.empty()) << (seen.empty() ? L"" : seen[0].text);
+            EXPECT_FALSE(Modified());
+            Bytes bytes = Get(path);
+            EXPECT_EQ(bytes.size(), c.encoding == ENCODING_UNICODE ? 2 + 2 * text.size() : 3 + text.size());
+        } else {
+            ASSERT_EQ(seen.size(), 1u);
+            EXPECT_EQ(seen[0].text, L"Cannot save file " + path);
+            EXPECT_EQ(driver::IconKind(seen[0].hIcon), IDI_HAND);
+            EXPECT_TRUE(Modified());
+            EXPECT_EQ(Get(path), B("on disk"));
+        }
+    }
 }
 
 TEST_F(LoadSave, NullCharactersShowAsReplacementCharactersAndAreSaid)

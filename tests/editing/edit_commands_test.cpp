@@ -208,8 +208,7 @@ TEST_F(EditCommandsTest, UnknownAndNotYetBuiltCommandsDoNothing)
     Select(2, 4);
     SetModified(TRUE);
     const std::vector<HWND> windowsBefore = driver::ThreadWindows();
-    const WORD rgnIds[] = {0, 2, 3, 999, 40010, 40016, 40028, 40100, 65535, IDM_FILE_PAGESETUP, IDM_FILE_PRINT,
-                           IDM_SEARCH_FIND, IDM_SEARCH_FINDNEXT, IDM_SEARCH_REPLACE, IDM_SEARCH_GOTO};
+    const WORD rgnIds[] = {0, 2, 3, 999, 40010, 40016, 40028, 40100, 65535};
     for (WORD nId : rgnIds) {
         SCOPED_TRACE(nId);
         EXPECT_EQ(SendMessageW(Main(), WM_COMMAND, MAKEWPARAM(nId, 0), 0), 0);

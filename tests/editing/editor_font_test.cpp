@@ -203,7 +203,8 @@ TEST_F(EditorFontTest, MalformedStoredValuesGiveAReadableFont)
          false, L"Tahoma", 0, 0, 0},
         {"a height of two bytes", {{L"FontName", REG_SZ, tahoma}, {L"Height", REG_DWORD, {0xEC, 0xFF}}},
          false, L"Tahoma", -14, 0, 0},
-        {"a height of eight bytes", {{L"FontName", REG_SZ, tahoma}, {L"Height", REG_DWORD, {0xEC, 0xFF, 0xFF, 0xFF, 1, 2, 3, 4}}},
+        {"a height of eight bytes",
+         {{L"FontName", REG_SZ, tahoma}, {L"Height", REG_DWORD, {0xEC, 0xFF, 0xFF, 0xFF, 1, 2, 3, 4}}},
          false, L"Tahoma", -20, 0, 0},
         {"a height of 0", {{L"FontName", REG_SZ, tahoma}, {L"Height", REG_DWORD, Dword(0)}},
          false, L"Tahoma", 0, 0, 0},
@@ -215,7 +216,8 @@ TEST_F(EditorFontTest, MalformedStoredValuesGiveAReadableFont)
          false, L"Tahoma", -20, 400, 0},
         {"a weight stored as text", {{L"FontName", REG_SZ, tahoma}, height20, {L"Weight", REG_SZ, Utf16(L"700", true)}},
          false, L"Tahoma", -20, 0, 0},
-        {"a character set that does not exist", {{L"FontName", REG_SZ, tahoma}, height20, {L"CharSet", REG_DWORD, Dword(3)}},
+        {"a character set that does not exist",
+         {{L"FontName", REG_SZ, tahoma}, height20, {L"CharSet", REG_DWORD, Dword(3)}},
          false, L"Tahoma", -20, 0, DEFAULT_CHARSET},
     };
     for (const StoredCase &c : cases) {

@@ -3,7 +3,10 @@
 # /D= a folder of the test), opens a text file with the installed Vorkam.exe
 # through its "Open with" entry, and runs the uninstaller silently, which
 # removes everything the installer put in place and keeps the editor's
-# settings; a second round with /REMOVESETTINGS removes them too.
+# settings. The first round starts without a .txt key of the user's own,
+# which must be gone again afterwards; the second starts with another
+# program in the user's .txt Open with list, which must stay, and
+# uninstalls with /REMOVESETTINGS, which removes the settings too.
 #
 #   install_e2e.sh <dist folder> <folder of vkprobe.exe and vkpkgprobe.exe>
 #                  <wine loader of the build> <output folder>
@@ -32,18 +35,25 @@ check() { # description command...
 }
 
 windows_path() { local p; p=$(realpath -m "$1"); echo "Z:${p//\//\\}"; }
+
+# Wine now and then fails to start a program at all; each probe prints an
+# answer, so one that printed nothing is asked again.
+retried() { # command...
+    local out
+    for _ in 1 2 3; do
+        out=$("$@")
+        [ -n "$out" ] && break
+        sleep 0.2
+    done
+    printf '%s' "$out"
+}
 pkgprobe() { (cd "$BIN" && "$WINE" vkpkgprobe.exe "$@" 2>&1) | tr -d '\r'; }
 probe() { (cd "$BIN" && "$WINE" vkprobe.exe "$@" 2>/dev/null) | tr -d '\r'; }
 
-# The data of one registry value ("" for the key's default), or nothing.
-reg_value() { # key name
-    local args=(/v "$2")
-    [ -z "$2" ] && args=(/ve)
-    "$WINE" reg query "$1" "${args[@]}" 2>/dev/null | tr -d '\r' |
-        sed -n 's/^    .*    REG_[A-Z_]*    \(.*\)$/\1/p' | head -n 1
-}
-key_exists() { "$WINE" reg query "$1" >/dev/null 2>&1; }
-reg_delete() { "$WINE" reg delete "$1" /f >/dev/null 2>&1; }
+reg_value() { retried pkgprobe value "$1" "$2"; } # key name ("" for the default)
+key_present() { [ "$(retried pkgprobe key "$1")" = present ]; }
+key_absent() { [ "$(retried pkgprobe key "$1")" = absent ]; }
+reg_delete() { [ "$(retried pkgprobe delete "$1")" = deleted ] || echo "warning: could not delete $1"; }
 
 CLASSES='HKCU\Software\Classes'
 APPLICATION_KEY="$CLASSES\\Applications\\Vorkam.exe"
@@ -68,10 +78,11 @@ START_MENU=$(echo "$WINEPREFIX"/drive_c/users/*/AppData/Roaming/Microsoft/Window
 INSTALLED=(README.txt Uninstall.exe VkDiag.dll VkDiag.h Vorkam.chm Vorkam.exe gpl-3.0-standalone.html
            libVkDiag.dll.a vkdiag.chm)
 
-# A clean start: nothing of an earlier run in the folder or the registry.
+# A clean start: nothing of an earlier run in the folder or the registry,
+# and no .txt key in the user's classes (the prefix's own is in HKLM).
 rm -rf "$OUT"
 mkdir -p "$OUT"
-for key in "$APPLICATION_KEY" "$OPEN_WITH_KEY" "$UNINSTALL_KEY" 'HKCU\SOFTWARE\Tavo\Vorkam'; do reg_delete "$key"; done
+for key in "$APPLICATION_KEY" "$CLASSES\\.txt" "$UNINSTALL_KEY" 'HKCU\SOFTWARE\Tavo\Vorkam'; do reg_delete "$key"; done
 [ -n "$START_MENU" ] && rm -rf "$START_MENU/Vorkam"
 
 install() {
@@ -89,14 +100,12 @@ uninstall() { # extra options...
     fi
     "$WINE" "$TARGET/Uninstall.exe" /S "$@" </dev/null >/dev/null 2>&1
     for _ in $(seq 1 200); do
-        [ -e "$TARGET" ] || key_exists "$UNINSTALL_KEY" || return 0
+        [ ! -e "$TARGET" ] && key_absent "$UNINSTALL_KEY" && return 0
         sleep 0.1
     done
 }
 
 # --- install
-key_exists "$CLASSES\\.txt"
-TXT_KEY_BEFORE=$?
 install
 START_MENU=$(echo "$WINEPREFIX"/drive_c/users/*/AppData/Roaming/Microsoft/Windows/"Start Menu"/Programs)
 installed=$(cd "$TARGET" 2>/dev/null && ls -A | sort | tr '\n' ' ')
@@ -105,17 +114,17 @@ check "the folder holds the deliverables and the uninstaller [$installed]" [ "$i
 check "a Start-menu entry" [ -f "$START_MENU/Vorkam/Vorkam.lnk" ]
 check "Open with names the installed editor" \
     [ "$(reg_value "$APPLICATION_KEY\\shell\\open\\command" "")" = "\"$WIN_TARGET\\Vorkam.exe\" \"%1\"" ]
-check "Vorkam.exe is in the .txt Open with list" key_exists "$OPEN_WITH_KEY"
+check "Vorkam.exe is in the .txt Open with list" key_present "$OPEN_WITH_KEY"
 check "Add/Remove Programs has the uninstaller" \
     [ "$(reg_value "$UNINSTALL_KEY" UninstallString)" = "\"$WIN_TARGET\\Uninstall.exe\"" ]
 check_version() { # description version
     check "$1 has version $VERSION, as the installer's name says [$2]" [ "$2" = "$VERSION" ]
 }
 check_version "Add/Remove Programs" "$(reg_value "$UNINSTALL_KEY" DisplayVersion)"
-check_version "the installed Vorkam.exe" "$(pkgprobe version "$WIN_TARGET\\Vorkam.exe")"
-check_version "the installer itself" "$(pkgprobe version "$(windows_path "$SETUP")")"
+check_version "the installed Vorkam.exe" "$(retried pkgprobe version "$WIN_TARGET\\Vorkam.exe")"
+check_version "the installer itself" "$(retried pkgprobe version "$(windows_path "$SETUP")")"
 check "README.txt names VkDiag's version" \
-    grep -q "VkDiag $(pkgprobe version "$WIN_TARGET\\VkDiag.dll") " "$TARGET/README.txt"
+    grep -q "VkDiag $(retried pkgprobe version "$WIN_TARGET\\VkDiag.dll") " "$TARGET/README.txt"
 
 # --- the installed editor opens a file through Open with
 FILE="$OUT/opened with Vorkam.txt"
@@ -126,32 +135,36 @@ WIN=$(timeout 30 xdotool search --sync --name '^opened with Vorkam(\.txt)? - Vor
 if [ -n "$WIN" ]; then
     ok "the installed editor shows the file's name in its title"
     check "the installed editor holds the file's text" \
-        [ "$(probe edit)" = 'Opened from Open with\r\nsecond line\r\n' ]
+        [ "$(retried probe edit)" = 'Opened from Open with\r\nsecond line\r\n' ]
     xdotool windowfocus --sync "$WIN" 2>/dev/null
     xdotool key --delay 80 alt+F4
 else
     fail "no editor window for the opened file"
 fi
 if wait "$OPENER"; then ok "the editor ended with 0"; else fail "the editor ended with $? ($(cat "$OUT/openwith.log"))"; fi
-check "the editor wrote its settings" key_exists "$SETTINGS_KEY"
+check "the editor wrote its settings" key_present "$SETTINGS_KEY"
 
 # --- uninstall, settings kept
 uninstall
 check "the uninstaller removed the folder" [ ! -e "$TARGET" ]
 check "the uninstaller removed the Start-menu entry" [ ! -e "$START_MENU/Vorkam" ]
 for key in "$APPLICATION_KEY" "$OPEN_WITH_KEY" "$UNINSTALL_KEY"; do
-    check "the uninstaller removed $key" eval '! key_exists "$key"'
+    check "the uninstaller removed $key" key_absent "$key"
 done
-key_exists "$CLASSES\\.txt"
-check "the uninstaller left HKCU's .txt key as it found it" [ $? -eq $TXT_KEY_BEFORE ]
-check "the editor's settings stay" key_exists "$SETTINGS_KEY"
+check "the uninstaller removed the .txt key it had made" key_absent "$CLASSES\\.txt"
+check "the editor's settings stay" key_present "$SETTINGS_KEY"
 
-# --- again, and uninstall with /REMOVESETTINGS
+# --- again, beside another program's Open with entry, and uninstall with /REMOVESETTINGS
+OTHER_KEY="$CLASSES\\.txt\\OpenWithList\\other.exe"
+[ "$(retried pkgprobe create "$OTHER_KEY")" = created ] || fail "could not create $OTHER_KEY"
 install
 check "installed again" [ -f "$TARGET/Vorkam.exe" ]
 uninstall /REMOVESETTINGS
 check "the second uninstall removed the folder" [ ! -e "$TARGET" ]
-check "/REMOVESETTINGS removed the settings" eval '! key_exists "HKCU\SOFTWARE\Tavo\Vorkam"'
+check "another program's Open with entry stays" key_present "$OTHER_KEY"
+check "the second uninstall removed Vorkam's Open with entry" key_absent "$OPEN_WITH_KEY"
+reg_delete "$CLASSES\\.txt"
+check "/REMOVESETTINGS removed the settings" key_absent 'HKCU\SOFTWARE\Tavo\Vorkam'
 
 if [ $FAILURES -ne 0 ]; then
     echo "$FAILURES check(s) failed"

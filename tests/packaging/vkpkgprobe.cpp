@@ -6,10 +6,19 @@
 //                                entry for Vorkam.exe with %1 replaced by the
 //                                file, waits for that program to end and
 //                                exits with its exit code
-// Exit code 2, with the reason on stderr, when there is no version resource
-// or no such entry, or the program cannot be started.
+//   vkpkgprobe key <key>         prints "present" or "absent"
+//   vkpkgprobe value <key> <name> prints the text or number of a value ("" is
+//                                the key's default value); nothing, and exit
+//                                code 1, when there is no such value
+//   vkpkgprobe create <key>      creates the key (and those above it)
+//   vkpkgprobe delete <key>      deletes the key with everything below it
+// Keys are under HKEY_CURRENT_USER, written "HKCU\Software\...". Every answer
+// is printed, so that a probe that did not start at all (no output) is never
+// taken for an absent key. Exit code 2, with the reason on stderr, when there
+// is no version resource or Open with entry, or a program cannot be started.
 #include <windows.h>
 
+#include <cwchar>
 #include <string>
 
 namespace {
@@ -87,6 +96,87 @@ int OpenWith(const wchar_t *lpszFile)
     return (int)dwExitCode;
 }
 
+// The key's path below HKEY_CURRENT_USER, or null for another root.
+const wchar_t *BelowCurrentUser(const wchar_t *lpszKey)
+{
+    static const wchar_t kRoot[] = L"HKCU\\";
+    size_t cchRoot = sizeof(kRoot) / sizeof(kRoot[0]) - 1;
+    return wcsncmp(lpszKey, kRoot, cchRoot) == 0 ? lpszKey + cchRoot : nullptr;
+}
+
+int Key(const wchar_t *lpszKey)
+{
+    const wchar_t *lpszPath = BelowCurrentUser(lpszKey);
+    if (!lpszPath)
+        return Fail(std::wstring(L"not a key of HKCU: ") + lpszKey);
+    HKEY hKey = nullptr;
+    LONG nResult = RegOpenKeyExW(HKEY_CURRENT_USER, lpszPath, 0, KEY_READ, &hKey);
+    if (nResult == ERROR_SUCCESS) {
+        RegCloseKey(hKey);
+        Write(STD_OUTPUT_HANDLE, L"present");
+        return 0;
+    }
+    if (nResult == ERROR_FILE_NOT_FOUND) {
+        Write(STD_OUTPUT_HANDLE, L"absent");
+        return 0;
+    }
+    return Fail(std::wstring(L"cannot open ") + lpszKey);
+}
+
+int Value(const wchar_t *lpszKey, const wchar_t *lpszName)
+{
+    const wchar_t *lpszPath = BelowCurrentUser(lpszKey);
+    if (!lpszPath)
+        return Fail(std::wstring(L"not a key of HKCU: ") + lpszKey);
+    HKEY hKey = nullptr;
+    if (RegOpenKeyExW(HKEY_CURRENT_USER, lpszPath, 0, KEY_QUERY_VALUE, &hKey) != ERROR_SUCCESS)
+        return 1;
+    wchar_t szData[1024] = L"";
+    DWORD cbData = sizeof(szData) - sizeof(wchar_t);
+    DWORD dwType = 0;
+    LONG nResult = RegQueryValueExW(hKey, *lpszName ? lpszName : nullptr, nullptr, &dwType, (BYTE *)szData, &cbData);
+    RegCloseKey(hKey);
+    if (nResult != ERROR_SUCCESS)
+        return 1;
+    if (dwType == REG_DWORD && cbData == sizeof(DWORD)) {
+        DWORD dwValue = 0;
+        memcpy(&dwValue, szData, sizeof(dwValue));
+        Write(STD_OUTPUT_HANDLE, std::to_wstring(dwValue));
+    }
+    else if (dwType == REG_SZ || dwType == REG_EXPAND_SZ)
+        Write(STD_OUTPUT_HANDLE, szData);
+    else
+        return Fail(std::wstring(L"a value of another type: ") + lpszName);
+    return 0;
+}
+
+int Create(const wchar_t *lpszKey)
+{
+    const wchar_t *lpszPath = BelowCurrentUser(lpszKey);
+    if (!lpszPath)
+        return Fail(std::wstring(L"not a key of HKCU: ") + lpszKey);
+    HKEY hKey = nullptr;
+    if (RegCreateKeyExW(HKEY_CURRENT_USER, lpszPath, 0, nullptr, 0, KEY_WRITE, nullptr, &hKey, nullptr) != ERROR_SUCCESS)
+        return Fail(std::wstring(L"cannot create ") + lpszKey);
+    RegCloseKey(hKey);
+    Write(STD_OUTPUT_HANDLE, L"created");
+    return 0;
+}
+
+int Delete(const wchar_t *lpszKey)
+{
+    const wchar_t *lpszPath = BelowCurrentUser(lpszKey);
+    if (!lpszPath)
+        return Fail(std::wstring(L"not a key of HKCU: ") + lpszKey);
+    LONG nResult = RegDeleteTreeW(HKEY_CURRENT_USER, lpszPath);
+    if (nResult == ERROR_SUCCESS || nResult == ERROR_FILE_NOT_FOUND)
+        nResult = RegDeleteKeyW(HKEY_CURRENT_USER, lpszPath);
+    if (nResult != ERROR_SUCCESS && nResult != ERROR_FILE_NOT_FOUND)
+        return Fail(std::wstring(L"cannot delete ") + lpszKey);
+    Write(STD_OUTPUT_HANDLE, L"deleted");
+    return 0;
+}
+
 } // namespace
 
 int wmain(int argc, wchar_t **argv)
@@ -95,5 +185,14 @@ int wmain(int argc, wchar_t **argv)
         return PrintVersion(argv[2]);
     if (argc == 3 && lstrcmpW(argv[1], L"openwith") == 0)
         return OpenWith(argv[2]);
-    return Fail(L"usage: vkpkgprobe version <module> | openwith <file>");
+    if (argc == 3 && lstrcmpW(argv[1], L"key") == 0)
+        return Key(argv[2]);
+    if (argc == 4 && lstrcmpW(argv[1], L"value") == 0)
+        return Value(argv[2], argv[3]);
+    if (argc == 3 && lstrcmpW(argv[1], L"create") == 0)
+        return Create(argv[2]);
+    if (argc == 3 && lstrcmpW(argv[1], L"delete") == 0)
+        return Delete(argv[2]);
+    return Fail(L"usage: vkpkgprobe version <module> | openwith <file> | key <key> | value <key> <name> | "
+                L"create <key> | delete <key>");
 }

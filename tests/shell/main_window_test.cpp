@@ -11,6 +11,7 @@
 #include "dialog_driver.h"
 #include "main_window_fixture.h"
 #include "resource.h"
+#include "printing/printing.h"
 #include "shell/shell.h"
 
 namespace {
@@ -46,10 +47,11 @@ TEST_F(MainWindowTest, StartsWithAnEmptyUntitledDocument)
     EXPECT_NE(g_state.uFindReplaceMsg, 0u);
     EXPECT_EQ(g_state.uFindReplaceMsg, RegisterWindowMessageW(L"commdlg_FindReplace"));
     EXPECT_EQ(g_state.hHeap, GetProcessHeap());
-    EXPECT_EQ(g_state.rtMargin.left, 2500);
-    EXPECT_EQ(g_state.rtMargin.top, 2000);
-    EXPECT_EQ(g_state.rtMargin.right, 2500);
-    EXPECT_EQ(g_state.rtMargin.bottom, 2000);
+    RECT rtMargin = GetPageMargins();
+    EXPECT_EQ(rtMargin.left, 2500);
+    EXPECT_EQ(rtMargin.top, 2000);
+    EXPECT_EQ(rtMargin.right, 2500);
+    EXPECT_EQ(rtMargin.bottom, 2000);
     EXPECT_EQ(g_state.nCommCtlVersion == 0x60000, false);
 }
 

@@ -248,6 +248,24 @@ std::vector<DialogInfo> DialogAnswerer::Finish()
     return m_seen;
 }
 
+std::vector<DialogInfo> DialogAnswerer::Stop()
+{
+    if (m_hThread) {
+        InterlockedExchange(&m_nNext, (LONG)m_steps.size());
+        // The helper may be reading a window of the calling thread (a
+        // caption): keep its messages going until the helper is done.
+        while (WaitForSingleObject(m_hThread, 0) == WAIT_TIMEOUT) {
+            if (GetCurrentThreadId() == m_dwThreadId)
+                PumpMessages(5);
+            else
+                Sleep(5);
+        }
+        CloseHandle(m_hThread);
+        m_hThread = nullptr;
+    }
+    return m_seen;
+}
+
 bool DialogAnswerer::Done() const
 {
     return m_nNext >= (LONG)m_steps.size();

@@ -67,6 +67,11 @@ public:
     // seen. A step whose dialog never came is missing from the result.
     std::vector<DialogInfo> Finish();
 
+    // Stops waiting for the dialogs still scripted and returns what was
+    // seen: for a test that has already run the code under test and does
+    // not know how many of the scripted dialogs came.
+    std::vector<DialogInfo> Stop();
+
     // True while no step is left.
     bool Done() const;
 

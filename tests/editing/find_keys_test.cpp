@@ -1,0 +1,84 @@
+// Keys pressed while the Find dialog has the keyboard focus go to the
+// dialog (the message loop hands them to IsDialogMessageW first), not to the
+// editor's accelerators: Enter searches, F3 does nothing, Tab moves within
+// the dialog, Esc closes it.
+#include <windows.h>
+
+#include <dlgs.h>
+
+#include <gtest/gtest.h>
+
+#include "base/base.h"
+#include "editing/editing.h"
+#include "main_window_fixture.h"
+#include "resource.h"
+
+namespace {
+
+using fixture::MainWindowTest;
+
+class FindKeysTest : public MainWindowTest {
+protected:
+    // A key posted to the focused window, dispatched as the editor's loop
+    // does it.
+    void PressFocusedKey(WORD vk)
+    {
+        HWND hwndFocus = GetFocus();
+        ASSERT_NE(hwndFocus, nullptr);
+        BYTE rgState[256];
+        GetKeyboardState(rgState);
+        rgState[vk] = 0x80;
+        SetKeyboardState(rgState);
+        UINT nScan = MapVirtualKeyW(vk, MAPVK_VK_TO_VSC);
+        PostMessageW(hwndFocus, WM_KEYDOWN, vk, 1 | (nScan << 16));
+        Pump();
+        rgState[vk] = 0;
+        SetKeyboardState(rgState);
+        PostMessageW(hwndFocus, WM_KEYUP, vk, 1 | (nScan << 16) | (1u << 30) | (1u << 31));
+        Pump();
+    }
+
+    void FocusField(HWND hDlg)
+    {
+        SetActiveWindow(hDlg);
+        SetFocus(GetDlgItem(hDlg, edt1));
+        Pump();
+        ASSERT_EQ(GetFocus(), GetDlgItem(hDlg, edt1));
+    }
+};
+
+TEST_F(FindKeysTest, EnterF3TabAndEscGoToTheDialog)
+{
+    SetEditText(L"one two one two");
+    Select(0, 0);
+    Command(IDM_SEARCH_FIND);
+    HWND hDlg = g_state.hwndFindReplace;
+    ASSERT_NE(hDlg, nullptr);
+    SetDlgItemTextW(hDlg, edt1, L"two");
+    FocusField(hDlg);
+
+    PressFocusedKey(VK_RETURN);
+    DWORD nStart, nEnd;
+    GetSelection(&nStart, &nEnd);
+    EXPECT_EQ(nStart, 4u) << "Enter is the dialog's Find Next";
+    EXPECT_EQ(nEnd, 7u);
+
+    FocusField(hDlg);
+    PressFocusedKey(VK_F3);
+    GetSelection(&nStart, &nEnd);
+    EXPECT_EQ(nStart, 4u) << "F3 in the dialog is not Find Next";
+    EXPECT_EQ(nEnd, 7u);
+
+    PressFocusedKey(VK_TAB);
+    HWND hwndFocus = GetFocus();
+    EXPECT_NE(hwndFocus, GetDlgItem(hDlg, edt1));
+    EXPECT_EQ(GetAncestor(hwndFocus, GA_ROOT), hDlg) << "Tab moves within the dialog";
+    EXPECT_EQ(EditText(), L"one two one two");
+
+    PressFocusedKey(VK_ESCAPE);
+    EXPECT_FALSE(IsWindow(hDlg)) << "Esc closes the dialog";
+    EXPECT_EQ(g_state.hwndFindReplace, nullptr);
+    EXPECT_EQ(EditText(), L"one two one two");
+}
+
+} // namespace

@@ -1,0 +1,367 @@
+// Find, Find Next, Replace and Replace All through the real Find and Replace
+// dialogs on the editor's main window: hits, directions, the range rules, the
+// not-found notice, the dialogs' initial state and switching between them,
+// and Replace All at once against the hit-by-hit loop. The search state lives
+// for the whole run of the program: ctest runs each case in a process of its
+// own.
+#include <windows.h>
+
+#include <dlgs.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "base/base.h"
+#include "dialog_driver.h"
+#include "editing/editing.h"
+#include "main_window_fixture.h"
+#include "resource.h"
+
+namespace {
+
+using fixture::MainWindowTest;
+
+struct Sel {
+    DWORD nStart, nEnd;
+    bool operator==(const Sel &o) const { return nStart == o.nStart && nEnd == o.nEnd; }
+};
+
+std::ostream &operator<<(std::ostream &os, const Sel &s)
+{
+    return os << s.nStart << "-" << s.nEnd;
+}
+
+class FindReplaceTest : public MainWindowTest {
+protected:
+    HWND Dialog() const { return g_state.hwndFindReplace; }
+
+    HWND Open(int nKind)
+    {
+        Command(nKind ? IDM_SEARCH_FIND : IDM_SEARCH_REPLACE);
+        return Dialog();
+    }
+
+    void Click(int nId)
+    {
+        HWND hwnd = Dialog();
+        SendMessageW(hwnd, WM_COMMAND, MAKEWPARAM(nId, BN_CLICKED), (LPARAM)GetDlgItem(hwnd, nId));
+        Pump();
+    }
+
+    void SetField(int nId, const wchar_t *lpszText)
+    {
+        SetDlgItemTextW(Dialog(), nId, lpszText);
+        Pump();
+    }
+
+    void SetChecked(int nId, bool bChecked)
+    {
+        SendDlgItemMessageW(Dialog(), nId, BM_SETCHECK, bChecked ? BST_CHECKED : BST_UNCHECKED, 0);
+    }
+
+    bool Checked(int nId) const { return SendDlgItemMessageW(Dialog(), nId, BM_GETCHECK, 0, 0) == BST_CHECKED; }
+
+    void Up()
+    {
+        SetChecked(rad1, true);
+        SetChecked(rad2, false);
+    }
+
+    Sel Selection() const
+    {
+        Sel s = {0, 0};
+        GetSelection(&s.nStart, &s.nEnd);
+        return s;
+    }
+
+    // Runs the action with every "Vorkam" notice answered by OK; returns the
+    // notices that came.
+    std::vector<driver::DialogInfo> Notices(const std::function<void()> &action)
+    {
+        driver::DialogAnswerer answerer;
+        for (int i = 0; i < 3; ++i)
+            answerer.Press(L"Vorkam", IDOK);
+        answerer.Start();
+        action();
+        return answerer.Stop();
+    }
+
+    // One search from the dialog (Find Next) or by F3; the notices it raised.
+    size_t FindFromDialog() { return Notices([this] { Click(IDOK); }).size(); }
+    size_t PressF3() { return Notices([this] { PressKey(VK_F3); }).size(); }
+};
+
+// The dialog was opened with a text (so Find Next is enabled) and closed
+// without a search: F3 asks for the text instead of searching nothing.
+// First in the file: it needs the search state of a fresh process.
+TEST_F(FindReplaceTest, FindNextBeforeAnySearchOpensTheFindDialog)
+{
+    SetEditText(L"abc abc");
+    Select(0, 3);
+    Open(0);
+    Click(IDCANCEL);
+    ASSERT_EQ(Dialog(), nullptr);
+    ASSERT_FALSE(IsGrayed(IDM_SEARCH_FINDNEXT));
+    Select(0, 0);
+    EXPECT_EQ(PressF3(), 0u);
+    EXPECT_EQ(Selection(), (Sel{0, 0}));
+    ASSERT_NE(Dialog(), nullptr);
+    EXPECT_NE(GetDlgItem(Dialog(), rad1), nullptr) << "a Find dialog";
+}
+
+TEST_F(FindReplaceTest, DownOverOverlappingHitsThenNotFoundOnceWithoutWrapping)
+{
+    SetEditText(L"aaaa");
+    Select(0, 0);
+    Open(1);
+    SetField(edt1, L"aa");
+    EXPECT_EQ(FindFromDialog(), 0u);
+    EXPECT_EQ(Selection(), (Sel{0, 2}));
+    EXPECT_EQ(PressF3(), 0u);
+    EXPECT_EQ(Selection(), (Sel{1, 3}));
+    EXPECT_EQ(PressF3(), 0u);
+    EXPECT_EQ(Selection(), (Sel{2, 4}));
+    std::vector<driver::DialogInfo> seen = Notices([this] { PressKey(VK_F3); });
+    ASSERT_EQ(seen.size(), 1u);
+    EXPECT_EQ(seen[0].text, L"Cannot find \"aa\"");
+    EXPECT_EQ(seen[0].hwndOwner, Main());
+    EXPECT_EQ(driver::IconKind(seen[0].hIcon), IDI_ASTERISK);
+    EXPECT_EQ(Selection(), (Sel{2, 4})) << "the selection stays; no wrap-around";
+}
+
+TEST_F(FindReplaceTest, UpFromTheStartIsNotFoundAtOnceAndFromTheEndWalksBackToTheFirst)
+{
+    SetEditText(L"ab ab ab");
+    Select(0, 0);
+    Open(1);
+    SetField(edt1, L"ab");
+    Up();
+    EXPECT_EQ(FindFromDialog(), 1u);
+    EXPECT_EQ(Selection(), (Sel{0, 0}));
+
+    Select(8, 8);
+    const Sel rgExpected[] = {{6, 8}, {3, 5}, {0, 2}};
+    for (const Sel &expected : rgExpected) {
+        EXPECT_EQ(FindFromDialog(), 0u);
+        EXPECT_EQ(Selection(), expected);
+    }
+    EXPECT_EQ(PressF3(), 1u) << "F3 keeps the direction Up";
+    EXPECT_EQ(Selection(), (Sel{0, 2}));
+}
+
+TEST_F(FindReplaceTest, CaseAndCyrillicCaseAndATextFollowedByAnotherScript)
+{
+    const struct {
+        const wchar_t *lpszText;
+        const wchar_t *lpszFind;
+        bool bMatchCase;
+        int nStart; // -1: not found
+    } cases[] = {
+        {L"xx abc", L"ABC", false, 3},
+        {L"xx abc", L"ABC", true, -1},
+        {L"xx Жук", L"жУК", false, 3},
+        {L"xx Жук", L"жук", true, -1},
+        {L"ABC abc", L"abc", true, 4},
+        {L"abcд", L"abc", true, 0},
+    };
+    Open(1);
+    for (const auto &c : cases) {
+        SCOPED_TRACE(::testing::PrintToString(std::wstring(c.lpszText) + L" / " + c.lpszFind));
+        SetEditText(c.lpszText);
+        Select(0, 0);
+        SetField(edt1, c.lpszFind);
+        SetChecked(chx2, c.bMatchCase);
+        EXPECT_EQ(FindFromDialog(), c.nStart < 0 ? 1u : 0u);
+        if (c.nStart >= 0) {
+            EXPECT_EQ(Selection(), (Sel{(DWORD)c.nStart, (DWORD)(c.nStart + wcslen(c.lpszFind))}));
+        }
+    }
+}
+
+TEST_F(FindReplaceTest, A127CharacterTextIsFoundTwiceByFindNext)
+{
+    std::wstring find;
+    for (int i = 0; i < 127; ++i)
+        find += (wchar_t)(L'a' + i % 26);
+    SetEditText(find + L" " + find);
+    Select(0, 127);
+    Open(1);
+    EXPECT_EQ(fixture::WindowText(GetDlgItem(Dialog(), edt1)), find) << "the selection's first line";
+    Select(0, 0);
+    EXPECT_EQ(FindFromDialog(), 0u);
+    EXPECT_EQ(Selection(), (Sel{0, 127}));
+    EXPECT_EQ(PressF3(), 0u);
+    EXPECT_EQ(Selection(), (Sel{128, 255}));
+}
+
+TEST_F(FindReplaceTest, NewDialogsTickMatchCaseAndDownAndSwitchingKindsReplacesTheDialog)
+{
+    SetEditText(L"first line\r\nsecond");
+    Select(0, 5);
+    HWND hwndFind = Open(1);
+    ASSERT_NE(hwndFind, nullptr);
+    EXPECT_TRUE(IsWindowVisible(hwndFind));
+    EXPECT_TRUE(Checked(chx2));
+    EXPECT_TRUE(Checked(rad2));
+    EXPECT_FALSE(Checked(rad1));
+    EXPECT_FALSE(IsWindowVisible(GetDlgItem(hwndFind, chx1))) << "no whole-word box";
+    EXPECT_EQ(fixture::WindowText(GetDlgItem(hwndFind, edt1)), L"first");
+
+    // The user's choices stay while the same kind is asked for again.
+    SetChecked(chx2, false);
+    Up();
+    SetField(edt1, L"typed");
+    EXPECT_EQ(Open(1), hwndFind);
+    EXPECT_EQ(fixture::WindowText(GetDlgItem(hwndFind, edt1)), L"typed");
+    EXPECT_FALSE(Checked(chx2));
+
+    // Replace while Find is open: Find goes, Replace comes, ticked anew,
+    // with the first line of a selection spanning two lines.
+    Select(6, 15);
+    HWND hwndReplace = Open(0);
+    ASSERT_NE(hwndReplace, nullptr);
+    EXPECT_FALSE(IsWindow(hwndFind));
+    EXPECT_NE(GetDlgItem(hwndReplace, psh2), nullptr) << "a Replace dialog";
+    EXPECT_TRUE(Checked(chx2));
+    EXPECT_EQ(fixture::WindowText(GetDlgItem(hwndReplace, edt1)), L"line");
+
+    // And back: with an empty selection the last search text.
+    SetField(edt1, L"second");
+    Click(psh1); // a Replace that only selects the occurrence
+    Select(0, 0);
+    hwndFind = Open(1);
+    EXPECT_FALSE(IsWindow(hwndReplace));
+    EXPECT_EQ(driver::ThreadWindows().size(), 2u) << "the main window and one dialog";
+    EXPECT_EQ(fixture::WindowText(GetDlgItem(hwndFind, edt1)), L"second");
+    EXPECT_TRUE(Checked(rad2));
+
+    // Closing the dialog clears the handle the message loop routes by.
+    Click(IDCANCEL);
+    EXPECT_EQ(Dialog(), nullptr);
+    EXPECT_FALSE(IsWindow(hwndFind));
+}
+
+TEST_F(FindReplaceTest, ReplaceOnASelectionThatIsNotAHitOnlySelectsTheNextOne)
+{
+    SetEditText(L"one two one two");
+    Select(0, 3);
+    Open(0);
+    SetField(edt1, L"two");
+    SetField(edt2, L"2");
+    Click(psh1);
+    EXPECT_EQ(EditText(), L"one two one two");
+    EXPECT_EQ(Selection(), (Sel{4, 7}));
+    Click(psh1);
+    EXPECT_EQ(EditText(), L"one 2 one two");
+    EXPECT_EQ(Selection(), (Sel{10, 13})) << "the next occurrence is selected";
+    EXPECT_TRUE(IsModified());
+    // The last one: replaced, and the missing next one is not reported.
+    EXPECT_EQ(Notices([this] { Click(psh1); }).size(), 0u);
+    EXPECT_EQ(EditText(), L"one 2 one 2");
+}
+
+TEST_F(FindReplaceTest, ReplaceAllFromTheCaretDownAndNotFoundOnce)
+{
+    const struct {
+        DWORD nCaret;
+        const wchar_t *lpszExpected;
+    } cases[] = {{0, L"aaaaaa"}, {1, L"aaaaa"}};
+    Open(0);
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.nCaret);
+        SetEditText(L"aaa");
+        Select(c.nCaret, c.nCaret);
+        SetModified(FALSE);
+        SetField(edt1, L"a");
+        SetField(edt2, L"aa");
+        EXPECT_EQ(Notices([this] { Click(psh2); }).size(), 0u);
+        EXPECT_EQ(EditText(), c.lpszExpected);
+        DWORD nLength = (DWORD)wcslen(c.lpszExpected);
+        EXPECT_EQ(Selection(), (Sel{nLength, nLength}));
+        EXPECT_TRUE(IsModified());
+        EXPECT_EQ(StatusText(0), L"Modified");
+    }
+    SetEditText(L"bbb");
+    SetModified(FALSE);
+    EXPECT_EQ(Notices([this] { Click(psh2); }).size(), 1u);
+    EXPECT_EQ(EditText(), L"bbb");
+    EXPECT_FALSE(IsModified());
+}
+
+TEST_F(FindReplaceTest, ReplaceAllIsOneUndoStepAndF3SearchesDownAfterIt)
+{
+    SetEditText(L"x cat cat x cat");
+    Select(15, 15);
+    Open(1);
+    SetField(edt1, L"cat");
+    Up();
+    EXPECT_EQ(FindFromDialog(), 0u);
+    EXPECT_EQ(Selection(), (Sel{12, 15}));
+    Command(IDM_SEARCH_REPLACE);
+    Select(0, 0);
+    SetField(edt1, L"cat");
+    SetField(edt2, L"dog");
+    Click(psh2);
+    EXPECT_EQ(EditText(), L"x dog dog x dog");
+    EXPECT_EQ(Selection(), (Sel{15, 15}));
+
+    Command(IDM_EDIT_UNDO);
+    EXPECT_EQ(EditText(), L"x cat cat x cat") << "one Undo restores the text before Replace All";
+
+    Select(0, 0);
+    EXPECT_EQ(PressF3(), 0u);
+    EXPECT_EQ(Selection(), (Sel{2, 5})) << "F3 searches down";
+}
+
+// Replace All at once gives what the hit-by-hit loop gives: text, selection
+// and modified state, over searches where hits overlap, the replacement
+// contains the search text, the selection is or is not an occurrence, and
+// the hits are many.
+TEST_F(FindReplaceTest, ReplaceAllAtOnceEqualsTheStepwiseLoop)
+{
+    std::wstring many;
+    for (int i = 0; i < 150; ++i)
+        many += (i % 3) ? L"Alpha beta\r\n" : L"gamma ALPHA\r\n";
+    const struct {
+        std::wstring text;
+        DWORD nStart, nEnd;
+        const wchar_t *lpszFind;
+        const wchar_t *lpszReplace;
+        BOOL bMatchCase;
+    } cases[] = {
+        {L"aaaa", 0, 0, L"aa", L"b", TRUE},
+        {L"aaaa", 1, 1, L"aa", L"aaa", TRUE},
+        {L"abcabc", 3, 6, L"abc", L"x", TRUE},    // the selection is an occurrence
+        {L"abcabc", 2, 4, L"abc", L"x", TRUE},    // it is not
+        {L"ab AB aB", 0, 0, L"ab", L"", FALSE},
+        {L"жук ЖУК", 0, 0, L"жук", L"жучок", FALSE},
+        {L"a\r\nb\r\na", 0, 0, L"a", L"\r\n", TRUE},
+        {many, 5, 5, L"alpha", L"omega", FALSE},
+        {many, 0, 0, L"a", L"aa", TRUE},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(::testing::PrintToString(std::wstring(c.lpszFind) + L" -> " + c.lpszReplace));
+        std::wstring text[2];
+        Sel sel[2];
+        bool bModified[2];
+        for (int nWay = 0; nWay < 2; ++nWay) {
+            SetEditText(c.text);
+            SetModified(FALSE);
+            Select(c.nStart, c.nEnd);
+            Notices([&] { ReplaceAllText(c.lpszFind, c.lpszReplace, c.bMatchCase, nWay == 1); });
+            Pump();
+            text[nWay] = EditText();
+            sel[nWay] = Selection();
+            bModified[nWay] = IsModified();
+        }
+        EXPECT_TRUE(text[0] == text[1]);
+        EXPECT_EQ(sel[0], sel[1]);
+        EXPECT_EQ(bModified[0], bModified[1]);
+        EXPECT_NE(text[0], c.text);
+    }
+}
+
+} // namespace

@@ -1,0 +1,263 @@
+// The candidate search over a text buffer: the fast search against the plain
+// per-position scan, hit for hit, over a corpus of the characters where a
+// locale comparison is not a plain character comparison (case pairs in ASCII
+// and Cyrillic, control characters, the soft hyphen, combining marks,
+// ligatures, full-width letters, tabs, hyphens and apostrophes), in both
+// directions and both case modes. ctest runs it under the default locale and
+// under Russian and Czech ones (whose sorting has contractions).
+#include <windows.h>
+
+#include <stdlib.h>
+#include <string.h>
+
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "editing/text_search.h"
+
+namespace {
+
+std::wstring Hex(const std::wstring &text)
+{
+    std::wstring out;
+    wchar_t sz[8];
+    for (wchar_t ch : text) {
+        if (ch >= 0x20 && ch < 0x7F) {
+            out += ch;
+        } else {
+            wsprintfW(sz, L"<%04X>", ch);
+            out += sz;
+        }
+    }
+    return out;
+}
+
+std::string Narrow(const std::wstring &text)
+{
+    std::wstring hex = Hex(text);
+    return std::string(hex.begin(), hex.end());
+}
+
+// Pseudo-random words of the given alphabet, blanks and punctuation between.
+std::wstring Words(const wchar_t *lpszLetters, size_t cch, unsigned seed)
+{
+    size_t nLetters = wcslen(lpszLetters);
+    std::wstring text;
+    while (text.size() < cch) {
+        seed = seed * 1103515245u + 12345u;
+        size_t nWord = 1 + (seed >> 16) % 9;
+        for (size_t i = 0; i < nWord; ++i) {
+            seed = seed * 1103515245u + 12345u;
+            text += lpszLetters[(seed >> 16) % nLetters];
+        }
+        seed = seed * 1103515245u + 12345u;
+        static const wchar_t *const rgpszGaps[] = {L" ", L" ", L" ", L", ", L".\r\n", L"-", L"'", L"\t", L" \x2014 "};
+        text += rgpszGaps[(seed >> 16) % (sizeof(rgpszGaps) / sizeof(rgpszGaps[0]))];
+    }
+    return text;
+}
+
+// The pieces where a locale comparison differs from comparing characters.
+const wchar_t *const kTricky[] = {
+    L"abc ABC Abc aBC abcд ABCД",
+    L"жук ЖУК Жук жУк ёж Ёж еж ЕЖ е\x0308ж Е\x0308Ж йод Йод и\x0306од И\x0306од",
+    L"a\x0001" L"b a\x001F" L"b \x0001\x0002 x\x0007y",
+    L"a\x00AD" L"b ab \x00AD \x00AD\x00AD" L"ab\x00AD co\x00ADop",
+    L"e\x0301 \x00E9 E\x0301 \x00C9 a\x0308 \x00E4 o\x0302\x0301",
+    L"\x00E6 ae AE \x00C6 \x0153 oe \x00DF ss SS \xFB01 fi \x0133 ij",
+    L"\xFF21\xFF22 AB ab \xFF41\xFF42 \xFF11 1 \x3000",
+    L"a\tb a\t\tb \tab",
+    L"(a) \"a\" a. a, a; a: a! a? .a ,a ;a :a !a ?a \"a (a )a  a\r\na\ra\na",
+    L"co-op coop co\x2010op co\x2011op -a a- --",
+    L"it's its it\x2019s ''s '",
+    L"ch cH Ch CH c h chh hch cz cs ccs cscs dzs aa \x00E5 a\x030A",
+    L"\x0130 i I \x0131 \x00CF \x0069\x0307",
+    L"1\x00B2 12 \x0661\x0662 \x00BD",
+    // Same length, equal only through an ignorable or a composition.
+    L"\x0451\x00AD \x0401\x00AD \x0439\x00AD \x0419\x00AD \x00E9\x00AD \x00E6\x00AD \x00AD" L"ab \x00ADЖ",
+};
+
+std::wstring MakeCorpus()
+{
+    std::wstring text;
+    for (const wchar_t *lpsz : kTricky) {
+        text += lpsz;
+        text += L"\r\n";
+    }
+    text += Words(L"abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ", 600, 7);
+    text += Words(L"абвгдеёжзийклмнопрстуфхцчшщъыьэюяАБВГДЕЁЖЗИЙКЛМНОПРСТУФХЦЧШЩЪЫЬЭЮЯ", 600, 11);
+    text += L"\r\nend";
+    return text;
+}
+
+// Search texts: chosen ones, every short piece of the tricky lines, and
+// pieces of the generated words in both cases.
+std::vector<std::wstring> MakeSearchTexts(const std::wstring &corpus)
+{
+    std::vector<std::wstring> texts = {
+        L"a", L"A", L"ab", L"AB", L"abc", L"ABC", L"abcд", L"жук", L"ЖУК", L"ё", L"е", L"Ё", L"е\x0308", L"й",
+        L"и\x0306", L"Й", L"ёж", L"еж", L"\x00AD", L"a\x00AD" L"b", L"ab\x00AD", L"\x00AD" L"a", L"coop", L"co-op",
+        L"co\x00ADop", L"\x00E6", L"ae", L"AE", L"\x00C6", L"oe", L"\x0153", L"ss", L"\x00DF", L"fi", L"\xFB01",
+        L"\xFF21", L"A\xFF22", L"\xFF41", L"1", L"\xFF11", L"\t", L"a\tb", L"-", L"--", L"'", L"it's", L"\x2019",
+        L"e\x0301", L"\x00E9", L"\x00C9", L"\x0001", L"a\x0001" L"b", L"ch", L"CH", L"h", L"c", L"cs", L"cscs",
+        L"ccs", L"aa", L"\x00E5", L"i", L"I", L"\x0130", L"\x0131", L"\r\n", L"\r", L" ", L"end", L"nd\r",
+        L"\x0307", L"\x0301", L"zzzz", L"(a)", L"\"a\"", L". a", L",a", L" a", L"a ", L"\r\na", L"a\r", L"?", L"(", L"\x0451\x00AD", L"\x0439\x00AD", L"\x0401\x00AD", L"\x00E6\x00AD",
+        L"\x00E9\x00AD", L"e\x0301", L"E\x0301", L"\x00AD" L"ab", L"\x00ADЖ", L"\x00ADж", L"ЖУ\x00AD",
+    };
+    // Each text of the list also with a soft hyphen before and after it.
+    for (size_t i = 0, nListed = texts.size(); i < nListed; ++i) {
+        texts.push_back(L"\x00AD" + texts[i]);
+        texts.push_back(texts[i] + L"\x00AD");
+    }
+    for (const wchar_t *lpsz : kTricky) {
+        std::wstring line = lpsz;
+        for (size_t i = 0; i < line.size(); ++i)
+            for (size_t n = 1; n <= 3 && i + n <= line.size(); ++n)
+                if (i % 2 == 0 || n == 1)
+                    texts.push_back(line.substr(i, n));
+    }
+    unsigned seed = 99;
+    for (int k = 0; k < 40; ++k) {
+        seed = seed * 1103515245u + 12345u;
+        size_t i = (seed >> 8) % corpus.size();
+        size_t n = 1 + (seed >> 4) % 8;
+        std::wstring piece = corpus.substr(i, n);
+        texts.push_back(piece);
+        std::wstring upper = piece;
+        CharUpperBuffW(&upper[0], (DWORD)upper.size());
+        texts.push_back(upper);
+    }
+    return texts;
+}
+
+struct Differences {
+    int nCount = 0;
+    int nHits = 0;
+    std::string first;
+
+    void Check(BOOL bPlain, DWORD nPlain, BOOL bFast, DWORD nFast, const std::wstring &find, DWORD nFrom, BOOL bDown,
+               BOOL bMatchCase)
+    {
+        if (bPlain)
+            ++nHits;
+        if (bPlain == bFast && (!bPlain || nPlain == nFast))
+            return;
+        if (++nCount > 20)
+            return;
+        first += "  [" + Narrow(find) + "] from " + std::to_string(nFrom) + (bDown ? " down" : " up") +
+                 (bMatchCase ? " match case" : " any case") + ": plain " +
+                 (bPlain ? std::to_string(nPlain) : std::string("none")) + ", fast " +
+                 (bFast ? std::to_string(nFast) : std::string("none")) + "\n";
+    }
+};
+
+// One search by both methods, from nFrom, recorded; returns the plain hit.
+BOOL Both(std::wstring &text, const std::wstring &find, DWORD nFrom, BOOL bDown, BOOL bMatchCase, Differences *pDiff,
+          DWORD *pnHit)
+{
+    DWORD nPlain = ~0u, nFast = ~0u;
+    BOOL bPlain = ScanInText(&text[0], (DWORD)text.size(), find.c_str(), nFrom, bDown, bMatchCase, &nPlain);
+    BOOL bFast = FindInText(&text[0], (DWORD)text.size(), find.c_str(), nFrom, bDown, bMatchCase, &nFast);
+    pDiff->Check(bPlain, nPlain, bFast, nFast, find, nFrom, bDown, bMatchCase);
+    *pnHit = nPlain;
+    return bPlain;
+}
+
+TEST(TextSearchTest, RunsUnderTheLocaleItWasRegisteredFor)
+{
+    const char *pszLocale = getenv("LC_ALL");
+    const struct {
+        const char *pszName;
+        LCID lcid;
+    } locales[] = {{"ru_RU.UTF-8", 0x0419}, {"cs_CZ.UTF-8", 0x0405}};
+    for (const auto &l : locales) {
+        if (pszLocale && strcmp(pszLocale, l.pszName) == 0) {
+            EXPECT_EQ(GetUserDefaultLCID(), l.lcid);
+            EXPECT_EQ(GetThreadLocale(), l.lcid);
+            return;
+        }
+    }
+    GTEST_SKIP() << "default locale: nothing to check";
+}
+
+// Each search chain walks every candidate position once: going down from 0
+// and on from one character after each hit, going up from the end and on
+// from one character before each hit. Starts near the end test the range
+// rule. Both methods must give the same hit at every step.
+TEST(TextSearchTest, FastSearchFindsWhatThePlainScanFinds)
+{
+    std::wstring corpus = MakeCorpus();
+    const std::wstring original = corpus;
+    const DWORD nLength = (DWORD)corpus.size();
+    Differences diff;
+    for (const std::wstring &find : MakeSearchTexts(corpus)) {
+        const DWORD n = (DWORD)find.size();
+        for (BOOL bMatchCase = FALSE; bMatchCase <= TRUE; ++bMatchCase) {
+            DWORD nHit = 0;
+            for (DWORD nFrom = 0; Both(corpus, find, nFrom, TRUE, bMatchCase, &diff, &nHit);)
+                nFrom = nHit + 1;
+            for (DWORD nFrom = nLength; Both(corpus, find, nFrom, FALSE, bMatchCase, &diff, &nHit) && nHit > 0;)
+                nFrom = nHit - 1;
+            for (DWORD nFrom : {nLength - n + 1, nLength - 1, nLength}) {
+                Both(corpus, find, nFrom, TRUE, bMatchCase, &diff, &nHit);
+                Both(corpus, find, nFrom, FALSE, bMatchCase, &diff, &nHit);
+            }
+        }
+    }
+    EXPECT_EQ(diff.nCount, 0) << "searches where the two methods differ:\n" << diff.first;
+    EXPECT_GT(diff.nHits, 1000) << "the corpus gave too few hits to compare";
+    EXPECT_TRUE(corpus == original) << "the buffer was not put back";
+}
+
+struct SearchCase {
+    const wchar_t *lpszText;
+    const wchar_t *lpszFind;
+    DWORD nFrom;
+    BOOL bDown;
+    BOOL bMatchCase;
+    int nExpected; // -1: not found
+};
+
+// The range rule and the plain cases, for both methods.
+const SearchCase kCases[] = {
+    {L"aaaa", L"aa", 0, TRUE, TRUE, 0},
+    {L"aaaa", L"aa", 1, TRUE, TRUE, 1},
+    {L"aaaa", L"aa", 2, TRUE, TRUE, 2},
+    {L"aaaa", L"aa", 3, TRUE, TRUE, -1},     // would run past the end
+    {L"aaaa", L"aa", 3, FALSE, TRUE, 2},     // going up it starts at L - n
+    {L"aaaa", L"aa", 1, FALSE, TRUE, 1},
+    {L"a", L"aa", 0, FALSE, TRUE, -1},       // text shorter than the search text
+    {L"abcд", L"abc", 0, TRUE, TRUE, 0},
+    {L"xxABC", L"abc", 0, TRUE, FALSE, 2},
+    {L"xxABC", L"abc", 0, TRUE, TRUE, -1},
+    {L"ЖУК жук", L"жук", 0, TRUE, TRUE, 4},
+    {L"ЖУК жук", L"жук", 0, TRUE, FALSE, 0},
+    {L"ЖУК жук", L"жук", 6, FALSE, FALSE, 4},
+    {L"", L"a", 0, TRUE, FALSE, -1},
+    {L"", L"a", 0, FALSE, FALSE, -1},
+};
+
+TEST(TextSearchTest, TableOfPlainCases)
+{
+    for (const SearchCase &c : kCases) {
+        for (int nMethod = 0; nMethod < 2; ++nMethod) {
+            SCOPED_TRACE(Narrow(std::wstring(c.lpszText) + L" / " + c.lpszFind + L" from " +
+                                std::to_wstring(c.nFrom) + (nMethod ? L" fast" : L" plain")));
+            std::wstring text = c.lpszText;
+            text.reserve(text.size() + 1);
+            DWORD nHit = ~0u;
+            BOOL bFound = (nMethod ? FindInText : ScanInText)(&text[0], (DWORD)text.size(), c.lpszFind, c.nFrom,
+                                                               c.bDown, c.bMatchCase, &nHit);
+            if (c.nExpected < 0) {
+                EXPECT_FALSE(bFound);
+            } else {
+                EXPECT_TRUE(bFound);
+                EXPECT_EQ(nHit, (DWORD)c.nExpected);
+            }
+        }
+    }
+}
+
+} // namespace

@@ -1,0 +1,96 @@
+// A print job that cannot start: the spooler has nowhere to put it (its
+// folder replaced by a file). The other print tests use the same spooler
+// folder of the prefix, so this program runs alone.
+#include <windows.h>
+
+#include <commdlg.h>
+#include <dlgs.h>
+
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "dialog_driver.h"
+#include "main_window_fixture.h"
+#include "printout.h"
+#include "resource.h"
+
+namespace {
+
+// Replaces the spooler's folder by a plain file for as long as it lives.
+class SpoolerBlocked {
+public:
+    SpoolerBlocked()
+    {
+        wchar_t sz[MAX_PATH];
+        GetSystemDirectoryW(sz, MAX_PATH);
+        m_folder = std::wstring(sz) + L"\\spool\\printers";
+        m_aside = m_folder + L".vkaway";
+        RemoveDirectoryW(m_aside.c_str());
+        m_bMoved = MoveFileW(m_folder.c_str(), m_aside.c_str()) != FALSE;
+        HANDLE h = CreateFileW(m_folder.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, 0, nullptr);
+        m_bBlocked = m_bMoved && h != INVALID_HANDLE_VALUE;
+        if (h != INVALID_HANDLE_VALUE)
+            CloseHandle(h);
+    }
+    ~SpoolerBlocked()
+    {
+        if (m_bMoved) {
+            DeleteFileW(m_folder.c_str());
+            MoveFileW(m_aside.c_str(), m_folder.c_str());
+        }
+    }
+    bool Ok() const { return m_bBlocked; }
+
+private:
+    std::wstring m_folder, m_aside;
+    bool m_bMoved = false, m_bBlocked = false;
+};
+
+class PrintFaultsTest : public fixture::MainWindowTest {
+protected:
+    void SetUp() override
+    {
+        std::wstring device = printout::ReadDefaultPrinterSetting();
+        MainWindowTest::SetUp();
+        ASSERT_FALSE(device.empty()) << "no default printer (run the tests through ./vorkam.sh test)";
+        printout::WriteDefaultPrinterSetting(device);
+    }
+};
+
+TEST_F(PrintFaultsTest, JobThatCannotStartShowsTheErrorAndLeavesTheEditorUsable)
+{
+    const std::wstring token = printout::UniqueToken();
+    SetEditText(token + L" one\r\n" + token + L" two");
+    std::vector<driver::DialogInfo> seen;
+    {
+        SpoolerBlocked blocked;
+        ASSERT_TRUE(blocked.Ok()) << "the spooler's folder could not be replaced";
+        driver::DialogAnswerer answerer;
+        answerer.Press(L"Print", IDOK);
+        answerer.Press(L"Vorkam", IDOK);
+        answerer.Start();
+        Command(IDM_FILE_PRINT);
+        seen = answerer.Finish();
+    }
+    ASSERT_EQ(seen.size(), 2u);
+    EXPECT_EQ(seen[1].text, L"Unable to start print job");
+    EXPECT_EQ(seen[1].hwndOwner, Main());
+    EXPECT_EQ(driver::IconKind(seen[1].hIcon), IDI_HAND);
+    EXPECT_EQ(seen[1].buttonIds, std::vector<int>{IDOK});
+    EXPECT_TRUE(IsWindowEnabled(Main()));
+    EXPECT_EQ(EditText(), token + L" one\r\n" + token + L" two");
+
+    // With the spooler back, the same document prints.
+    driver::DialogAnswerer answerer;
+    answerer.Press(L"Print", IDOK);
+    answerer.Start();
+    Command(IDM_FILE_PRINT);
+    ASSERT_EQ(answerer.Finish().size(), 1u);
+    std::vector<std::vector<std::wstring>> pages;
+    ASSERT_TRUE(printout::WaitForPages(token, &pages));
+    EXPECT_EQ(pages, (std::vector<std::vector<std::wstring>>{{token + L" one", token + L" two"}}));
+}
+
+} // namespace
