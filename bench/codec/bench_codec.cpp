@@ -4,6 +4,7 @@
 // same run, and the per-MB cost at 100 MB against 1 MB (1.0 = linear).
 //
 //   bench_codec.exe [max-MB]     (default 100)
+#include "bench_support.h"
 #include "textcodec.h"
 
 #include <stdio.h>
@@ -13,17 +14,9 @@
 #include <string>
 #include <vector>
 
-namespace {
+using bench::Now;
 
-double Now()
-{
-    static LARGE_INTEGER freq = {};
-    if (!freq.QuadPart)
-        QueryPerformanceFrequency(&freq);
-    LARGE_INTEGER t;
-    QueryPerformanceCounter(&t);
-    return (double)t.QuadPart / (double)freq.QuadPart;
-}
+namespace {
 
 struct Layout {
     const char *name;

@@ -7,6 +7,7 @@
 //
 // runs it under code page 65001. Cost growing with the square of the length
 // shows as a ratio that grows tenfold from one size to the next.
+#include "bench_support.h"
 #include "diagcore.h"
 
 #include <stdio.h>
@@ -14,19 +15,7 @@
 #include <string>
 #include <vector>
 
-namespace {
-
-double Now()
-{
-    static LARGE_INTEGER freq = {};
-    if (!freq.QuadPart)
-        QueryPerformanceFrequency(&freq);
-    LARGE_INTEGER t;
-    QueryPerformanceCounter(&t);
-    return (double)t.QuadPart / (double)freq.QuadPart;
-}
-
-} // namespace
+using bench::Now;
 
 int wmain()
 {

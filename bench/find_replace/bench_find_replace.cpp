@@ -13,6 +13,7 @@
 //                                                 adds the hit-by-hit loops,
 //                                                 over a minute each)
 #include "base/base.h"
+#include "bench_support.h"
 #include "editing/editing.h"
 #include "editing/text_search.h"
 #include "shell/shell.h"
@@ -25,32 +26,11 @@
 #include <string>
 #include <vector>
 
+using bench::Now;
+using bench::Pump;
+using bench::Median;
+
 namespace {
-
-double Now()
-{
-    static LARGE_INTEGER freq = {};
-    if (!freq.QuadPart)
-        QueryPerformanceFrequency(&freq);
-    LARGE_INTEGER t;
-    QueryPerformanceCounter(&t);
-    return (double)t.QuadPart / (double)freq.QuadPart;
-}
-
-void Pump()
-{
-    MSG msg;
-    while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
-        TranslateMessage(&msg);
-        DispatchMessageW(&msg);
-    }
-}
-
-double Median(std::vector<double> values)
-{
-    std::sort(values.begin(), values.end());
-    return values[values.size() / 2];
-}
 
 double Time(int nRounds, const std::function<void()> &setup, const std::function<void()> &run)
 {

@@ -8,6 +8,7 @@
 // busy machine, so single rounds say little.
 //
 //   bench_open_file.exe [MB] [rounds]     (default 10 MB, 9 rounds)
+#include "bench_support.h"
 #include "document/document.h"
 #include "editing/editing.h"
 #include "textcodec.h"
@@ -20,17 +21,11 @@
 #include <string>
 #include <vector>
 
-namespace {
+using bench::Now;
+using bench::Pump;
+using bench::Median;
 
-double Now()
-{
-    static LARGE_INTEGER freq = {};
-    if (!freq.QuadPart)
-        QueryPerformanceFrequency(&freq);
-    LARGE_INTEGER t;
-    QueryPerformanceCounter(&t);
-    return (double)t.QuadPart / (double)freq.QuadPart;
-}
+namespace {
 
 // Lines of 20 to 99 letters and blanks, each ended by LF.
 std::string MakeUnixText(size_t cbWanted)
@@ -63,26 +58,11 @@ std::wstring WithCrLf(const std::string &text)
     return wide;
 }
 
-void Pump()
-{
-    MSG msg;
-    while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
-        TranslateMessage(&msg);
-        DispatchMessageW(&msg);
-    }
-}
-
 void EmptyDocument()
 {
     SetWindowTextW(g_state.hwndEdit, L"");
     SetModified(FALSE);
     Pump();
-}
-
-double Median(std::vector<double> values)
-{
-    std::sort(values.begin(), values.end());
-    return values[values.size() / 2];
 }
 
 } // namespace

@@ -8,12 +8,15 @@
 // Prints the inputs, the time, the mismatches (the first few in full) and
 // exits non-zero on any. A crash is caught by the process's last-chance
 // filter, which names the input it happened on and exits with code 3.
+#include "bench_support.h"
 #include "codec_support.h"
 
 #include <stdio.h>
 #include <stdlib.h>
 
 using namespace codectest;
+
+using bench::Now;
 
 namespace {
 
@@ -27,16 +30,6 @@ LONG WINAPI OnCrash(EXCEPTION_POINTERS *pInfo)
     fflush(stdout);
     ExitProcess(3);
     return EXCEPTION_EXECUTE_HANDLER;
-}
-
-double Now()
-{
-    static LARGE_INTEGER freq = {};
-    if (!freq.QuadPart)
-        QueryPerformanceFrequency(&freq);
-    LARGE_INTEGER t;
-    QueryPerformanceCounter(&t);
-    return (double)t.QuadPart / (double)freq.QuadPart;
 }
 
 } // namespace

@@ -138,97 +138,31 @@ TEST(AdvancedAssert, HidesHelpOnlyForMinusOne)
 
 // ------------------------------------------------- the banner, in a metafile --
 
-struct BannerDrawing {
-    std::wstring text;
-    POINT ptText = {-1, -1};
-    COLORREF crText = CLR_INVALID;
-    LOGFONTW lfText = {};
-    bool bWhiteBrush = false;
-    int nTransparent = 0;
-    int nCreated = 0, nDeleted = 0;
-};
-
 // Has the dialog draw its banner into an enhanced metafile and reads back
 // what it drew.
-BannerDrawing DrawBannerOf(HWND hDlg)
+driver::OwnerDrawing DrawBannerOf(HWND hDlg)
 {
-    BannerDrawing drawing;
-    HWND hBanner = GetDlgItem(hDlg, IDC_BANNER);
-    HDC hdcScreen = GetDC(nullptr);
-    HDC hdc = CreateEnhMetaFileW(hdcScreen, nullptr, nullptr, nullptr);
-    ReleaseDC(nullptr, hdcScreen);
-    DRAWITEMSTRUCT item = {};
-    item.CtlType = ODT_STATIC;
-    item.CtlID = IDC_BANNER;
-    item.itemAction = ODA_DRAWENTIRE;
-    item.hwndItem = hBanner;
-    item.hDC = hdc;
-    GetClientRect(hBanner, &item.rcItem);
-    SendMessageW(hDlg, WM_DRAWITEM, IDC_BANNER, (LPARAM)&item);
-    HENHMETAFILE hemf = CloseEnhMetaFile(hdc);
-    UINT cb = GetEnhMetaFileBits(hemf, 0, nullptr);
-    std::vector<BYTE> bits(cb);
-    GetEnhMetaFileBits(hemf, cb, bits.data());
-    DeleteEnhMetaFile(hemf);
-
-    LOGFONTW lfLast = {};
-    for (size_t pos = 0; pos + 8 <= bits.size();) {
-        const ENHMETARECORD *pRec = (const ENHMETARECORD *)&bits[pos];
-        if (pRec->nSize < 8)
-            break;
-        switch (pRec->iType) {
-        case EMR_CREATEBRUSHINDIRECT: {
-            const EMRCREATEBRUSHINDIRECT *p = (const EMRCREATEBRUSHINDIRECT *)pRec;
-            drawing.bWhiteBrush |= p->lb.lbStyle == BS_SOLID && p->lb.lbColor == RGB(255, 255, 255);
-            ++drawing.nCreated;
-            break;
-        }
-        case EMR_EXTCREATEFONTINDIRECTW:
-            lfLast = ((const EMREXTCREATEFONTINDIRECTW *)pRec)->elfw.elfLogFont;
-            ++drawing.nCreated;
-            break;
-        case EMR_DELETEOBJECT:
-            ++drawing.nDeleted;
-            break;
-        case EMR_SETTEXTCOLOR:
-            drawing.crText = ((const EMRSETTEXTCOLOR *)pRec)->crColor;
-            break;
-        case EMR_SETBKMODE:
-            drawing.nTransparent += ((const EMRSETBKMODE *)pRec)->iMode == TRANSPARENT;
-            break;
-        case EMR_EXTTEXTOUTW: {
-            const EMREXTTEXTOUTW *p = (const EMREXTTEXTOUTW *)pRec;
-            drawing.ptText = {p->emrtext.ptlReference.x, p->emrtext.ptlReference.y};
-            drawing.text.assign((const wchar_t *)((const BYTE *)pRec + p->emrtext.offString), p->emrtext.nChars);
-            drawing.lfText = lfLast;
-            break;
-        }
-        default:
-            break;
-        }
-        pos += pRec->nSize;
-    }
-    return drawing;
+    return driver::RecordOwnerDraw(hDlg, IDC_BANNER);
 }
 
 TEST(AdvancedAssert, DrawsTheBannerInCrimsonTahomaOnWhite)
 {
-    BannerDrawing drawing;
+    driver::OwnerDrawing drawing;
     RunAdvanced(L"Editor.exe", L"x", 0, [&](HWND h) {
         drawing = DrawBannerOf(h);
         driver::PressButton(h, IDC_IGNORE);
     });
-    EXPECT_EQ(drawing.text, L"Assertion failed in module Editor.exe");
-    EXPECT_EQ(drawing.ptText.x, 112);
-    EXPECT_EQ(drawing.ptText.y, 4);
-    EXPECT_EQ(drawing.crText, RGB(200, 0, 64));
-    EXPECT_STREQ(drawing.lfText.lfFaceName, L"Tahoma");
-    EXPECT_EQ(drawing.lfText.lfWeight, 700);
-    EXPECT_EQ(drawing.lfText.lfCharSet, RUSSIAN_CHARSET);
+    EXPECT_EQ(drawing.LastText().text, L"Assertion failed in module Editor.exe");
+    EXPECT_EQ(drawing.LastText().pt.x, 112);
+    EXPECT_EQ(drawing.LastText().pt.y, 4);
+    EXPECT_EQ(drawing.LastText().cr, RGB(200, 0, 64));
+    EXPECT_STREQ(drawing.LastText().lf.lfFaceName, L"Tahoma");
+    EXPECT_EQ(drawing.LastText().lf.lfWeight, 700);
+    EXPECT_EQ(drawing.LastText().lf.lfCharSet, RUSSIAN_CHARSET);
     HDC hdc = GetDC(nullptr);
-    EXPECT_EQ(drawing.lfText.lfHeight, -MulDiv(12, GetDeviceCaps(hdc, LOGPIXELSY), 72));
+    EXPECT_EQ(drawing.LastText().lf.lfHeight, -MulDiv(12, GetDeviceCaps(hdc, LOGPIXELSY), 72));
     ReleaseDC(nullptr, hdc);
-    EXPECT_TRUE(drawing.bWhiteBrush);
+    EXPECT_TRUE(drawing.bWhiteFill);
     EXPECT_GE(drawing.nTransparent, 1);
     // Every object it made, it deleted.
     EXPECT_GE(drawing.nCreated, 2);
@@ -242,7 +176,7 @@ TEST(AdvancedAssert, CutsCaptionAndBannerAt129AndTheMessageAt511)
         SCOPED_TRACE(nModule);
         std::wstring module(nModule, L'm');
         std::wstring expression(600, L'e');
-        BannerDrawing drawing;
+        driver::OwnerDrawing drawing;
         std::wstring message;
         AdvancedRun run = RunAdvanced(module.c_str(), expression.c_str(), 0, [&](HWND h) {
             drawing = DrawBannerOf(h);
@@ -251,7 +185,7 @@ TEST(AdvancedAssert, CutsCaptionAndBannerAt129AndTheMessageAt511)
         });
         ASSERT_EQ(run.seen.size(), 1u);
         EXPECT_EQ(run.seen[0].caption, (module + L" - Assertion failed").substr(0, 129));
-        EXPECT_EQ(drawing.text, (L"Assertion failed in module " + module).substr(0, 129));
+        EXPECT_EQ(drawing.LastText().text, (L"Assertion failed in module " + module).substr(0, 129));
         EXPECT_EQ(message, Message(expression).substr(0, 511));
     }
 }
@@ -442,7 +376,7 @@ TEST(AdvancedAssert, AnAssertionInsideTheDialogsLoopGivesTheOuterOneBackWhenItEn
     HWND hwndHost = diagtest::CreateHostWindow(L"nested host");
     SetWindowLongPtrW(hwndHost, GWLP_WNDPROC, (LONG_PTR)InnerAssertProc);
     HWND hOuter = nullptr;
-    BannerDrawing banner;
+    driver::OwnerDrawing banner;
     driver::DialogAnswerer answerer;
     answerer
         .Then(L"Outer - Assertion failed",
@@ -463,7 +397,7 @@ TEST(AdvancedAssert, AnAssertionInsideTheDialogsLoopGivesTheOuterOneBackWhenItEn
     std::vector<driver::DialogInfo> seen = answerer.Finish();
     EXPECT_EQ(nResult, 0);
     ASSERT_EQ(seen.size(), 2u);
-    EXPECT_EQ(banner.text, L"Assertion failed in module Outer");
+    EXPECT_EQ(banner.LastText().text, L"Assertion failed in module Outer");
     std::vector<diagtest::MapiCall> calls = mapi.Calls();
     ASSERT_EQ(calls.size(), 1u);
     EXPECT_EQ(calls[0]["lpszNoteText"], diagtest::Quoted(ReportBody("Outer", "bOuterFailed")));
@@ -507,7 +441,7 @@ struct SecondThread {
 // Has the open dialog draw its banner and mail its report; returns both.
 std::pair<std::wstring, std::string> BannerAndReport(HWND hDlg, diagtest::MapiDouble &mapi)
 {
-    std::wstring banner = DrawBannerOf(hDlg).text;
+    std::wstring banner = DrawBannerOf(hDlg).LastText().text;
     PostMessageW(GetDlgItem(hDlg, IDC_LINK), WM_LBUTTONUP, 0, 0);
     diagtest::WaitFor([&]() { return mapi.Calls().size() == 1; });
     std::vector<diagtest::MapiCall> calls = mapi.Calls();

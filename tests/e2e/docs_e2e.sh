@@ -19,76 +19,13 @@ set -uo pipefail
 BIN=$1
 PROBE=$2
 OUT=$3
-: "${DISPLAY:?DISPLAY is not set}"
-: "${WINEPREFIX:?WINEPREFIX is not set}"
-export WINEDEBUG=${WINEDEBUG:--all}
+KEY_PAUSE=0.3
+source "$(dirname "$0")/e2e_lib.sh"
 rm -rf "$OUT"
 mkdir -p "$OUT"
 
-FAILURES=0
-EDITOR_PID=
-fail() { echo "FAIL: $*"; FAILURES=$((FAILURES + 1)); }
-ok() { echo "ok: $*"; }
-
-cleanup() {
-    if [ -n "$EDITOR_PID" ] && kill -0 "$EDITOR_PID" 2>/dev/null; then
-        kill "$EDITOR_PID" 2>/dev/null
-    fi
-}
-trap cleanup EXIT
-
-winpath() { local p; p=$(realpath -m "$1"); echo "Z:${p//\//\\}"; }
-probe() { (cd "$BIN" && wine "$PROBE" "$@" 2>/dev/null) | tr -d '\r'; }
-shot() { import -window root "$OUT/$1.png" 2>/dev/null; }
-key() { xdotool key --delay 80 "$@"; sleep 0.3; }
-
-# Waits until probe <what> prints the expected text, then reports once.
-expect() { # what expected description
-    local got=
-    for _ in $(seq 1 50); do
-        got=$(probe "$1")
-        [ "$got" = "$2" ] && { ok "$3"; return 0; }
-        sleep 0.1
-    done
-    fail "$3: $1 is [$got], expected [$2]"
-    return 1
-}
-
-# Waits for a top-level window whose title is exactly the text and gives it
-# the keyboard focus; prints its id.
-focus_window() { # title
-    local id
-    id=$(timeout 20 xdotool search --sync --limit 1 --name "^$1\$" 2>/dev/null | head -1)
-    [ -n "$id" ] || return 1
-    xdotool windowfocus --sync "$id" 2>/dev/null || xdotool windowfocus "$id"
-    sleep 0.3
-    echo "$id"
-}
-
-start_editor() { # [argument]
-    (cd "$BIN" && exec wine Vorkam.exe "$@" >/dev/null 2>&1 </dev/null) &
-    EDITOR_PID=$!
-}
-
-# Waits for the editor to end; checks its exit code.
-expect_exit() { # description
-    local rc
-    for _ in $(seq 1 100); do
-        kill -0 "$EDITOR_PID" 2>/dev/null || break
-        sleep 0.1
-    done
-    if kill -0 "$EDITOR_PID" 2>/dev/null; then
-        fail "$1: the editor is still running"
-        return 1
-    fi
-    wait "$EDITOR_PID"
-    rc=$?
-    EDITOR_PID=
-    [ "$rc" -eq 0 ] && ok "$1: exit code 0" || fail "$1: exit code $rc"
-}
-
 # A fresh start: no settings from earlier runs.
-wine reg delete 'HKCU\SOFTWARE\Tavo' /f >/dev/null 2>&1
+reset_settings
 
 # ---------------------------------------------------------------- 1 --
 FILE="$OUT/unix notes.txt"
@@ -175,5 +112,5 @@ else
     fail "no untitled editor window"
 fi
 
-echo "$FAILURES failure(s); screenshots in $OUT"
-[ "$FAILURES" -eq 0 ]
+echo "screenshots in $OUT"
+finish

@@ -12,40 +12,13 @@ set -uo pipefail
 BIN=$1
 OUT=$2
 mkdir -p "$OUT"
-: "${DISPLAY:?DISPLAY is not set}"
-: "${WINEPREFIX:?WINEPREFIX is not set}"
-export WINEDEBUG=${WINEDEBUG:--all}
-
-FAILURES=0
-EDITOR_PID=
-fail() { echo "FAIL: $*"; FAILURES=$((FAILURES + 1)); }
+source "$(dirname "$0")/e2e_lib.sh"
 
 SAVED_KEYS=()
-cleanup() {
-    if [ -n "$EDITOR_PID" ] && kill -0 "$EDITOR_PID" 2>/dev/null; then
-        kill "$EDITOR_PID" 2>/dev/null
-    fi
+on_exit() {
     local line
     for line in "${SAVED_KEYS[@]}"; do xmodmap -e "$line"; done
 }
-trap cleanup EXIT
-
-probe() { (cd "$BIN" && wine vkprobe.exe "$@" 2>/dev/null) | tr -d '\r'; }
-
-# Waits until probe <what> prints the expected text (events arrive
-# asynchronously), then reports a mismatch once.
-expect() { # what expected description
-    local what=$1 want=$2 got=
-    for _ in $(seq 1 50); do
-        got=$(probe "$what")
-        [ "$got" = "$want" ] && { echo "ok: $3"; return 0; }
-        sleep 0.1
-    done
-    fail "$3: $what is [$got], expected [$want]"
-    return 1
-}
-
-key() { xdotool key --delay 80 "$@"; sleep 0.2; }
 
 # xdotool types a letter missing from the keyboard map by binding it to a
 # spare key for a moment, and Wine may look the key up after it has been
@@ -57,14 +30,9 @@ xmodmap -e "keycode 49 = Cyrillic_zhe Cyrillic_ZHE" -e "keycode 51 = Cyrillic_u 
         -e "keycode 94 = Cyrillic_ka Cyrillic_KA"
 
 # A fresh start: no settings from earlier runs.
-wine reg delete 'HKCU\SOFTWARE\Tavo' /f >/dev/null 2>&1
-
-(cd "$BIN" && exec wine Vorkam.exe) &
-EDITOR_PID=$!
-WIN=$(timeout 30 xdotool search --sync --name '^Untitled - Vorkam$' | head -n 1)
-[ -n "$WIN" ] || { fail "no window titled 'Untitled - Vorkam'"; exit 1; }
-xdotool windowfocus --sync "$WIN"
-sleep 0.3
+reset_settings
+start_editor
+editor_window 'Untitled - Vorkam'
 
 expect title "Untitled - Vorkam" "title at start"
 expect status0 "New file created" "message pane at start"
@@ -91,7 +59,7 @@ key ctrl+End F5
 text=$(probe edit)
 year=$(date +%Y)
 case "$text" in
-    "Hello Жук worldHello Жук world"*" $year") echo "ok: F5 appends time and date: $text" ;;
+    "Hello Жук worldHello Жук world"*" $year") ok "F5 appends time and date: $text" ;;
     *) fail "F5: text is [$text]" ;;
 esac
 
@@ -127,31 +95,16 @@ expect edit "$text" "text after word wrap"
 expect modified 1 "still modified after word wrap"
 expect title "Untitled - Vorkam" "title at the end"
 
-import -window root "$OUT/edit_session.png" && echo "screenshot: $OUT/edit_session.png"
+shot edit_session
 
 # Alt+F4 closes the editor; a save question (once saving exists) is answered No.
-key alt+F4
-for _ in $(seq 1 30); do
-    kill -0 "$EDITOR_PID" 2>/dev/null || break
-    prompt=$(xdotool search --name '^Vorkam$' 2>/dev/null | head -n 1)
-    if [ -n "$prompt" ]; then
-        xdotool windowfocus "$prompt" 2>/dev/null
-        key n
-    fi
-    sleep 0.2
-done
-wait "$EDITOR_PID"
-rc=$?
-EDITOR_PID=
-[ $rc -eq 0 ] && echo "ok: exit code 0" || fail "exit code $rc"
+close_editor
 
 # The settings written at exit: word wrap on.
 if wine reg query 'HKCU\SOFTWARE\Tavo\Vorkam\1.0' /v WordWrap 2>/dev/null | tr -d '\r' | grep -q 'REG_DWORD *0x1$'; then
-    echo "ok: WordWrap stored"
+    ok "WordWrap stored"
 else
     fail "WordWrap was not stored as 1"
 fi
-wine reg delete 'HKCU\SOFTWARE\Tavo' /f >/dev/null 2>&1
-
-[ $FAILURES -eq 0 ] || { echo "$FAILURES check(s) failed"; exit 1; }
-echo "all checks passed"
+reset_settings
+finish

@@ -25,17 +25,7 @@ protected:
     {
         HWND hwndFocus = GetFocus();
         ASSERT_NE(hwndFocus, nullptr);
-        BYTE rgState[256];
-        GetKeyboardState(rgState);
-        rgState[vk] = 0x80;
-        SetKeyboardState(rgState);
-        UINT nScan = MapVirtualKeyW(vk, MAPVK_VK_TO_VSC);
-        PostMessageW(hwndFocus, WM_KEYDOWN, vk, 1 | (nScan << 16));
-        Pump();
-        rgState[vk] = 0;
-        SetKeyboardState(rgState);
-        PostMessageW(hwndFocus, WM_KEYUP, vk, 1 | (nScan << 16) | (1u << 30) | (1u << 31));
-        Pump();
+        PressKeyIn(hwndFocus, vk);
     }
 
     void FocusField(HWND hDlg)

@@ -13,15 +13,8 @@
 
 namespace {
 
+using driver::ChildRect;
 using fixture::MainWindowTest;
-
-RECT ChildRect(HWND hwndChild)
-{
-    RECT rc = {};
-    GetWindowRect(hwndChild, &rc);
-    MapWindowPoints(nullptr, GetParent(hwndChild), (POINT *)&rc, 2);
-    return rc;
-}
 
 class WordWrapTest : public MainWindowTest {};
 

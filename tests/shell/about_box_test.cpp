@@ -397,85 +397,6 @@ TEST_F(AboutBoxTest, OkEnterEscAndTheCloseBoxEndTheBoxAlike)
     }
 }
 
-// The banner as drawn into an enhanced metafile through the dialog's own
-// WM_DRAWITEM.
-struct BannerDrawing {
-    bool bWhiteFill = false;
-    int nCreated = 0, nDeleted = 0, nTransparent = 0;
-    struct Text {
-        std::wstring text;
-        POINT pt;
-        COLORREF cr;
-        LOGFONTW lf;
-    };
-    std::vector<Text> texts;
-};
-
-BannerDrawing RecordBanner(HWND hDlg)
-{
-    BannerDrawing drawing;
-    HWND hBanner = GetDlgItem(hDlg, IDC_ABOUT_BANNER);
-    HDC hdcScreen = GetDC(nullptr);
-    HDC hdc = CreateEnhMetaFileW(hdcScreen, nullptr, nullptr, nullptr);
-    ReleaseDC(nullptr, hdcScreen);
-    DRAWITEMSTRUCT item = {};
-    item.CtlType = ODT_STATIC;
-    item.CtlID = IDC_ABOUT_BANNER;
-    item.itemAction = ODA_DRAWENTIRE;
-    item.hwndItem = hBanner;
-    item.hDC = hdc;
-    GetClientRect(hBanner, &item.rcItem);
-    SendMessageW(hDlg, WM_DRAWITEM, IDC_ABOUT_BANNER, (LPARAM)&item);
-    HENHMETAFILE hemf = CloseEnhMetaFile(hdc);
-    UINT cb = GetEnhMetaFileBits(hemf, 0, nullptr);
-    std::vector<BYTE> bits(cb);
-    GetEnhMetaFileBits(hemf, cb, bits.data());
-    DeleteEnhMetaFile(hemf);
-
-    LOGFONTW lfLast = {};
-    COLORREF crLast = CLR_INVALID;
-    for (size_t pos = 0; pos + 8 <= bits.size();) {
-        const ENHMETARECORD *pRec = (const ENHMETARECORD *)&bits[pos];
-        if (pRec->nSize < 8)
-            break;
-        switch (pRec->iType) {
-        case EMR_CREATEBRUSHINDIRECT: {
-            const EMRCREATEBRUSHINDIRECT *p = (const EMRCREATEBRUSHINDIRECT *)pRec;
-            drawing.bWhiteFill |= p->lb.lbStyle == BS_SOLID && p->lb.lbColor == RGB(255, 255, 255);
-            ++drawing.nCreated;
-            break;
-        }
-        case EMR_EXTCREATEFONTINDIRECTW:
-            lfLast = ((const EMREXTCREATEFONTINDIRECTW *)pRec)->elfw.elfLogFont;
-            ++drawing.nCreated;
-            break;
-        case EMR_DELETEOBJECT:
-            ++drawing.nDeleted;
-            break;
-        case EMR_SETTEXTCOLOR:
-            crLast = ((const EMRSETTEXTCOLOR *)pRec)->crColor;
-            break;
-        case EMR_SETBKMODE:
-            drawing.nTransparent += ((const EMRSETBKMODE *)pRec)->iMode == TRANSPARENT;
-            break;
-        case EMR_EXTTEXTOUTW: {
-            const EMREXTTEXTOUTW *p = (const EMREXTTEXTOUTW *)pRec;
-            BannerDrawing::Text text;
-            text.text.assign((const wchar_t *)((const BYTE *)pRec + p->emrtext.offString), p->emrtext.nChars);
-            text.pt = {p->emrtext.ptlReference.x, p->emrtext.ptlReference.y};
-            text.cr = crLast;
-            text.lf = lfLast;
-            drawing.texts.push_back(text);
-            break;
-        }
-        default:
-            break;
-        }
-        pos += pRec->nSize;
-    }
-    return drawing;
-}
-
 // The banner painted into a bitmap through the dialog's own WM_DRAWITEM: how
 // many pixels of a square are not white.
 struct BannerPixels {
@@ -519,10 +440,10 @@ BannerPixels PaintBannerIntoBitmap(HWND hDlg)
 
 TEST_F(AboutBoxTest, BannerShowsIconNameAndDescriptionOnWhite)
 {
-    BannerDrawing drawing;
+    driver::OwnerDrawing drawing;
     BannerPixels pixels;
     RunAboutBox([&](HWND hDlg) {
-        drawing = RecordBanner(hDlg);
+        drawing = driver::RecordOwnerDraw(hDlg, IDC_ABOUT_BANNER);
         pixels = PaintBannerIntoBitmap(hDlg);
         driver::PressButton(hDlg, IDOK);
     });
@@ -535,7 +456,7 @@ TEST_F(AboutBoxTest, BannerShowsIconNameAndDescriptionOnWhite)
     const int nLogPixelsY = GetDeviceCaps(hdc, LOGPIXELSY);
     ReleaseDC(nullptr, hdc);
 
-    const BannerDrawing::Text &name = drawing.texts[0];
+    const driver::OwnerDrawing::Text &name = drawing.texts[0];
     EXPECT_EQ(name.text, L"Vorkam");
     EXPECT_EQ(name.pt.x, 96);
     EXPECT_EQ(name.pt.y, 10);
@@ -546,7 +467,7 @@ TEST_F(AboutBoxTest, BannerShowsIconNameAndDescriptionOnWhite)
     EXPECT_EQ(name.lf.lfCharSet, RUSSIAN_CHARSET);
     EXPECT_EQ(name.lf.lfPitchAndFamily, FF_SWISS | VARIABLE_PITCH);
 
-    const BannerDrawing::Text &description = drawing.texts[1];
+    const driver::OwnerDrawing::Text &description = drawing.texts[1];
     EXPECT_EQ(description.text, L"The simple text editor ");
     EXPECT_EQ(description.pt.x, 96);
     EXPECT_EQ(description.pt.y, 50);

@@ -16,15 +16,8 @@
 
 namespace {
 
+using driver::ChildRect;
 using fixture::MainWindowTest;
-
-RECT ChildRect(HWND hwndParent, HWND hwndChild)
-{
-    RECT rc = {};
-    GetWindowRect(hwndChild, &rc);
-    MapWindowPoints(nullptr, hwndParent, (POINT *)&rc, 2);
-    return rc;
-}
 
 std::wstring ClassOf(HWND hwnd)
 {
@@ -115,11 +108,11 @@ TEST_F(MainWindowTest, EditControlFillsTheSpaceAboveTheStatusBar)
 {
     RECT rcClient, rcEdit, rcStatus;
     GetClientRect(Main(), &rcClient);
-    rcEdit = ChildRect(Main(), g_state.hwndEdit);
-    rcStatus = ChildRect(Main(), g_state.hwndStatus);
+    rcEdit = ChildRect(g_state.hwndEdit);
+    rcStatus = ChildRect(g_state.hwndStatus);
     EXPECT_TRUE(IsWindowVisible(g_state.hwndStatus));
     EXPECT_EQ(rcEdit.left, 0);
-    EXPECT_EQ(rcEdit.top, ChildRect(Main(), g_state.hwndToolbar).bottom) << "right below the toolbar";
+    EXPECT_EQ(rcEdit.top, ChildRect(g_state.hwndToolbar).bottom) << "right below the toolbar";
     EXPECT_EQ(rcEdit.right, rcClient.right);
     EXPECT_EQ(rcEdit.bottom, rcStatus.top);
     EXPECT_EQ(rcStatus.bottom, rcClient.bottom);
@@ -128,8 +121,8 @@ TEST_F(MainWindowTest, EditControlFillsTheSpaceAboveTheStatusBar)
     MoveWindow(Main(), 20, 40, 700, 500, TRUE);
     Pump();
     GetClientRect(Main(), &rcClient);
-    rcEdit = ChildRect(Main(), g_state.hwndEdit);
-    rcStatus = ChildRect(Main(), g_state.hwndStatus);
+    rcEdit = ChildRect(g_state.hwndEdit);
+    rcStatus = ChildRect(g_state.hwndStatus);
     EXPECT_EQ(rcEdit.right, rcClient.right);
     EXPECT_EQ(rcEdit.bottom, rcStatus.top);
     EXPECT_EQ(rcStatus.bottom, rcClient.bottom);
@@ -147,8 +140,8 @@ TEST_F(MainWindowTest, WithTheStatusBarOffTheEditControlReachesTheBottom)
     EXPECT_TRUE(IsChecked(IDM_VIEW_TOOLBAR));
     RECT rcClient;
     GetClientRect(Main(), &rcClient);
-    RECT rcEdit = ChildRect(Main(), g_state.hwndEdit);
-    EXPECT_EQ(rcEdit.top, ChildRect(Main(), g_state.hwndToolbar).bottom);
+    RECT rcEdit = ChildRect(g_state.hwndEdit);
+    EXPECT_EQ(rcEdit.top, ChildRect(g_state.hwndToolbar).bottom);
     EXPECT_EQ(rcEdit.bottom, rcClient.bottom);
     EXPECT_EQ(rcEdit.right, rcClient.right);
     // Hidden, the status bar is still kept current.

@@ -17,15 +17,8 @@
 
 namespace {
 
+using driver::ChildRect;
 using fixture::MainWindowTest;
-
-RECT ChildRect(HWND hwndChild)
-{
-    RECT rc = {};
-    GetWindowRect(hwndChild, &rc);
-    MapWindowPoints(nullptr, GetParent(hwndChild), (POINT *)&rc, 2);
-    return rc;
-}
 
 // The buttons as they should stand: command and image, 0 and -1 for a gap.
 struct ButtonRow {

@@ -12,6 +12,85 @@ std::wstring WindowText(HWND hwnd)
     return text;
 }
 
+RECT ChildRect(HWND hwndChild)
+{
+    RECT rc = {};
+    GetWindowRect(hwndChild, &rc);
+    MapWindowPoints(nullptr, GetParent(hwndChild), (POINT *)&rc, 2);
+    return rc;
+}
+
+const OwnerDrawing::Text &OwnerDrawing::LastText() const
+{
+    static const Text kNone;
+    return texts.empty() ? kNone : texts.back();
+}
+
+OwnerDrawing RecordOwnerDraw(HWND hDlg, int nId)
+{
+    OwnerDrawing drawing;
+    HWND hControl = GetDlgItem(hDlg, nId);
+    HDC hdcScreen = GetDC(nullptr);
+    HDC hdc = CreateEnhMetaFileW(hdcScreen, nullptr, nullptr, nullptr);
+    ReleaseDC(nullptr, hdcScreen);
+    DRAWITEMSTRUCT item = {};
+    item.CtlType = ODT_STATIC;
+    item.CtlID = nId;
+    item.itemAction = ODA_DRAWENTIRE;
+    item.hwndItem = hControl;
+    item.hDC = hdc;
+    GetClientRect(hControl, &item.rcItem);
+    SendMessageW(hDlg, WM_DRAWITEM, nId, (LPARAM)&item);
+    HENHMETAFILE hemf = CloseEnhMetaFile(hdc);
+    UINT cb = GetEnhMetaFileBits(hemf, 0, nullptr);
+    std::vector<BYTE> bits(cb);
+    GetEnhMetaFileBits(hemf, cb, bits.data());
+    DeleteEnhMetaFile(hemf);
+
+    LOGFONTW lfLast = {};
+    COLORREF crLast = CLR_INVALID;
+    for (size_t pos = 0; pos + 8 <= bits.size();) {
+        const ENHMETARECORD *pRec = (const ENHMETARECORD *)&bits[pos];
+        if (pRec->nSize < 8)
+            break;
+        switch (pRec->iType) {
+        case EMR_CREATEBRUSHINDIRECT: {
+            const EMRCREATEBRUSHINDIRECT *p = (const EMRCREATEBRUSHINDIRECT *)pRec;
+            drawing.bWhiteFill |= p->lb.lbStyle == BS_SOLID && p->lb.lbColor == RGB(255, 255, 255);
+            ++drawing.nCreated;
+            break;
+        }
+        case EMR_EXTCREATEFONTINDIRECTW:
+            lfLast = ((const EMREXTCREATEFONTINDIRECTW *)pRec)->elfw.elfLogFont;
+            ++drawing.nCreated;
+            break;
+        case EMR_DELETEOBJECT:
+            ++drawing.nDeleted;
+            break;
+        case EMR_SETTEXTCOLOR:
+            crLast = ((const EMRSETTEXTCOLOR *)pRec)->crColor;
+            break;
+        case EMR_SETBKMODE:
+            drawing.nTransparent += ((const EMRSETBKMODE *)pRec)->iMode == TRANSPARENT;
+            break;
+        case EMR_EXTTEXTOUTW: {
+            const EMREXTTEXTOUTW *p = (const EMREXTTEXTOUTW *)pRec;
+            OwnerDrawing::Text text;
+            text.text.assign((const wchar_t *)((const BYTE *)pRec + p->emrtext.offString), p->emrtext.nChars);
+            text.pt = {p->emrtext.ptlReference.x, p->emrtext.ptlReference.y};
+            text.cr = crLast;
+            text.lf = lfLast;
+            drawing.texts.push_back(text);
+            break;
+        }
+        default:
+            break;
+        }
+        pos += pRec->nSize;
+    }
+    return drawing;
+}
+
 namespace {
 
 std::wstring ClassName(HWND hwnd)

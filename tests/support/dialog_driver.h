@@ -101,4 +101,25 @@ void PumpMessages(DWORD dwMilliseconds);
 // Text of any window (WM_GETTEXT).
 std::wstring WindowText(HWND hwnd);
 
+// A child window's rectangle in its parent's client coordinates.
+RECT ChildRect(HWND hwndChild);
+
+// What an owner-drawn control drew, recorded into an enhanced metafile
+// through its dialog's own WM_DRAWITEM.
+struct OwnerDrawing {
+    struct Text {
+        std::wstring text;
+        POINT pt = {-1, -1};        // reference point of ExtTextOutW
+        COLORREF cr = CLR_INVALID;  // the text colour it was drawn in
+        LOGFONTW lf = {};           // the font last created before it
+    };
+    std::vector<Text> texts;        // in the order drawn
+    bool bWhiteFill = false;        // a solid white brush was created
+    int nCreated = 0, nDeleted = 0; // brushes and fonts created, objects deleted
+    int nTransparent = 0;           // SetBkMode(TRANSPARENT) calls
+    // The text drawn last; an empty record when nothing was drawn.
+    const Text &LastText() const;
+};
+OwnerDrawing RecordOwnerDraw(HWND hDlg, int nId);
+
 } // namespace driver

@@ -216,19 +216,23 @@ void MainWindowTest::Pump()
 
 void MainWindowTest::PressKey(WORD vk, bool bCtrl, bool bShift)
 {
+    PressKeyIn(g_state.hwndEdit, vk, bCtrl, bShift);
+}
+
+void MainWindowTest::PressKeyIn(HWND hwndTarget, WORD vk, bool bCtrl, bool bShift)
+{
     BYTE rgState[256];
     GetKeyboardState(rgState);
     rgState[VK_CONTROL] = rgState[VK_LCONTROL] = bCtrl ? 0x80 : 0;
     rgState[VK_SHIFT] = rgState[VK_LSHIFT] = bShift ? 0x80 : 0;
     rgState[vk] = 0x80;
     SetKeyboardState(rgState);
-    HWND hwndFocus = g_state.hwndEdit;
     UINT nScan = MapVirtualKeyW(vk, MAPVK_VK_TO_VSC);
-    PostMessageW(hwndFocus, WM_KEYDOWN, vk, 1 | (nScan << 16));
+    PostMessageW(hwndTarget, WM_KEYDOWN, vk, 1 | (nScan << 16));
     Pump();
     rgState[vk] = 0;
     SetKeyboardState(rgState);
-    PostMessageW(hwndFocus, WM_KEYUP, vk, 1 | (nScan << 16) | (1u << 30) | (1u << 31));
+    PostMessageW(hwndTarget, WM_KEYUP, vk, 1 | (nScan << 16) | (1u << 30) | (1u << 31));
     Pump();
     rgState[VK_CONTROL] = rgState[VK_LCONTROL] = 0;
     rgState[VK_SHIFT] = rgState[VK_LSHIFT] = 0;

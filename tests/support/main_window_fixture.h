@@ -84,6 +84,8 @@ protected:
     // Tests that check the focus itself or the caret need the foreground
     // window: their programs are SERIAL.
     void PressKey(WORD vk, bool bCtrl = false, bool bShift = false);
+    // The same key posted to another window (a dialog's field, say).
+    void PressKeyIn(HWND hwndTarget, WORD vk, bool bCtrl = false, bool bShift = false);
     void TypeText(const wchar_t *lpszText);
     // WM_COMMAND with a menu command id, sent to the main window.
     void Command(WORD nId);
