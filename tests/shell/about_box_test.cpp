@@ -403,14 +403,7 @@ BannerPixels PaintBannerIntoBitmap(HWND hDlg)
     HBITMAP hbm = CreateCompatibleBitmap(hdcScreen, rc.right, rc.bottom);
     ReleaseDC(nullptr, hdcScreen);
     HGDIOBJ hbmOld = SelectObject(hdc, hbm);
-    DRAWITEMSTRUCT item = {};
-    item.CtlType = ODT_STATIC;
-    item.CtlID = IDC_ABOUT_BANNER;
-    item.itemAction = ODA_DRAWENTIRE;
-    item.hwndItem = hBanner;
-    item.hDC = hdc;
-    item.rcItem = rc;
-    SendMessageW(hDlg, WM_DRAWITEM, IDC_ABOUT_BANNER, (LPARAM)&item);
+    driver::SendDrawItem(hDlg, IDC_ABOUT_BANNER, hdc, rc);
     auto count = [&](int x0, int y0, int x1, int y1) {
         int n = 0;
         for (int y = y0; y < y1; ++y)

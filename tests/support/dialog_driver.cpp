@@ -26,6 +26,18 @@ const OwnerDrawing::Text &OwnerDrawing::LastText() const
     return texts.empty() ? kNone : texts.back();
 }
 
+void SendDrawItem(HWND hDlg, int nId, HDC hdc, const RECT &rc)
+{
+    DRAWITEMSTRUCT item = {};
+    item.CtlType = ODT_STATIC;
+    item.CtlID = nId;
+    item.itemAction = ODA_DRAWENTIRE;
+    item.hwndItem = GetDlgItem(hDlg, nId);
+    item.hDC = hdc;
+    item.rcItem = rc;
+    SendMessageW(hDlg, WM_DRAWITEM, nId, (LPARAM)&item);
+}
+
 OwnerDrawing RecordOwnerDraw(HWND hDlg, int nId)
 {
     OwnerDrawing drawing;
@@ -33,14 +45,9 @@ OwnerDrawing RecordOwnerDraw(HWND hDlg, int nId)
     HDC hdcScreen = GetDC(nullptr);
     HDC hdc = CreateEnhMetaFileW(hdcScreen, nullptr, nullptr, nullptr);
     ReleaseDC(nullptr, hdcScreen);
-    DRAWITEMSTRUCT item = {};
-    item.CtlType = ODT_STATIC;
-    item.CtlID = nId;
-    item.itemAction = ODA_DRAWENTIRE;
-    item.hwndItem = hControl;
-    item.hDC = hdc;
-    GetClientRect(hControl, &item.rcItem);
-    SendMessageW(hDlg, WM_DRAWITEM, nId, (LPARAM)&item);
+    RECT rc = {};
+    GetClientRect(hControl, &rc);
+    SendDrawItem(hDlg, nId, hdc, rc);
     HENHMETAFILE hemf = CloseEnhMetaFile(hdc);
     UINT cb = GetEnhMetaFileBits(hemf, 0, nullptr);
     std::vector<BYTE> bits(cb);

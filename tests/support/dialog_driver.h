@@ -120,6 +120,9 @@ struct OwnerDrawing {
     // The text drawn last; an empty record when nothing was drawn.
     const Text &LastText() const;
 };
+// Has the dialog draw its owner-drawn static nId into hdc (WM_DRAWITEM,
+// ODA_DRAWENTIRE, the rectangle rc).
+void SendDrawItem(HWND hDlg, int nId, HDC hdc, const RECT &rc);
 OwnerDrawing RecordOwnerDraw(HWND hDlg, int nId);
 
 // Repaints the windows nRepaints times (after one repaint that makes what is
