@@ -349,7 +349,7 @@ make_print_queue() {
 # held by a flock process of its own, which ends with this script at the
 # latest; the start itself is serialised by a second lock.
 start_cups() {
-    eval "flock -s -o '$CUPS_LOCK' tail --pid=$$ -f /dev/null >/dev/null 2>&1 </dev/null &"
+    eval "env -u WINEPREFIX flock -s -o '$CUPS_LOCK' tail --pid=$$ -f /dev/null >/dev/null 2>&1 </dev/null &"
     CUPS_HOLDER=$!
     # The holder runs tail once it holds the lock (a run stopping its
     # scheduler may hold the lock for a moment).
@@ -390,7 +390,8 @@ stop_cups() {
         # Other runs still print through it: a waiter stops it by its PID
         # once the last of them lets go of the lock.
         log "cupsd (PID $pid) is in use by another run; it stops when that run ends"
-        setsid flock -x -o "$CUPS_LOCK" bash -c "$stop" >/dev/null 2>&1 </dev/null &
+        # (without WINEPREFIX: the clean-up of a prefix ends what names it)
+        setsid env -u WINEPREFIX flock -x -o "$CUPS_LOCK" bash -c "$stop" >/dev/null 2>&1 </dev/null &
     fi
 }
 
