@@ -13,7 +13,7 @@
 //                                                 adds the hit-by-hit loops,
 //                                                 over a minute each)
 #include "base/base.h"
-#include "bench_support.h"
+#include "bench_editor.h"
 #include "editing/editing.h"
 #include "editing/text_search.h"
 #include "shell/shell.h"
@@ -196,13 +196,8 @@ int wmain(int argc, wchar_t **argv)
     bool bStepwise = argc > 2 && _wtoi(argv[2]) != 0;
     if (nRounds <= 0)
         return 2;
-    InitEditorState();
-    wchar_t szNoArguments[] = L"";
-    if (!RegisterMainWindowClass(GetModuleHandleW(nullptr)) || !CreateMainWindow(szNoArguments, SW_SHOWNORMAL)) {
-        fprintf(stderr, "cannot create the main window\n");
+    if (!bench::OpenEditorWindow())
         return 1;
-    }
-    Pump();
     printf("find and Replace All, user locale %04lx, case-insensitive searches\n", GetUserDefaultLCID());
     const Language rgLanguages[] = {
         {"English", L"abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZetaoinshr", L"zebrafish", L"marker",

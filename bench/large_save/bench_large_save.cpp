@@ -8,6 +8,7 @@
 // every size).
 //
 //   bench_large_save.exe [MB ...]     (default 10 100 250)
+#include "bench_editor.h"
 #include "document/document.h"
 #include "editing/editing.h"
 #include "shell/shell.h"
@@ -20,26 +21,10 @@
 #include <string>
 #include <vector>
 
+using bench::Now;
+using bench::Pump;
+
 namespace {
-
-double Now()
-{
-    static LARGE_INTEGER freq = {};
-    if (!freq.QuadPart)
-        QueryPerformanceFrequency(&freq);
-    LARGE_INTEGER t;
-    QueryPerformanceCounter(&t);
-    return (double)t.QuadPart / (double)freq.QuadPart;
-}
-
-void Pump()
-{
-    MSG msg;
-    while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
-        TranslateMessage(&msg);
-        DispatchMessageW(&msg);
-    }
-}
 
 SIZE_T WorkingSet()
 {
@@ -172,13 +157,8 @@ int wmain(int argc, wchar_t **argv)
     if (sizes.empty())
         sizes = {10, 100, 250};
 
-    InitEditorState();
-    wchar_t szNoArguments[] = L"";
-    if (!RegisterMainWindowClass(GetModuleHandleW(nullptr)) || !CreateMainWindow(szNoArguments, SW_SHOWNORMAL)) {
-        fprintf(stderr, "cannot create the main window\n");
+    if (!bench::OpenEditorWindow())
         return 1;
-    }
-    Pump();
     MEMORYSTATUSEX status = {};
     status.dwLength = sizeof(status);
     GlobalMemoryStatusEx(&status);

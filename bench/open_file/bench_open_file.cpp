@@ -8,7 +8,7 @@
 // busy machine, so single rounds say little.
 //
 //   bench_open_file.exe [MB] [rounds]     (default 10 MB, 9 rounds)
-#include "bench_support.h"
+#include "bench_editor.h"
 #include "document/document.h"
 #include "editing/editing.h"
 #include "textcodec.h"
@@ -87,13 +87,8 @@ int wmain(int argc, wchar_t **argv)
     CloseHandle(hFile);
     std::wstring text = WithCrLf(bytes);
 
-    InitEditorState();
-    wchar_t szNoArguments[] = L"";
-    if (!RegisterMainWindowClass(GetModuleHandleW(nullptr)) || !CreateMainWindow(szNoArguments, SW_SHOWNORMAL)) {
-        fprintf(stderr, "cannot create the main window\n");
+    if (!bench::OpenEditorWindow())
         return 1;
-    }
-    Pump();
 
     std::vector<double> open, reference, read;
     std::wstring line = L"\"" + path + L"\"";

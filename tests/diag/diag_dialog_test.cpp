@@ -214,50 +214,17 @@ TEST(AdvancedAssert, ShowsNullTextsAsNull)
 
 // ------------------------------------------------------ graphics objects --
 
-// How many more GDI objects this process can make right now. The caller has
-// filled the handle table but for a small slack, so this stays quick.
-int FreeGdiSlots()
-{
-    std::vector<HBRUSH> probes;
-    while (HBRUSH h = CreateSolidBrush(RGB(1, 2, 3)))
-        probes.push_back(h);
-    for (HBRUSH h : probes)
-        DeleteObject(h);
-    return (int)probes.size();
-}
-
 TEST(AdvancedAssert, LeavesNoGraphicsObjectsBehindAfterManyRepaints)
 {
-    int nBefore = -1, nAfter = -1, nPainted = 0;
     const int kRepaints = 300;
+    driver::GdiRepaints result;
     RunAdvanced(L"M", L"x", 0, [&](HWND h) {
-        HWND hBanner = GetDlgItem(h, IDC_BANNER), hLink = GetDlgItem(h, IDC_LINK);
-        auto repaint = [&]() {
-            for (HWND hwnd : {hBanner, hLink}) {
-                RedrawWindow(hwnd, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW);
-                nPainted += !GetUpdateRect(hwnd, nullptr, FALSE); // painting validated it
-            }
-        };
-        repaint(); // whatever is made once and kept (caches) is made now
-        std::vector<HBRUSH> filler;
-        while (HBRUSH b = CreateSolidBrush(RGB(4, 5, 6)))
-            filler.push_back(b);
-        for (int i = 0; i < 64 && !filler.empty(); ++i) {
-            DeleteObject(filler.back());
-            filler.pop_back();
-        }
-        nBefore = FreeGdiSlots();
-        nPainted = 0;
-        for (int i = 0; i < kRepaints; ++i)
-            repaint();
-        nAfter = FreeGdiSlots();
-        for (HBRUSH b : filler)
-            DeleteObject(b);
+        result = driver::RepaintWithFullGdiTable({GetDlgItem(h, IDC_BANNER), GetDlgItem(h, IDC_LINK)}, kRepaints);
         driver::PressButton(h, IDC_IGNORE);
     });
-    EXPECT_EQ(nBefore, 64);
-    EXPECT_EQ(nPainted, 2 * kRepaints);
-    EXPECT_EQ(nAfter, nBefore);
+    EXPECT_EQ(result.nFreeBefore, 64);
+    EXPECT_EQ(result.nPainted, 2 * kRepaints);
+    EXPECT_EQ(result.nFreeAfter, result.nFreeBefore);
 }
 
 // ------------------------------------------------------------------ Help --

@@ -13,25 +13,10 @@ set -uo pipefail
 
 BIN=$1
 OUT=$2
-: "${DISPLAY:?DISPLAY is not set}"
-: "${WINEPREFIX:?WINEPREFIX is not set}"
 : "${VORKAM_PRINT_OUT:?VORKAM_PRINT_OUT is not set: no test printer}"
-export WINEDEBUG=${WINEDEBUG:--all}
+source "$(dirname "$0")/e2e_lib.sh"
 rm -rf "$OUT"
 mkdir -p "$OUT"
-
-FAILURES=0
-EDITOR_PID=
-fail() { echo "FAIL: $*"; FAILURES=$((FAILURES + 1)); }
-ok() { echo "ok: $*"; }
-cleanup() {
-    if [ -n "$EDITOR_PID" ] && kill -0 "$EDITOR_PID" 2>/dev/null; then
-        kill "$EDITOR_PID" 2>/dev/null
-    fi
-}
-trap cleanup EXIT
-winpath() { local p; p=$(realpath -m "$1"); echo "Z:${p//\//\\}"; }
-shot() { import -window root "$OUT/$1.png" 2>/dev/null; }
 
 # Each page's lines without blanks around them, then a "--" line.
 pages_of() { awk 'BEGIN { RS = "\f" } { n = split($0, l, "\n"); for (i = 1; i <= n; i++) { gsub(/^[ \t]+|[ \t\r]+$/, "", l[i]); if (l[i] != "") print l[i] } print "--" }' "$1"; }
@@ -48,11 +33,9 @@ for i in $(seq 1 $lines); do printf '%s line %02d\r\n' "$token" "$i"; done >"$fi
 } >"$OUT/expected.txt"
 
 winfile=$(winpath "$file")
-(cd "$BIN" && exec wine Vorkam.exe /p "$winfile" >/dev/null 2>&1 </dev/null) &
-EDITOR_PID=$!
+start_editor /p "$winfile"
 
-id=$(timeout 30 xdotool search --sync --limit 1 --name '^Print$' 2>/dev/null | head -1)
-if [ -z "$id" ]; then
+if ! id=$(wait_window Print 30); then
     shot no-print-dialog
     fail "no Print dialog after Vorkam.exe /p"
 else
@@ -83,29 +66,12 @@ else
 fi
 
 # The editor stays open on the file after printing.
-main=$(timeout 20 xdotool search --sync --limit 1 --name '^printed.txt - Vorkam$' 2>/dev/null | head -1)
-if [ -n "$main" ]; then
+if focus_window 'printed.txt - Vorkam' >/dev/null; then
     ok "the editor stays open with the file"
     shot after-printing
-    xdotool windowfocus --sync "$main" 2>/dev/null || xdotool windowfocus "$main"
-    sleep 0.3
     xdotool key alt+F4
 else
     fail "no window 'printed.txt - Vorkam' after printing"
 fi
-rc=
-for _ in $(seq 1 100); do
-    kill -0 "$EDITOR_PID" 2>/dev/null || break
-    sleep 0.1
-done
-if kill -0 "$EDITOR_PID" 2>/dev/null; then
-    fail "the editor did not end on Alt+F4"
-else
-    wait "$EDITOR_PID"
-    rc=$?
-    EDITOR_PID=
-    [ "$rc" = 0 ] && ok "exit code 0" || fail "exit code $rc"
-fi
-
-[ $FAILURES -eq 0 ] && echo "print end to end: all passed" || echo "print end to end: $FAILURES failed"
-exit $((FAILURES > 0))
+expect_exit
+finish

@@ -79,18 +79,6 @@ bool WaitFor(const std::function<bool()> &condition, DWORD dwMilliseconds)
     return true;
 }
 
-// How many more GDI objects this process can make right now. The caller has
-// filled the handle table but for a small slack, so this stays quick.
-int FreeGdiSlots()
-{
-    std::vector<HBRUSH> probes;
-    while (HBRUSH h = CreateSolidBrush(RGB(1, 2, 3)))
-        probes.push_back(h);
-    for (HBRUSH h : probes)
-        DeleteObject(h);
-    return (int)probes.size();
-}
-
 BOOL CALLBACK FindToolTipProc(HWND hwnd, LPARAM lParam)
 {
     wchar_t szClass[64];
@@ -415,14 +403,7 @@ BannerPixels PaintBannerIntoBitmap(HWND hDlg)
     HBITMAP hbm = CreateCompatibleBitmap(hdcScreen, rc.right, rc.bottom);
     ReleaseDC(nullptr, hdcScreen);
     HGDIOBJ hbmOld = SelectObject(hdc, hbm);
-    DRAWITEMSTRUCT item = {};
-    item.CtlType = ODT_STATIC;
-    item.CtlID = IDC_ABOUT_BANNER;
-    item.itemAction = ODA_DRAWENTIRE;
-    item.hwndItem = hBanner;
-    item.hDC = hdc;
-    item.rcItem = rc;
-    SendMessageW(hDlg, WM_DRAWITEM, IDC_ABOUT_BANNER, (LPARAM)&item);
+    driver::SendDrawItem(hDlg, IDC_ABOUT_BANNER, hdc, rc);
     auto count = [&](int x0, int y0, int x1, int y1) {
         int n = 0;
         for (int y = y0; y < y1; ++y)
@@ -482,36 +463,16 @@ TEST_F(AboutBoxTest, BannerShowsIconNameAndDescriptionOnWhite)
 
 TEST_F(AboutBoxTest, RepaintsLeaveNoGraphicsObjectsBehind)
 {
-    int nBefore = -1, nAfter = -1, nPainted = 0;
     const int kRepaints = 300;
+    driver::GdiRepaints result;
     RunAboutBox([&](HWND hDlg) {
-        HWND hBanner = GetDlgItem(hDlg, IDC_ABOUT_BANNER), hLink = GetDlgItem(hDlg, IDC_ABOUT_LICENCE);
-        auto repaint = [&]() {
-            for (HWND hwnd : {hBanner, hLink}) {
-                RedrawWindow(hwnd, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW);
-                nPainted += !GetUpdateRect(hwnd, nullptr, FALSE); // painting validated it
-            }
-        };
-        repaint(); // whatever is made once and kept is made now
-        std::vector<HBRUSH> filler;
-        while (HBRUSH b = CreateSolidBrush(RGB(4, 5, 6)))
-            filler.push_back(b);
-        for (int i = 0; i < 64 && !filler.empty(); ++i) {
-            DeleteObject(filler.back());
-            filler.pop_back();
-        }
-        nBefore = FreeGdiSlots();
-        nPainted = 0;
-        for (int i = 0; i < kRepaints; ++i)
-            repaint();
-        nAfter = FreeGdiSlots();
-        for (HBRUSH b : filler)
-            DeleteObject(b);
+        result = driver::RepaintWithFullGdiTable(
+            {GetDlgItem(hDlg, IDC_ABOUT_BANNER), GetDlgItem(hDlg, IDC_ABOUT_LICENCE)}, kRepaints);
         driver::PressButton(hDlg, IDOK);
     });
-    EXPECT_EQ(nBefore, 64);
-    EXPECT_EQ(nAfter, nBefore) << "repainting the banner and the link used up graphics objects";
-    EXPECT_EQ(nPainted, 2 * kRepaints);
+    EXPECT_EQ(result.nFreeBefore, 64);
+    EXPECT_EQ(result.nFreeAfter, result.nFreeBefore) << "repainting the banner and the link used up graphics objects";
+    EXPECT_EQ(result.nPainted, 2 * kRepaints);
 }
 
 TEST_F(AboutBoxTest, LinkShowsTheHandCursorAndItsTooltip)

@@ -26,6 +26,18 @@ const OwnerDrawing::Text &OwnerDrawing::LastText() const
     return texts.empty() ? kNone : texts.back();
 }
 
+void SendDrawItem(HWND hDlg, int nId, HDC hdc, const RECT &rc)
+{
+    DRAWITEMSTRUCT item = {};
+    item.CtlType = ODT_STATIC;
+    item.CtlID = nId;
+    item.itemAction = ODA_DRAWENTIRE;
+    item.hwndItem = GetDlgItem(hDlg, nId);
+    item.hDC = hdc;
+    item.rcItem = rc;
+    SendMessageW(hDlg, WM_DRAWITEM, nId, (LPARAM)&item);
+}
+
 OwnerDrawing RecordOwnerDraw(HWND hDlg, int nId)
 {
     OwnerDrawing drawing;
@@ -33,14 +45,9 @@ OwnerDrawing RecordOwnerDraw(HWND hDlg, int nId)
     HDC hdcScreen = GetDC(nullptr);
     HDC hdc = CreateEnhMetaFileW(hdcScreen, nullptr, nullptr, nullptr);
     ReleaseDC(nullptr, hdcScreen);
-    DRAWITEMSTRUCT item = {};
-    item.CtlType = ODT_STATIC;
-    item.CtlID = nId;
-    item.itemAction = ODA_DRAWENTIRE;
-    item.hwndItem = hControl;
-    item.hDC = hdc;
-    GetClientRect(hControl, &item.rcItem);
-    SendMessageW(hDlg, WM_DRAWITEM, nId, (LPARAM)&item);
+    RECT rc = {};
+    GetClientRect(hControl, &rc);
+    SendDrawItem(hDlg, nId, hdc, rc);
     HENHMETAFILE hemf = CloseEnhMetaFile(hdc);
     UINT cb = GetEnhMetaFileBits(hemf, 0, nullptr);
     std::vector<BYTE> bits(cb);
@@ -89,6 +96,49 @@ OwnerDrawing RecordOwnerDraw(HWND hDlg, int nId)
         pos += pRec->nSize;
     }
     return drawing;
+}
+
+namespace {
+
+// How many more GDI objects this process can make right now. The caller has
+// filled the handle table but for a small slack, so this stays quick.
+int FreeGdiSlots()
+{
+    std::vector<HBRUSH> probes;
+    while (HBRUSH h = CreateSolidBrush(RGB(1, 2, 3)))
+        probes.push_back(h);
+    for (HBRUSH h : probes)
+        DeleteObject(h);
+    return (int)probes.size();
+}
+
+} // namespace
+
+GdiRepaints RepaintWithFullGdiTable(const std::vector<HWND> &windows, int nRepaints)
+{
+    GdiRepaints result;
+    auto repaint = [&]() {
+        for (HWND hwnd : windows) {
+            RedrawWindow(hwnd, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW);
+            result.nPainted += !GetUpdateRect(hwnd, nullptr, FALSE); // painting validated it
+        }
+    };
+    repaint(); // whatever is made once and kept (caches) is made now
+    std::vector<HBRUSH> filler;
+    while (HBRUSH b = CreateSolidBrush(RGB(4, 5, 6)))
+        filler.push_back(b);
+    for (int i = 0; i < 64 && !filler.empty(); ++i) {
+        DeleteObject(filler.back());
+        filler.pop_back();
+    }
+    result.nFreeBefore = FreeGdiSlots();
+    result.nPainted = 0;
+    for (int i = 0; i < nRepaints; ++i)
+        repaint();
+    result.nFreeAfter = FreeGdiSlots();
+    for (HBRUSH b : filler)
+        DeleteObject(b);
+    return result;
 }
 
 namespace {

@@ -120,6 +120,19 @@ struct OwnerDrawing {
     // The text drawn last; an empty record when nothing was drawn.
     const Text &LastText() const;
 };
+// Has the dialog draw its owner-drawn static nId into hdc (WM_DRAWITEM,
+// ODA_DRAWENTIRE, the rectangle rc).
+void SendDrawItem(HWND hDlg, int nId, HDC hdc, const RECT &rc);
 OwnerDrawing RecordOwnerDraw(HWND hDlg, int nId);
+
+// Repaints the windows nRepaints times (after one repaint that makes what is
+// made once and kept) with the process's GDI handle table filled but for 64
+// slots; counts the slots free before and after and the repaints that
+// validated their window.
+struct GdiRepaints {
+    int nFreeBefore = -1, nFreeAfter = -1;
+    int nPainted = 0;
+};
+GdiRepaints RepaintWithFullGdiTable(const std::vector<HWND> &windows, int nRepaints);
 
 } // namespace driver
