@@ -13,6 +13,8 @@
 #
 # VORKAM_BUILD picks another build folder, VORKAM_DISPLAY_FIRST the first X
 # display number tried for Xvfb (parallel runs each take their own range).
+# VORKAM_CTEST_ARGS adds arguments to test's ctest runs, such as
+# "-R PrintJob" or "--repeat until-fail:3" to look for a flaky test.
 # Everything Wine needs lives in build/: a throwaway prefix per architecture,
 # never ~/.wine. Every process this script starts is stopped by its PID when
 # the script ends, also on failure or Ctrl+C, and so is everything Wine
@@ -402,8 +404,10 @@ stop_cups() {
 # test that passes on its second run is named in a warning, one that fails
 # twice fails the run.
 run_ctest() { # dir [ctest args...]
-    local dir=$1
+    local dir=$1 extra
     shift
+    read -ra extra <<<"${VORKAM_CTEST_ARGS:-}"
+    set -- "$@" "${extra[@]}"
     (cd "$dir" && ctest --output-on-failure -j "$JOBS" "$@" </dev/null) && return 0
     local failed=$dir/Testing/Temporary/LastTestsFailed.log
     [ -s "$failed" ] || return 1

@@ -121,6 +121,9 @@ TEST_F(SaveFaults, FolderThatTakesNoNewFileIsWrittenInPlace)
     if (!why.empty())
         GTEST_SKIP() << why;
     std::wstring path = m_root + L"\\nonew\\old.txt";
+    // The save writes this file in place: each run starts from the old text.
+    Put(path, B(kOldText));
+    ASSERT_EQ(Get(path), B(kOldText));
     BindAndEdit(path, 3);
     EXPECT_TRUE(ShowsNoDialog([] { Command(IDM_FILE_SAVE); }));
     EXPECT_FALSE(Modified());
