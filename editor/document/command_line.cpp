@@ -1,6 +1,7 @@
 // The grammar of the editor's command line: options, then one file name,
 // perhaps in double quotes; and the second name with ".txt" that is tried
-// for a name without an extension. Pure text work, no window and no file.
+// for a name without an extension. "/p" asks for printing, "/r" names a
+// recovery file to restore. Pure text work, no window and no file.
 #include "document/document.h"
 
 #include "base/base.h"
@@ -10,6 +11,7 @@
 void ParseCommandLine(LPCWSTR lpszCmdLine, CommandLineParts *pParts)
 {
     pParts->fPrint = FALSE;
+    pParts->fRestore = FALSE;
     pParts->lpszName = nullptr;
     pParts->cchName = 0;
     if (!lpszCmdLine)
@@ -29,6 +31,8 @@ void ParseCommandLine(LPCWSTR lpszCmdLine, CommandLineParts *pParts)
             ++p;
         if (chOption == L'P' || chOption == L'p')
             pParts->fPrint = TRUE;
+        else if (chOption == L'R' || chOption == L'r')
+            pParts->fRestore = TRUE;
     }
     if (!*p)
         return;

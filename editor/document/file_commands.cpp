@@ -41,6 +41,8 @@ BOOL AnswerAllowsLettingGo(HWND hwnd, int nAnswer)
 {
     if (nAnswer == IDYES)
         return FileSave(hwnd);
+    if (nAnswer == IDNO)
+        RecoveryTextLetGo();
     return nAnswer == IDNO;
 }
 
@@ -93,6 +95,7 @@ void FileNew(HWND hwnd)
     UpdateTitle(g_state.szFileName);
     SendMessageW(g_state.hwndEdit, EM_SETMODIFY, FALSE, 0);
     g_state.bHasFile = FALSE;
+    RecoveryDocumentReplaced(nullptr);
     SetStatusTextId(IDS_NEW_FILE);
     SetFocus(g_state.hwndEdit);
 }

@@ -76,6 +76,10 @@ void ProcessCommandLine(LPCWSTR lpszCmdLine)
         ShowNameTooLong(szName);
         return;
     }
+    if (parts.fRestore) {
+        RestoreRecoveryFile(szName);
+        return;
+    }
     if (FileExists(szName)) {
         OpenFromCommandLine(szName, parts.fPrint);
         return;

@@ -22,8 +22,8 @@ int ShowFileMessage(UINT nId, LPCWSTR lpszPath, UINT uType)
 }
 
 // Reads and decodes the file; *pfRewrites tells whether a save would write
-// other bytes than it holds.
-BOOL ReadFileAt(LPCWSTR lpszPath, TextFileContent *pContent, BOOL *pfRewrites)
+// other bytes than it holds, *pStamp the file's size and time as read.
+BOOL ReadFileAt(LPCWSTR lpszPath, TextFileContent *pContent, BOOL *pfRewrites, DocumentFileStamp *pStamp)
 {
     HANDLE hFile = CreateFileW(lpszPath, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
                                FILE_ATTRIBUTE_NORMAL, nullptr);
@@ -31,6 +31,7 @@ BOOL ReadFileAt(LPCWSTR lpszPath, TextFileContent *pContent, BOOL *pfRewrites)
         return FALSE;
     BOOL fOk = ReadTextFile(hFile, pContent);
     *pfRewrites = fOk && SaveWouldRewriteBytes(hFile, pContent);
+    GetFileStamp(hFile, pStamp);
     CloseHandle(hFile);
     return fOk;
 }
@@ -74,7 +75,8 @@ BOOL LoadIntoEditor(LPCWSTR lpszPath)
 {
     TextFileContent content = {};
     BOOL fRewrites = FALSE;
-    if (!ReadFileAt(lpszPath, &content, &fRewrites)) {
+    DocumentFileStamp stamp = {};
+    if (!ReadFileAt(lpszPath, &content, &fRewrites, &stamp)) {
         ShowErrorWithName(IDS_CANNOT_OPEN, lpszPath);
         return FALSE;
     }
@@ -88,6 +90,7 @@ BOOL LoadIntoEditor(LPCWSTR lpszPath)
     g_state.nEncoding = content.nEncoding;
     g_state.nLineBreak = content.nLineBreak;
     SetModified(FALSE);
+    RecoveryDocumentReplaced(&stamp);
     SendMessageW(g_state.hwndEdit, EM_EMPTYUNDOBUFFER, 0, 0);
     SetFocus(g_state.hwndEdit);
     ShowDocumentInfo(content.nCount, g_state.nLineBreak, g_state.nEncoding);
@@ -127,7 +130,9 @@ BOOL SaveFromEditor(LPCWSTR lpszPath)
     LPCWSTR pText = LockEditText();
     BOOL fOk = pText && WriteTextToPath(lpszPath, g_state.nEncoding, pText, nLength);
     UnlockEditText();
-    if (!fOk)
+    if (fOk)
+        RecoveryDocumentSaved(lpszPath);
+    else
         ShowErrorWithName(IDS_CANNOT_SAVE, lpszPath);
     return fOk;
 }

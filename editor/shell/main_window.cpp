@@ -47,6 +47,7 @@ void OnDestroy()
     WriteFlagValue(settings::kShowToolbar, g_state.bShowToolbar);
     WriteFlagValue(settings::kWordWrap, g_state.bWordWrap);
     SaveWindowPos();
+    EndRecovery();
     if (g_state.hFont) {
         DeleteObject(g_state.hFont);
         g_state.hFont = nullptr;
@@ -64,6 +65,7 @@ void OnEditNotify(WORD nCode, HWND hwndControl)
     case EN_CHANGE:
         RefreshCaretPane();
         SetModified(TRUE);
+        OnRecoveryTextChanged();
         break;
     case EN_HSCROLL:
     case EN_VSCROLL:
@@ -169,6 +171,7 @@ LRESULT CALLBACK MainWndProc(HWND hwnd, UINT uMsg, WPARAM wParam, LPARAM lParam)
     case WM_COMMAND: OnCommand(hwnd, LOWORD(wParam), HIWORD(wParam), (HWND)lParam); return 0;
     case WM_INITMENU: UpdateMenuState(hwnd); return 0;
     case WM_DROPFILES: OnDropFiles((HDROP)wParam); return 0;
+    case WM_RECOVERY_WRITTEN: OnRecoveryWritten(wParam); return 0;
     }
     return DefWindowProcW(hwnd, uMsg, wParam, lParam);
 }

@@ -78,6 +78,8 @@ BOOL CreateMainWindow(LPWSTR lpCmdLine, int nCmdShow)
     ShowWindow(g_state.hwndMain, nCmdShow);
     UpdateWindow(g_state.hwndMain);
     g_state.hHeap = GetProcessHeap();
+    // Text left behind by an editor that is gone comes before the file named.
+    OfferRecoveredDocuments(lpCmdLine);
     ProcessCommandLine(lpCmdLine);
     return TRUE;
 }

@@ -63,6 +63,29 @@ TEST(ParseCommandLine, NullLineNamesNothing)
     EXPECT_EQ(parts.lpszName, nullptr);
 }
 
+TEST(ParseCommandLine, RestoreSwitchNamesARecoveryFile)
+{
+    const struct {
+        const wchar_t *lpszLine;
+        bool fRestore, fPrint;
+        const wchar_t *lpszName;
+    } cases[] = {
+        {L"/r \"C:\\rec\\a b.vkr\"", true, false, L"C:\\rec\\a b.vkr"},
+        {L"-R x.vkr", true, false, L"x.vkr"},
+        {L"-p x.txt", false, true, L"x.txt"},
+        {L"x.txt /r", false, false, L"x.txt /r"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(testing::Message() << L"line [" << c.lpszLine << L"]");
+        CommandLineParts parts;
+        ParseCommandLine(c.lpszLine, &parts);
+        EXPECT_EQ(parts.fRestore != FALSE, c.fRestore);
+        EXPECT_EQ(parts.fPrint != FALSE, c.fPrint);
+        ASSERT_NE(parts.lpszName, nullptr);
+        EXPECT_EQ(std::wstring(parts.lpszName, parts.cchName), c.lpszName);
+    }
+}
+
 struct TxtCase {
     std::wstring name;
     const wchar_t *lpszExpected; // null: no second name

@@ -12,6 +12,7 @@ namespace {
 
 const wchar_t kTestKeyRoot[] = L"Software\\VorkamTests";
 const wchar_t kClassName[] = L"VorkamWndClass";
+const wchar_t kRecoveryFolderVariable[] = L"VORKAM_RECOVERY_DIR";
 
 // Keys of the editor's settings under the private HKEY_CURRENT_USER.
 HKEY OpenSettings(bool bCreate)
@@ -94,6 +95,15 @@ std::wstring StatusPaneText(int nPane)
 
 bool OpenEditor(const wchar_t *lpszCmdLine)
 {
+    // Recovery copies go to a folder of this test process's own (unless the
+    // test named one), so no test ever sees another's or the prefix's.
+    wchar_t szFolder[MAX_PATH];
+    if (GetEnvironmentVariableW(kRecoveryFolderVariable, szFolder, MAX_PATH) == 0) {
+        wchar_t szTemp[MAX_PATH];
+        GetTempPathW(MAX_PATH, szTemp);
+        wsprintfW(szFolder, L"%svkrecovery-%lu", szTemp, GetCurrentProcessId());
+        SetEnvironmentVariableW(kRecoveryFolderVariable, szFolder);
+    }
     InitEditorState();
     if (!RegisterMainWindowClass(GetModuleHandleW(nullptr)))
         return false;

@@ -46,6 +46,8 @@ std::wstring StatusPaneText(int nPane);
 
 // Creates the main window as start-up does: the editor's state, its window
 // class, CreateMainWindow with this command line. False when start-up fails.
+// Unless VORKAM_RECOVERY_DIR is set, it is set first to a folder of this
+// test process's own under %TEMP%.
 bool OpenEditor(const wchar_t *lpszCmdLine);
 // Closes the main window the way the user's close does (WM_CLOSE, after the
 // document's modified flag has been cleared so nothing is asked), running

@@ -1,0 +1,462 @@
+// Recovery copies of the unsaved text while the editor runs: the timer that
+// makes a copy due about 2 s after the last change (and at least every 30 s
+// while changes go on), the snapshot taken from the edit control's own
+// buffer, the writer thread that stores it, and the removal of the copy
+// whenever the text it holds stops being the user's only unsaved text.
+//
+// Each running editor has its own files in the recovery folder, named after
+// its process id and start time: <id>.lock, held open without sharing for as
+// long as the editor runs (and deleted when it closes, by the system also
+// when the process is killed), <id>.vkr, the copy, and <id>.tmp, the next
+// copy while it is written. A copy is written to the temporary file,
+// flushed, then moved over the previous one: the previous good copy stays
+// until the new one is whole.
+//
+// The snapshot costs the typing thread one copy of the text (the only
+// transient copy: no second snapshot is taken while one is being written);
+// when that copy cannot be allocated the file is written at once from the
+// locked buffer instead.
+#include "document/document.h"
+
+#include <shlobj.h>
+#include <strsafe.h>
+
+#include "base/base.h"
+#include "editing/editing.h"
+#include "resource.h"
+
+namespace {
+
+const UINT_PTR kRecoveryTimerId = 0x5652;
+const DWORD kQuietMs = 2000;     // a copy is due this long after the last change
+const DWORD kMostWaitMs = 30000; // and no later than this after the first one
+const DWORD kBusyRetryMs = 250;  // the writer is still busy: try again then
+const WCHAR kFolderVariable[] = L"VORKAM_RECOVERY_DIR";
+
+// The one copy being written, shared with the writer thread under g_cs.
+struct RecoveryJob {
+    RecoveryHeader header;
+    WCHAR *pCopy; // the snapshot's text, freed by the writer
+    LONG nGeneration;
+};
+
+CRITICAL_SECTION g_cs;
+BOOL g_fCsReady = FALSE;
+
+// This editor's files; empty until the first copy needs them.
+WCHAR g_szLockPath[MAX_PATH] = L"";
+WCHAR g_szCopyPath[MAX_PATH] = L"";
+WCHAR g_szTempPath[MAX_PATH] = L"";
+HANDLE g_hLock = INVALID_HANDLE_VALUE;
+
+HANDLE g_hWriter = nullptr; // the writer thread
+HANDLE g_hWake = nullptr;   // set when a job is ready or the writer must end
+HWND g_hwndReport = nullptr;
+RecoveryJob g_job;
+BOOL g_fJobBusy = FALSE;         // g_job is queued or being written (g_cs)
+LONG g_nGeneration = 0;          // bumped whenever the copy is let go (g_cs)
+volatile LONG g_fCancelWrite = 0; // the copy being written is not wanted
+volatile LONG g_fWriterQuit = 0;
+
+DWORD g_dwFirstChange = 0; // tick of the first change not yet kept, 0 for none
+BOOL g_fFailureShown = FALSE;
+DocumentFileStamp g_stamp = {};
+
+void EnsureCriticalSection()
+{
+    if (!g_fCsReady) {
+        InitializeCriticalSection(&g_cs);
+        g_fCsReady = TRUE;
+    }
+}
+
+BOOL IsDocumentModified()
+{
+    return g_state.hwndEdit && SendMessageW(g_state.hwndEdit, EM_GETMODIFY, 0, 0);
+}
+
+void CALLBACK RecoveryTimerProc(HWND hwnd, UINT uMsg, UINT_PTR nId, DWORD dwTime);
+
+// (Re-)arms the one timer: the copy is due dwDelay ms from now.
+void ArmTimer(DWORD dwDelay)
+{
+    HWND hwndMain = GetMainWindow();
+    if (hwndMain)
+        SetTimer(hwndMain, kRecoveryTimerId, dwDelay, RecoveryTimerProc);
+}
+
+void DisarmTimer()
+{
+    HWND hwndMain = GetMainWindow();
+    if (hwndMain)
+        KillTimer(hwndMain, kRecoveryTimerId);
+}
+
+BOOL IsFolder(LPCWSTR lpszPath)
+{
+    DWORD dwAttributes = GetFileAttributesW(lpszPath);
+    return dwAttributes != INVALID_FILE_ATTRIBUTES && (dwAttributes & FILE_ATTRIBUTE_DIRECTORY);
+}
+
+// The folder, its parents created on demand; FALSE when it cannot be made
+// (a file in its place, no access).
+BOOL MakeRecoveryFolder(LPWSTR lpszFolder, size_t cchFolder)
+{
+    if (!GetRecoveryFolder(lpszFolder, cchFolder))
+        return FALSE;
+    if (!IsFolder(lpszFolder))
+        SHCreateDirectoryExW(nullptr, lpszFolder, nullptr);
+    return IsFolder(lpszFolder);
+}
+
+// This editor's lock file, and the names of its copy; TRUE when they exist.
+BOOL EnsureInstanceFiles()
+{
+    if (g_hLock != INVALID_HANDLE_VALUE)
+        return TRUE;
+    WCHAR szFolder[MAX_PATH];
+    if (!MakeRecoveryFolder(szFolder, dimof(szFolder)))
+        return FALSE;
+    FILETIME ftNow;
+    GetSystemTimeAsFileTime(&ftNow);
+    for (int nTry = 0; nTry < 16 && g_hLock == INVALID_HANDLE_VALUE; ++nTry) {
+        WCHAR szId[64];
+        StringCchPrintfW(szId, dimof(szId), L"%08lX%08lX-%lu-%d", ftNow.dwHighDateTime, ftNow.dwLowDateTime,
+                         GetCurrentProcessId(), nTry);
+        if (FAILED(StringCchPrintfW(g_szLockPath, dimof(g_szLockPath), L"%s\\%s.lock", szFolder, szId)) ||
+            FAILED(StringCchPrintfW(g_szCopyPath, dimof(g_szCopyPath), L"%s\\%s.vkr", szFolder, szId)) ||
+            FAILED(StringCchPrintfW(g_szTempPath, dimof(g_szTempPath), L"%s\\%s.tmp", szFolder, szId)))
+            break;
+        g_hLock = CreateFileW(g_szLockPath, GENERIC_WRITE, 0, nullptr, CREATE_NEW,
+                              FILE_ATTRIBUTE_NORMAL | FILE_FLAG_DELETE_ON_CLOSE, nullptr);
+        if (g_hLock == INVALID_HANDLE_VALUE && GetLastError() != ERROR_FILE_EXISTS &&
+            GetLastError() != ERROR_ALREADY_EXISTS)
+            break;
+    }
+    if (g_hLock == INVALID_HANDLE_VALUE) {
+        g_szLockPath[0] = g_szCopyPath[0] = g_szTempPath[0] = 0;
+        return FALSE;
+    }
+    return TRUE;
+}
+
+// Writes the copy through the temporary file. Runs on the writer thread, or
+// on the editor's thread when no snapshot could be made. A copy let go
+// meanwhile (nGeneration behind) never replaces anything.
+RecoveryWriteResult StoreCopy(const RecoveryHeader *pHeader, const WCHAR *pText, LONG nGeneration)
+{
+    HANDLE hFile = CreateFileW(g_szTempPath, GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (hFile == INVALID_HANDLE_VALUE)
+        return RECOVERY_WRITE_FAILED;
+    BOOL fWritten = WriteRecoveryFile(hFile, pHeader, pText, &g_fCancelWrite) && FlushFileBuffers(hFile);
+    CloseHandle(hFile);
+    RecoveryWriteResult result = RECOVERY_WRITE_FAILED;
+    EnterCriticalSection(&g_cs);
+    if (nGeneration != g_nGeneration)
+        result = RECOVERY_WRITE_DROPPED;
+    else if (fWritten &&
+             MoveFileExW(g_szTempPath, g_szCopyPath, MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
+        result = RECOVERY_WRITE_DONE;
+    if (result != RECOVERY_WRITE_DONE)
+        DeleteFileW(g_szTempPath);
+    LeaveCriticalSection(&g_cs);
+    return result;
+}
+
+DWORD WINAPI RecoveryWriterProc(LPVOID)
+{
+    for (;;) {
+        WaitForSingleObject(g_hWake, INFINITE);
+        if (g_fWriterQuit)
+            break;
+        EnterCriticalSection(&g_cs);
+        BOOL fJob = g_fJobBusy;
+        LeaveCriticalSection(&g_cs);
+        if (!fJob)
+            continue;
+        RecoveryWriteResult result = StoreCopy(&g_job.header, g_job.pCopy, g_job.nGeneration);
+        EnterCriticalSection(&g_cs);
+        HeapFree(GetProcessHeap(), 0, g_job.pCopy);
+        g_job.pCopy = nullptr;
+        g_fJobBusy = FALSE;
+        LeaveCriticalSection(&g_cs);
+        PostMessageW(g_hwndReport, WM_RECOVERY_WRITTEN, (WPARAM)result, 0);
+    }
+    return 0;
+}
+
+BOOL EnsureWriter()
+{
+    if (g_hWriter)
+        return TRUE;
+    if (!g_hWake)
+        g_hWake = CreateEventW(nullptr, FALSE, FALSE, nullptr);
+    if (!g_hWake)
+        return FALSE;
+    g_fWriterQuit = 0;
+    g_hWriter = CreateThread(nullptr, 0, RecoveryWriterProc, nullptr, 0, nullptr);
+    return g_hWriter != nullptr;
+}
+
+void FillHeader(RecoveryHeader *pHeader, DWORD nLength)
+{
+    ZeroMemory(pHeader, sizeof(*pHeader));
+    pHeader->nEncoding = (DWORD)g_state.nEncoding;
+    pHeader->nLineBreak = (DWORD)g_state.nLineBreak;
+    GetEditSelection(&pHeader->nSelStart, &pHeader->nSelEnd);
+    pHeader->bHasFile = g_state.bHasFile;
+    if (g_state.bHasFile)
+        StringCchCopyW(pHeader->szPath, dimof(pHeader->szPath), g_state.szFileName);
+    pHeader->bHasStamp = g_state.bHasFile && g_stamp.bKnown;
+    if (pHeader->bHasStamp) {
+        pHeader->nFileSize = g_stamp.nFileSize;
+        pHeader->ftFileWrite = g_stamp.ftWrite;
+    }
+    GetSystemTimeAsFileTime(&pHeader->ftKept);
+    pHeader->nLength = nLength;
+}
+
+// The snapshot: header and one copy of the text, handed to the writer.
+void TakeSnapshot()
+{
+    if (!EnsureInstanceFiles() || !EnsureWriter()) {
+        OnRecoveryWritten(RECOVERY_WRITE_FAILED);
+        return;
+    }
+    g_hwndReport = GetMainWindow();
+    DWORD nLength = (DWORD)GetWindowTextLengthW(g_state.hwndEdit);
+    RecoveryHeader header;
+    FillHeader(&header, nLength);
+    LPCWSTR pText = LockEditText();
+    if (!pText) {
+        OnRecoveryWritten(RECOVERY_WRITE_FAILED);
+        return;
+    }
+    WCHAR *pCopy = (WCHAR *)HeapAlloc(GetProcessHeap(), 0, ((SIZE_T)nLength + 1) * sizeof(WCHAR));
+    if (!pCopy) {
+        // No room for a copy: the file is written from the locked buffer
+        // now; no message loop runs meanwhile, so the text cannot change.
+        g_fCancelWrite = 0;
+        RecoveryWriteResult result = StoreCopy(&header, pText, g_nGeneration);
+        UnlockEditText();
+        OnRecoveryWritten(result);
+        return;
+    }
+    CopyMemory(pCopy, pText, (SIZE_T)nLength * sizeof(WCHAR));
+    UnlockEditText();
+    EnterCriticalSection(&g_cs);
+    g_job.header = header;
+    g_job.pCopy = pCopy;
+    g_job.nGeneration = g_nGeneration;
+    g_fCancelWrite = 0;
+    g_fJobBusy = TRUE;
+    LeaveCriticalSection(&g_cs);
+    SetEvent(g_hWake);
+}
+
+BOOL IsWriterBusy()
+{
+    if (!g_fCsReady)
+        return FALSE;
+    EnterCriticalSection(&g_cs);
+    BOOL fBusy = g_fJobBusy;
+    LeaveCriticalSection(&g_cs);
+    return fBusy;
+}
+
+// Removes this editor's copy; a copy being written is dropped.
+void DeleteCopy()
+{
+    DisarmTimer();
+    g_dwFirstChange = 0;
+    if (!g_fCsReady)
+        return;
+    EnterCriticalSection(&g_cs);
+    ++g_nGeneration;
+    if (g_fJobBusy)
+        g_fCancelWrite = 1;
+    if (g_szCopyPath[0])
+        DeleteFileW(g_szCopyPath);
+    LeaveCriticalSection(&g_cs);
+}
+
+void CALLBACK RecoveryTimerProc(HWND hwnd, UINT, UINT_PTR nId, DWORD)
+{
+    KillTimer(hwnd, nId);
+    KeepRecoveryCopy();
+}
+
+} // namespace
+
+BOOL GetFileStamp(HANDLE hFile, DocumentFileStamp *pStamp)
+{
+    ZeroMemory(pStamp, sizeof(*pStamp));
+    BY_HANDLE_FILE_INFORMATION info;
+    if (!GetFileInformationByHandle(hFile, &info))
+        return FALSE;
+    pStamp->bKnown = TRUE;
+    pStamp->nFileSize = ((ULONGLONG)info.nFileSizeHigh << 32) | info.nFileSizeLow;
+    pStamp->ftWrite = info.ftLastWriteTime;
+    return TRUE;
+}
+
+BOOL GetPathStamp(LPCWSTR lpszPath, DocumentFileStamp *pStamp)
+{
+    ZeroMemory(pStamp, sizeof(*pStamp));
+    WIN32_FILE_ATTRIBUTE_DATA data;
+    if (!GetFileAttributesExW(lpszPath, GetFileExInfoStandard, &data) ||
+        (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY))
+        return FALSE;
+    pStamp->bKnown = TRUE;
+    pStamp->nFileSize = ((ULONGLONG)data.nFileSizeHigh << 32) | data.nFileSizeLow;
+    pStamp->ftWrite = data.ftLastWriteTime;
+    return TRUE;
+}
+
+BOOL GetRecoveryFolder(LPWSTR lpszOut, size_t cchOut)
+{
+    lpszOut[0] = 0;
+    // The tests give each case a folder of its own.
+    DWORD cch = GetEnvironmentVariableW(kFolderVariable, lpszOut, (DWORD)cchOut);
+    if (cch > 0 && cch < cchOut)
+        return TRUE;
+    PWSTR pszLocal = nullptr;
+    if (FAILED(SHGetKnownFolderPath(FOLDERID_LocalAppData, 0, nullptr, &pszLocal)))
+        return FALSE;
+    HRESULT hr = StringCchPrintfW(lpszOut, cchOut, L"%s\\Vorkam\\Recovery", pszLocal);
+    CoTaskMemFree(pszLocal);
+    if (FAILED(hr)) {
+        lpszOut[0] = 0;
+        return FALSE;
+    }
+    return TRUE;
+}
+
+void OnRecoveryTextChanged()
+{
+    DWORD dwNow = GetTickCount();
+    if (g_dwFirstChange == 0)
+        g_dwFirstChange = dwNow | 1;
+    DWORD dwWaited = dwNow - g_dwFirstChange;
+    DWORD dwDelay = kQuietMs;
+    if (dwWaited >= kMostWaitMs)
+        dwDelay = 0;
+    else if (dwWaited + dwDelay > kMostWaitMs)
+        dwDelay = kMostWaitMs - dwWaited;
+    ArmTimer(dwDelay);
+}
+
+void KeepRecoveryCopy()
+{
+    DisarmTimer();
+    if (!IsDocumentModified()) {
+        DeleteCopy();
+        return;
+    }
+    EnsureCriticalSection();
+    if (IsWriterBusy()) {
+        ArmTimer(kBusyRetryMs);
+        return;
+    }
+    g_dwFirstChange = 0;
+    TakeSnapshot();
+}
+
+void OnRecoveryWritten(WPARAM nResult)
+{
+    if (nResult == RECOVERY_WRITE_DONE) {
+        g_fFailureShown = FALSE;
+    } else if (nResult == RECOVERY_WRITE_FAILED && !g_fFailureShown) {
+        // Once, in the status bar: no box interrupts the typing.
+        g_fFailureShown = TRUE;
+        SetStatusTextId(IDS_RECOVERY_NOT_KEPT);
+    }
+}
+
+void RecoveryTextLetGo()
+{
+    DeleteCopy();
+    // The pending action may still fail (a file that does not load) and
+    // leave the text modified: then it gets a copy again.
+    ArmTimer(kQuietMs);
+}
+
+void RecoveryDocumentReplaced(const DocumentFileStamp *pStamp)
+{
+    DeleteCopy();
+    if (pStamp)
+        g_stamp = *pStamp;
+    else
+        ZeroMemory(&g_stamp, sizeof(g_stamp));
+}
+
+void RecoveryDocumentSaved(LPCWSTR lpszPath)
+{
+    DeleteCopy();
+    GetPathStamp(lpszPath, &g_stamp);
+}
+
+void AdoptRecoveryFile(LPCWSTR lpszPath, const RecoveryHeader *pHeader)
+{
+    ZeroMemory(&g_stamp, sizeof(g_stamp));
+    if (pHeader->bHasStamp) {
+        g_stamp.bKnown = TRUE;
+        g_stamp.nFileSize = pHeader->nFileSize;
+        g_stamp.ftWrite = pHeader->ftFileWrite;
+    }
+    EnsureCriticalSection();
+    // The file becomes this editor's copy by its move; should that fail, the
+    // text gets a copy of its own at once and the old file stays where it is.
+    if (EnsureInstanceFiles()) {
+        EnterCriticalSection(&g_cs);
+        ++g_nGeneration;
+        BOOL fMoved = MoveFileExW(lpszPath, g_szCopyPath, MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH);
+        LeaveCriticalSection(&g_cs);
+        if (fMoved)
+            return;
+    }
+    KeepRecoveryCopy();
+}
+
+void EndRecovery()
+{
+    DisarmTimer();
+    g_dwFirstChange = 0;
+    if (g_hWriter) {
+        g_fCancelWrite = 1;
+        g_fWriterQuit = 1;
+        SetEvent(g_hWake);
+        WaitForSingleObject(g_hWriter, 10000);
+        CloseHandle(g_hWriter);
+        g_hWriter = nullptr;
+    }
+    if (g_fCsReady) {
+        EnterCriticalSection(&g_cs);
+        ++g_nGeneration;
+        if (g_fJobBusy && g_job.pCopy) {
+            HeapFree(GetProcessHeap(), 0, g_job.pCopy);
+            g_job.pCopy = nullptr;
+        }
+        g_fJobBusy = FALSE;
+        LeaveCriticalSection(&g_cs);
+    }
+    if (g_hLock != INVALID_HANDLE_VALUE) {
+        DeleteFileW(g_szCopyPath);
+        DeleteFileW(g_szTempPath);
+        CloseHandle(g_hLock);
+        DeleteFileW(g_szLockPath);
+        g_hLock = INVALID_HANDLE_VALUE;
+    }
+    g_szLockPath[0] = g_szCopyPath[0] = g_szTempPath[0] = 0;
+    g_fFailureShown = FALSE;
+    ZeroMemory(&g_stamp, sizeof(g_stamp));
+}
+
+BOOL GetRecoveryCopyPath(LPWSTR lpszOut, size_t cchOut)
+{
+    if (!g_szCopyPath[0]) {
+        lpszOut[0] = 0;
+        return FALSE;
+    }
+    return SUCCEEDED(StringCchCopyW(lpszOut, cchOut, g_szCopyPath));
+}
