@@ -366,10 +366,14 @@ void OnRecoveryWritten(WPARAM nResult)
 {
     if (nResult == RECOVERY_WRITE_DONE) {
         g_fFailureShown = FALSE;
-    } else if (nResult == RECOVERY_WRITE_FAILED && !g_fFailureShown) {
-        // Once, in the status bar: no box interrupts the typing.
+    } else if (nResult == RECOVERY_WRITE_FAILED) {
+        // Once, in the status bar: no box interrupts the typing. The copy is
+        // tried again later while the text stays unsaved.
+        if (!g_fFailureShown)
+            SetStatusTextId(IDS_RECOVERY_NOT_KEPT);
         g_fFailureShown = TRUE;
-        SetStatusTextId(IDS_RECOVERY_NOT_KEPT);
+        if (IsDocumentModified())
+            ArmTimer(kMostWaitMs);
     }
 }
 

@@ -1,0 +1,438 @@
+// Recovery copies on the real main window: the copy that typing leaves in the
+// recovery folder, its removal when the text is saved, let go or the editor
+// closes, and the start-up question about copies an editor that is gone left
+// behind (Restore, Delete, Keep for later). An editor that is gone is played
+// by a copy of a real session's recovery file under another name, with no
+// lock file held for it.
+#include "docs_support.h"
+
+#include "document/document.h"
+#include "editing/editing.h"
+#include "main_window_fixture.h"
+#include "resource.h"
+#include "shell/shell.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+using namespace docs;
+
+namespace {
+
+const wchar_t kQuestion[] = L"Recover unsaved text";
+const wchar_t kFolderVariable[] = L"VORKAM_RECOVERY_DIR";
+
+class Recovery : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        CreateDirectoryW(m_dir.c_str(), nullptr);
+        SetEnvironmentVariableW(kFolderVariable, m_dir.c_str());
+    }
+    void TearDown() override
+    {
+        if (g_state.hwndMain && IsWindow(g_state.hwndMain))
+            StopEditor();
+        SetEnvironmentVariableW(kFolderVariable, nullptr);
+    }
+
+    std::vector<std::wstring> Files(const wchar_t *lpszPattern = L"*") const
+    {
+        std::vector<std::wstring> names;
+        WIN32_FIND_DATAW data;
+        HANDLE hFind = FindFirstFileW((m_dir + L"\\" + lpszPattern).c_str(), &data);
+        if (hFind == INVALID_HANDLE_VALUE)
+            return names;
+        do {
+            if (!(data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY))
+                names.push_back(data.cFileName);
+        } while (FindNextFileW(hFind, &data));
+        FindClose(hFind);
+        std::sort(names.begin(), names.end());
+        return names;
+    }
+
+    std::wstring OwnCopy() const
+    {
+        wchar_t szPath[MAX_PATH];
+        return GetRecoveryCopyPath(szPath, MAX_PATH) ? szPath : L"";
+    }
+
+    // Pumps the editor until its copy holds the text (at most nMs).
+    bool WaitForCopyOf(const std::wstring &text, DWORD nMs = 6000)
+    {
+        DWORD dwStart = GetTickCount();
+        do {
+            driver::PumpMessages(50);
+            if (CopyText(OwnCopy()) == text)
+                return true;
+        } while (GetTickCount() - dwStart < nMs);
+        return false;
+    }
+
+    static std::wstring CopyText(const std::wstring &path, RecoveryHeader *pHeader = nullptr)
+    {
+        if (path.empty())
+            return L"<no copy>";
+        RecoveryHeader header;
+        WCHAR *pText = nullptr;
+        if (ReadRecoveryFile(path.c_str(), &header, &pText) != RECOVERY_FILE_OK)
+            return L"<unreadable>";
+        std::wstring text(pText, header.nLength);
+        HeapFree(GetProcessHeap(), 0, pText);
+        if (pHeader)
+            *pHeader = header;
+        return text;
+    }
+
+    // The running editor's copy, left behind as if that editor were gone.
+    std::wstring LeaveBehind(const wchar_t *lpszName = L"gone")
+    {
+        std::wstring orphan = m_dir + L"\\" + lpszName + L".vkr";
+        EXPECT_TRUE(CopyFileW(OwnCopy().c_str(), orphan.c_str(), FALSE));
+        return orphan;
+    }
+
+    // A session that types text into a document and leaves its copy behind.
+    std::wstring SessionLeavingBehind(const wchar_t *lpszCmdLine, const wchar_t *lpszTyped,
+                                      const wchar_t *lpszName = L"gone")
+    {
+        EXPECT_TRUE(StartEditor(lpszCmdLine));
+        Type(lpszTyped);
+        std::wstring text = EditText();
+        EXPECT_TRUE(WaitForCopyOf(text));
+        std::wstring orphan = LeaveBehind(lpszName);
+        StopEditor();
+        return orphan;
+    }
+
+    // Starts the editor, answering the recovery questions with the buttons.
+    std::vector<driver::DialogInfo> StartAnswering(const std::vector<int> &answers, const wchar_t *lpszCmdLine = L"")
+    {
+        driver::DialogAnswerer answerer;
+        for (int nId : answers) {
+            if (nId == -IDYES || nId == -IDNO)
+                answerer.Press(L"Vorkam", -nId); // the confirmation of Delete
+            else
+                answerer.Press(kQuestion, nId);
+        }
+        answerer.Start(8000);
+        EXPECT_TRUE(StartEditor(lpszCmdLine));
+        return answerer.Finish();
+    }
+
+    Folder m_files;
+    std::wstring m_dir = m_files.Path(L"recovery");
+};
+
+TEST_F(Recovery, TypingKeepsACopyAfterAPauseAndTheEditorsLock)
+{
+    ASSERT_TRUE(StartEditor());
+    EXPECT_TRUE(Files().empty()) << "nothing is made before the text changes";
+    Type(L"first words");
+    driver::PumpMessages(300);
+    EXPECT_TRUE(Files(L"*.vkr").empty()) << "the copy waits for a pause in the typing";
+    ASSERT_TRUE(WaitForCopyOf(L"first words"));
+    EXPECT_EQ(Files(L"*.lock").size(), 1u);
+    RecoveryHeader header;
+    CopyText(OwnCopy(), &header);
+    EXPECT_FALSE(header.bHasFile);
+    EXPECT_EQ(header.nSelStart, 11u);
+    // Each change re-arms: the copy follows the text.
+    Type(L" and more");
+    EXPECT_TRUE(WaitForCopyOf(L"first words and more"));
+}
+
+TEST_F(Recovery, CopyGoesOnSaveOnNoAtThePromptAndAtExit)
+{
+    std::wstring path = m_files.Path(L"saved.txt");
+    Put(path, B("old"));
+    ASSERT_TRUE(StartEditor((L"\"" + path + L"\"").c_str()));
+    Type(L"new ");
+    ASSERT_TRUE(WaitForCopyOf(L"new old"));
+    Command(IDM_FILE_SAVE);
+    EXPECT_EQ(Get(path), B("new old"));
+    EXPECT_TRUE(Files(L"*.vkr").empty()) << "saved: the copy goes";
+    driver::PumpMessages(2500);
+    EXPECT_TRUE(Files(L"*.vkr").empty()) << "an unmodified document gets no copy";
+
+    Type(L"x");
+    ASSERT_TRUE(WaitForCopyOf(EditText()));
+    {
+        driver::DialogAnswerer answerer;
+        answerer.Press(L"Vorkam", IDNO);
+        answerer.Start();
+        Command(IDM_FILE_NEW);
+        EXPECT_EQ(answerer.Finish().size(), 1u);
+    }
+    EXPECT_TRUE(Files(L"*.vkr").empty()) << "No at the prompt: the copy goes";
+    driver::PumpMessages(2500);
+    EXPECT_TRUE(Files(L"*.vkr").empty());
+
+    Type(L"y");
+    ASSERT_TRUE(WaitForCopyOf(L"y"));
+    {
+        driver::DialogAnswerer answerer;
+        answerer.Press(L"Vorkam", IDCANCEL);
+        answerer.Start();
+        Command(IDM_FILE_NEW);
+        answerer.Finish();
+    }
+    EXPECT_EQ(CopyText(OwnCopy()), L"y") << "Cancel keeps the text and its copy";
+
+    StopEditor();
+    EXPECT_TRUE(Files().empty()) << "a normal exit leaves the folder empty";
+}
+
+TEST_F(Recovery, LoadingAnotherFileReplacesTheCopy)
+{
+    std::wstring other = m_files.Path(L"other.txt");
+    Put(other, B("other"));
+    ASSERT_TRUE(StartEditor());
+    Type(L"draft");
+    ASSERT_TRUE(WaitForCopyOf(L"draft"));
+    driver::DialogAnswerer answerer;
+    answerer.Press(L"Vorkam", IDNO);
+    answerer.Start();
+    SendMessageW(g_state.hwndMain, WM_DROPFILES, (WPARAM)MakeDrop({other}), 0);
+    answerer.Finish();
+    EXPECT_EQ(EditText(), L"other");
+    EXPECT_TRUE(Files(L"*.vkr").empty());
+}
+
+TEST_F(Recovery, RestoreBringsBackTextFileEncodingCaretAsModified)
+{
+    std::wstring path = m_files.Path(L"notes.txt");
+    Put(path, Utf8Bom("on disk"));
+    std::wstring orphan = SessionLeavingBehind((L"\"" + path + L"\"").c_str(), L"typed \x0416 ");
+    ASSERT_TRUE(Exists(orphan));
+
+    std::vector<driver::DialogInfo> seen = StartAnswering({IDC_RECOVERY_RESTORE});
+    ASSERT_EQ(seen.size(), 1u);
+    EXPECT_NE(seen[0].text.find(path), std::wstring::npos) << "the question names the file";
+    EXPECT_EQ(seen[0].hwndOwner, g_state.hwndMain) << "the main window owns the question";
+    EXPECT_EQ(EditText(), L"typed \x0416 on disk");
+    EXPECT_EQ(Title(), L"notes.txt - Vorkam");
+    EXPECT_TRUE(Modified());
+    EXPECT_EQ(StatusText(), L"Modified");
+    EXPECT_EQ(g_state.nEncoding, ENCODING_UTF8);
+    EXPECT_TRUE(g_state.bHasFile);
+    DWORD nStart = 0, nEnd = 0;
+    GetEditSelection(&nStart, &nEnd);
+    EXPECT_EQ(nStart, 8u);
+    EXPECT_EQ(nEnd, 8u);
+    EXPECT_EQ(Get(path), Utf8Bom("on disk")) << "nothing is written before a save";
+    EXPECT_FALSE(Exists(orphan)) << "the restored copy is this editor's own now";
+    EXPECT_EQ(CopyText(OwnCopy()), L"typed \x0416 on disk");
+
+    Command(IDM_FILE_SAVE);
+    EXPECT_EQ(Get(path), Utf8Bom("typed \xD0\x96 on disk"));
+    StopEditor();
+    EXPECT_TRUE(Files().empty());
+}
+
+TEST_F(Recovery, UntitledLogAndWordWrappedDocumentsComeBackExactly)
+{
+    std::wstring log = m_files.Path(L"diary.txt");
+    Put(log, B(".LOG\r\nentry"));
+    // Opened with File > Open, the stamp alone makes a ".LOG" document
+    // modified: it gets a copy without any typing.
+    ASSERT_TRUE(StartEditor());
+    {
+        driver::DialogAnswerer answerer;
+        AnswerOpen(answerer, log);
+        answerer.Start();
+        Command(IDM_FILE_OPEN);
+        answerer.Finish();
+    }
+    std::wstring stamped = EditText();
+    ASSERT_GT(stamped.size(), 12u);
+    ASSERT_TRUE(WaitForCopyOf(stamped));
+    std::wstring orphanLog = LeaveBehind(L"log");
+    StopEditor();
+
+    EXPECT_EQ(StartAnswering({IDCANCEL}).size(), 1u) << "the log's copy is kept for later";
+    Command(IDM_VIEW_WORDWRAP);
+    std::wstring longLine(500, L'w');
+    Type(longLine.c_str());
+    ASSERT_TRUE(WaitForCopyOf(longLine));
+    LeaveBehind(L"wrapped");
+    StopEditor();
+
+    // Newest first: the wrapped one, then the log.
+    std::vector<driver::DialogInfo> seen = StartAnswering({IDC_RECOVERY_RESTORE, IDCANCEL});
+    ASSERT_EQ(seen.size(), 2u);
+    EXPECT_NE(seen[0].text.find(L"Untitled"), std::wstring::npos);
+    EXPECT_NE(seen[1].text.find(log), std::wstring::npos);
+    EXPECT_EQ(EditText(), longLine);
+    EXPECT_EQ(Title(), L"Untitled - Vorkam");
+    EXPECT_FALSE(g_state.bHasFile);
+    StopEditor();
+    EXPECT_EQ(Files(L"*.vkr"), std::vector<std::wstring>{L"log.vkr"}) << "kept for later";
+
+    seen = StartAnswering({IDC_RECOVERY_RESTORE});
+    ASSERT_EQ(seen.size(), 1u);
+    EXPECT_EQ(EditText(), stamped) << "no second stamp on a restore";
+    EXPECT_EQ(Title(), L"diary.txt - Vorkam");
+}
+
+TEST_F(Recovery, DeleteAsksOnceMoreKeepForLaterChangesNothing)
+{
+    std::wstring orphan = SessionLeavingBehind(L"", L"only copy");
+
+    std::vector<driver::DialogInfo> seen = StartAnswering({IDCANCEL});
+    ASSERT_EQ(seen.size(), 1u);
+    EXPECT_EQ(EditText(), L"");
+    EXPECT_FALSE(Modified());
+    EXPECT_TRUE(Exists(orphan));
+    StopEditor();
+
+    seen = StartAnswering({IDC_RECOVERY_DELETE, -IDNO});
+    ASSERT_EQ(seen.size(), 2u);
+    EXPECT_NE(seen[1].text.find(L"only copy"), std::wstring::npos);
+    EXPECT_TRUE(Exists(orphan)) << "No at the second question keeps it";
+    StopEditor();
+
+    seen = StartAnswering({IDC_RECOVERY_DELETE, -IDYES});
+    ASSERT_EQ(seen.size(), 2u);
+    EXPECT_FALSE(Exists(orphan));
+    EXPECT_EQ(EditText(), L"");
+    StopEditor();
+    EXPECT_TRUE(Files().empty());
+}
+
+TEST_F(Recovery, ChangedFileIsToldAndSaveWritesTheRestoredText)
+{
+    std::wstring path = m_files.Path(L"shared.txt");
+    Put(path, B("base"));
+    SessionLeavingBehind((L"\"" + path + L"\"").c_str(), L"mine ");
+    Put(path, B("someone else's text"));
+
+    std::vector<driver::DialogInfo> seen = StartAnswering({IDC_RECOVERY_RESTORE});
+    ASSERT_EQ(seen.size(), 1u);
+    EXPECT_NE(seen[0].text.find(L"has changed on disk"), std::wstring::npos) << seen[0].text;
+    EXPECT_EQ(EditText(), L"mine base");
+    Command(IDM_FILE_SAVE);
+    EXPECT_EQ(Get(path), B("mine base"));
+}
+
+TEST_F(Recovery, CopiesInUseTornOrLockedAreNeitherOfferedNorDeleted)
+{
+    std::wstring good = SessionLeavingBehind(L"", L"whole");
+    Bytes bytes = Get(good);
+    ASSERT_GT(bytes.size(), 20u);
+    std::wstring torn = m_dir + L"\\torn.vkr";
+    Put(torn, Bytes(bytes.begin(), bytes.end() - 3));
+    // A running editor's copy: its lock is held.
+    std::wstring inUse = m_dir + L"\\running.vkr";
+    CopyFileW(good.c_str(), inUse.c_str(), FALSE);
+    HANDLE hLock = CreateFileW((m_dir + L"\\running.lock").c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
+                               FILE_ATTRIBUTE_NORMAL, nullptr);
+    ASSERT_NE(hLock, INVALID_HANDLE_VALUE);
+    // A copy another program holds.
+    std::wstring held = m_dir + L"\\held.vkr";
+    CopyFileW(good.c_str(), held.c_str(), FALSE);
+    HANDLE hHeld = CreateFileW(held.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING,
+                               FILE_ATTRIBUTE_NORMAL, nullptr);
+    ASSERT_NE(hHeld, INVALID_HANDLE_VALUE);
+    DeleteFileW(good.c_str());
+
+    EXPECT_TRUE(ShowsNoDialog([] { StartEditor(); }));
+    EXPECT_NE(StatusText().find(L"cannot be read"), std::wstring::npos) << StatusText();
+    StopEditor();
+    EXPECT_TRUE(Exists(torn));
+    EXPECT_TRUE(Exists(inUse));
+    EXPECT_TRUE(Exists(held));
+    CloseHandle(hLock);
+    CloseHandle(hHeld);
+
+    // The lock let go: now that copy is one left behind.
+    std::vector<driver::DialogInfo> seen = StartAnswering({IDCANCEL, IDCANCEL});
+    EXPECT_EQ(seen.size(), 2u);
+}
+
+TEST_F(Recovery, FolderThatCannotBeMadeShowsOneStatusMessageAndNoBox)
+{
+    // A file where the folder should be.
+    std::wstring blocked = m_files.Path(L"blocked");
+    Put(blocked, B("x"));
+    SetEnvironmentVariableW(kFolderVariable, (blocked + L"\\recovery").c_str());
+    ASSERT_TRUE(StartEditor());
+    EXPECT_TRUE(ShowsNoDialog([] {
+        Type(L"text");
+        driver::PumpMessages(2600);
+    }));
+    EXPECT_EQ(StatusText(), L"Recovery copy not written");
+    Type(L" more");
+    driver::PumpMessages(2600);
+    EXPECT_EQ(StatusText(), L"Modified") << "told once, not again while typing";
+    EXPECT_EQ(EditText(), L"text more");
+}
+
+TEST_F(Recovery, SnapshotDuringFindAndReplaceAllLeavesTheirResults)
+{
+    ASSERT_TRUE(StartEditor());
+    Type(L"cat dog cat dog cat");
+    ShowFindDialog(1);
+    ASSERT_NE(g_state.hwndFindReplace, nullptr);
+    SendMessageW(g_state.hwndEdit, EM_SETSEL, 0, 0);
+    ASSERT_TRUE(SearchText(L"dog", TRUE, FALSE));
+    DWORD nStart = 0, nEnd = 0;
+    GetEditSelection(&nStart, &nEnd);
+    ASSERT_TRUE(WaitForCopyOf(L"cat dog cat dog cat"));
+    DWORD nStartAfter = 0, nEndAfter = 0;
+    GetEditSelection(&nStartAfter, &nEndAfter);
+    EXPECT_EQ(nStartAfter, 4u);
+    EXPECT_EQ(nEndAfter, 7u);
+    EXPECT_TRUE(SearchText(L"dog", TRUE, FALSE));
+    GetEditSelection(&nStart, &nEnd);
+    EXPECT_EQ(nStart, 12u) << "Find Next goes on from where it was";
+
+    SendMessageW(g_state.hwndEdit, EM_SETSEL, 0, 0);
+    ReplaceAllText(L"cat", L"bird", FALSE, FALSE);
+    std::wstring replaced = L"bird dog bird dog bird";
+    EXPECT_EQ(EditText(), replaced);
+    ASSERT_TRUE(WaitForCopyOf(replaced));
+    EXPECT_EQ(EditText(), replaced);
+    DestroyWindow(g_state.hwndFindReplace);
+}
+
+TEST_F(Recovery, TenMegabyteDocumentIsKeptWhole)
+{
+    ASSERT_TRUE(StartEditor());
+    AppendLines(10u << 20, L'm');
+    Type(L"!");
+    std::wstring text = EditText();
+    ASSERT_GT(text.size(), 10u << 20);
+    ASSERT_TRUE(WaitForCopyOf(text, 20000));
+    std::wstring orphan = LeaveBehind();
+    StopEditor();
+    StartAnswering({IDC_RECOVERY_RESTORE});
+    EXPECT_TRUE(EditText() == text);
+}
+
+TEST_F(Recovery, FileOnTheCommandLineStillAsksFirstAndPrintingAsksNothing)
+{
+    std::wstring orphan = SessionLeavingBehind(L"", L"left");
+    std::wstring named = m_files.Path(L"named.txt");
+    Put(named, B("named"));
+
+    std::vector<driver::DialogInfo> seen = StartAnswering({IDCANCEL}, (L"\"" + named + L"\"").c_str());
+    EXPECT_EQ(seen.size(), 1u);
+    EXPECT_EQ(EditText(), L"named");
+    StopEditor();
+
+    driver::DialogAnswerer answerer;
+    answerer.Press(nullptr, IDCANCEL); // the Print dialog
+    answerer.Start(8000);
+    ASSERT_TRUE(StartEditor((L"/p \"" + named + L"\"").c_str()));
+    seen = answerer.Finish();
+    for (const driver::DialogInfo &info : seen)
+        EXPECT_NE(info.caption, kQuestion);
+    EXPECT_TRUE(Exists(orphan));
+}
+
+} // namespace
