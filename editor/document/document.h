@@ -178,8 +178,11 @@ void RecoveryDocumentSaved(LPCWSTR lpszPath);
 void EndRecovery();
 // This editor's copy and lock, for the tests; empty before the first copy.
 BOOL GetRecoveryCopyPath(LPWSTR lpszOut, size_t cchOut);
+// TRUE when the file lies in the recovery folder itself.
+BOOL IsInRecoveryFolder(LPCWSTR lpszPath);
 // Makes the recovery file at lpszPath this editor's own copy (the text has
-// just been restored from it) and takes the document's file stamp from it.
+// just been restored from it; a file outside the recovery folder is left
+// alone and copied instead) and takes the document's file stamp from it.
 void AdoptRecoveryFile(LPCWSTR lpszPath, const RecoveryHeader *pHeader);
 
 // Start-up: asks about each copy left behind by an editor that is gone,

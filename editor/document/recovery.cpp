@@ -400,6 +400,26 @@ void RecoveryDocumentSaved(LPCWSTR lpszPath)
     GetPathStamp(lpszPath, &g_stamp);
 }
 
+BOOL IsInRecoveryFolder(LPCWSTR lpszPath)
+{
+    WCHAR szFolder[MAX_PATH];
+    WCHAR szFull[MAX_PATH];
+    WCHAR *pName = nullptr;
+    if (!GetRecoveryFolder(szFolder, dimof(szFolder)))
+        return FALSE;
+    DWORD cchFull = GetFullPathNameW(lpszPath, dimof(szFull), szFull, &pName);
+    if (cchFull == 0 || cchFull >= dimof(szFull) || !pName || pName == szFull)
+        return FALSE;
+    pName[-1] = 0; // the folder part, without its last backslash
+    WCHAR szFullFolder[MAX_PATH];
+    DWORD cchFolder = GetFullPathNameW(szFolder, dimof(szFullFolder), szFullFolder, nullptr);
+    if (cchFolder == 0 || cchFolder >= dimof(szFullFolder))
+        return FALSE;
+    if (cchFolder > 0 && szFullFolder[cchFolder - 1] == L'\\')
+        szFullFolder[cchFolder - 1] = 0;
+    return lstrcmpiW(szFull, szFullFolder) == 0;
+}
+
 void AdoptRecoveryFile(LPCWSTR lpszPath, const RecoveryHeader *pHeader)
 {
     ZeroMemory(&g_stamp, sizeof(g_stamp));
@@ -409,9 +429,10 @@ void AdoptRecoveryFile(LPCWSTR lpszPath, const RecoveryHeader *pHeader)
         g_stamp.ftWrite = pHeader->ftFileWrite;
     }
     EnsureCriticalSection();
-    // The file becomes this editor's copy by its move; should that fail, the
-    // text gets a copy of its own at once and the old file stays where it is.
-    if (EnsureInstanceFiles()) {
+    // A file of the recovery folder becomes this editor's copy by its move;
+    // one from anywhere else is the user's and stays. Either way, should the
+    // move not happen, the text gets a copy of its own at once.
+    if (IsInRecoveryFolder(lpszPath) && EnsureInstanceFiles()) {
         EnterCriticalSection(&g_cs);
         ++g_nGeneration;
         BOOL fMoved = MoveFileExW(lpszPath, g_szCopyPath, MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH);

@@ -271,8 +271,9 @@ BOOL RestoreRecoveryFile(LPCWSTR lpszPath)
     SendMessageW(g_state.hwndEdit, EM_SCROLLCARET, 0, 0);
     SetFocus(g_state.hwndEdit);
     RefreshCaretPane();
+    if (IsInRecoveryFolder(lpszPath))
+        DeleteLeftovers(lpszPath);
     AdoptRecoveryFile(lpszPath, &header);
-    DeleteLeftovers(lpszPath);
     return TRUE;
 }
 

@@ -279,6 +279,38 @@ TEST_F(Recovery, UntitledLogAndWordWrappedDocumentsComeBackExactly)
     EXPECT_EQ(Title(), L"diary.txt - Vorkam");
 }
 
+TEST_F(Recovery, RestoreSwitchAsksNothingAndLeavesAFileOutsideTheFolder)
+{
+    std::wstring orphan = SessionLeavingBehind(L"", L"switched");
+    std::wstring outside = m_files.Path(L"backup.vkr");
+    ASSERT_TRUE(MoveFileW(orphan.c_str(), outside.c_str()));
+    Bytes bytes = Get(outside);
+
+    // Another copy left behind is not asked about by a /r start.
+    SessionLeavingBehind(L"", L"other");
+    EXPECT_TRUE(ShowsNoDialog([&] { StartEditor((L"/r \"" + outside + L"\"").c_str()); }));
+    EXPECT_EQ(EditText(), L"switched");
+    EXPECT_TRUE(Modified());
+    EXPECT_EQ(Get(outside), bytes) << "a file outside the recovery folder is the user's: it stays";
+    EXPECT_EQ(CopyText(OwnCopy()), L"switched") << "the restored text has a copy of its own";
+    StopEditor();
+    EXPECT_EQ(Get(outside), bytes);
+
+    // A torn file: an error, an empty document, the file untouched.
+    std::wstring torn = m_files.Path(L"torn.vkr");
+    Put(torn, Bytes(bytes.begin(), bytes.begin() + bytes.size() / 2));
+    driver::DialogAnswerer answerer;
+    answerer.Press(L"Vorkam - Error", IDOK);
+    answerer.Start(8000);
+    ASSERT_TRUE(StartEditor((L"/r \"" + torn + L"\"").c_str()));
+    std::vector<driver::DialogInfo> seen = answerer.Finish();
+    ASSERT_EQ(seen.size(), 1u);
+    EXPECT_NE(seen[0].text.find(L"Cannot restore"), std::wstring::npos) << seen[0].text;
+    EXPECT_EQ(EditText(), L"");
+    EXPECT_FALSE(Modified());
+    EXPECT_EQ(Get(torn).size(), bytes.size() / 2);
+}
+
 TEST_F(Recovery, DeleteAsksOnceMoreKeepForLaterChangesNothing)
 {
     std::wstring orphan = SessionLeavingBehind(L"", L"only copy");

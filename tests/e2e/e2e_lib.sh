@@ -29,6 +29,10 @@ trap e2e_cleanup EXIT
 reset_settings() { wine reg delete 'HKCU\SOFTWARE\Tavo' /f >/dev/null 2>&1; }
 
 winpath() { local p; p=$(realpath -m "$1"); echo "Z:${p//\//\\}"; }
+# Recovery copies of the editors a script starts go to a folder of its own,
+# so one that a script has to kill never shows up in another's start.
+export VORKAM_RECOVERY_DIR
+VORKAM_RECOVERY_DIR=$(winpath "$OUT/recovery")
 probe() { (cd "$BIN" && wine "${PROBE:-vkprobe.exe}" "$@" 2>/dev/null) | tr -d '\r'; }
 key() { xdotool key --delay 80 "$@"; sleep "$KEY_PAUSE"; }
 

@@ -14,6 +14,11 @@
 //   visible N 1 when child window N is visible, else 0
 //   enabled   1 when the main window takes input (no modal box over it)
 //   item C N  text of control N of the top-level window titled C
+//   text T    the document's text in the editor window titled T, escaped
+//             as for edit
+//   windows   how many editor windows there are
+//   kill T    ends the process of the editor window titled T at once
+//             (TerminateProcess: it gets no chance to clean up)
 // Exit code 2 when no editor window exists.
 #include <windows.h>
 
@@ -83,10 +88,46 @@ std::wstring StatusPane(HWND hwndStatus, int nPane)
 
 } // namespace
 
+struct WindowCount {
+    int n;
+};
+
+BOOL CALLBACK CountEditorsProc(HWND hwnd, LPARAM lParam)
+{
+    wchar_t szClass[64] = L"";
+    GetClassNameW(hwnd, szClass, 64);
+    if (lstrcmpW(szClass, L"VorkamWndClass") == 0)
+        ++((WindowCount *)lParam)->n;
+    return TRUE;
+}
+
 int wmain(int argc, wchar_t **argv)
 {
     if (argc < 2)
         return 1;
+    if (lstrcmpW(argv[1], L"windows") == 0) {
+        WindowCount count = {0};
+        EnumWindows(CountEditorsProc, (LPARAM)&count);
+        Print(std::to_wstring(count.n));
+        return 0;
+    }
+    if ((lstrcmpW(argv[1], L"text") == 0 || lstrcmpW(argv[1], L"kill") == 0) && argc > 2) {
+        HWND hwnd = FindWindowW(L"VorkamWndClass", argv[2]);
+        if (!hwnd)
+            return 2;
+        if (argv[1][0] == L't') {
+            Print(Escaped(WindowText(GetDlgItem(hwnd, 1))));
+            return 0;
+        }
+        DWORD dwProcessId = 0;
+        GetWindowThreadProcessId(hwnd, &dwProcessId);
+        HANDLE hProcess = OpenProcess(PROCESS_TERMINATE | SYNCHRONIZE, FALSE, dwProcessId);
+        if (!hProcess || !TerminateProcess(hProcess, 1))
+            return 3;
+        WaitForSingleObject(hProcess, 10000);
+        CloseHandle(hProcess);
+        return 0;
+    }
     HWND hwndMain = FindWindowW(L"VorkamWndClass", nullptr);
     if (!hwndMain)
         return 2;
