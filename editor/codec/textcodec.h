@@ -6,6 +6,18 @@
 
 #include <windows.h>
 
+// The two halves of a UTF-16 surrogate pair. Every cut of a text (a chunk
+// boundary, a truncated copy) asks these, so no cut falls inside a pair.
+inline bool IsHighSurrogate(WCHAR ch)
+{
+    return ch >= 0xD800 && ch <= 0xDBFF;
+}
+
+inline bool IsLowSurrogate(WCHAR ch)
+{
+    return ch >= 0xDC00 && ch <= 0xDFFF;
+}
+
 // Encoding of a text file and of the document. The value is also the index of
 // the entry in the Save As encoding list.
 enum TextEncoding : int {

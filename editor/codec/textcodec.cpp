@@ -6,7 +6,7 @@
 // allocated once at its exact final size, so the cost stays linear however
 // many lone breaks a file has. Every size is checked before it is used: a
 // file whose size or decoded length does not fit fails the read.
-#include "textcodec.h"
+#include "codec/textcodec.h"
 
 #include <stdint.h>
 #include <string.h>
@@ -270,16 +270,6 @@ BOOL WriteBlock(HANDLE hFile, const void *pData, DWORD nBytes)
 {
     DWORD nWritten = 0;
     return WriteFile(hFile, pData, nBytes, &nWritten, nullptr) && nWritten == nBytes;
-}
-
-bool IsHighSurrogate(WCHAR ch)
-{
-    return ch >= 0xD800 && ch <= 0xDBFF;
-}
-
-bool IsLowSurrogate(WCHAR ch)
-{
-    return ch >= 0xDC00 && ch <= 0xDFFF;
 }
 
 // Where the chunk of the text that starts at nStart ends: nChunkUnits units
