@@ -5,7 +5,7 @@
 //
 //   bench_codec.exe [max-MB]     (default 100)
 #include "bench_support.h"
-#include "textcodec.h"
+#include "codec/textcodec.h"
 
 #include <stdio.h>
 #include <stdlib.h>

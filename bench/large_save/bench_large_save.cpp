@@ -12,7 +12,7 @@
 #include "document/document.h"
 #include "editing/editing.h"
 #include "shell/shell.h"
-#include "textcodec.h"
+#include "codec/textcodec.h"
 
 #include <psapi.h>
 #include <stdio.h>

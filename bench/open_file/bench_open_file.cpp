@@ -11,7 +11,7 @@
 #include "bench_editor.h"
 #include "document/document.h"
 #include "editing/editing.h"
-#include "textcodec.h"
+#include "codec/textcodec.h"
 #include "shell/shell.h"
 
 #include <stdio.h>
