@@ -1,7 +1,8 @@
 // Recovery copies of large documents: for 1, 10 and 100 MB of text in the
 // editor's real window, the longest pause of the UI thread per snapshot
-// (KeepRecoveryCopy: the header, one copy of the text out of the control's
-// locked buffer, the hand-over to the writer thread) and the transient
+// (KeepRecoveryCopy, which asks the writer thread for a buffer, and the
+// handling of the writer's reports, one of which copies the text out of the
+// control's locked buffer into it and hands it over) and the transient
 // memory (private memory committed above the document, sampled every
 // millisecond until the writer reports the copy written). The reference is
 // the same copy written whole on the UI thread (GetWindowTextW into a buffer,
@@ -52,9 +53,14 @@ struct Watch {
     SIZE_T cbPeak = 0;
     HANDLE hThread = nullptr;
 
+    HANDLE hStarted = nullptr;
+
     static DWORD WINAPI Proc(LPVOID lpParam)
     {
         Watch *p = (Watch *)lpParam;
+        // The baseline is taken by the running sampler, its own stack in it.
+        p->cbBefore = p->cbPeak = Committed();
+        SetEvent(p->hStarted);
         while (!p->fStop) {
             SIZE_T cb = Committed();
             if (cb > p->cbPeak)
@@ -65,8 +71,10 @@ struct Watch {
     }
     void Start()
     {
-        cbBefore = cbPeak = Committed();
+        hStarted = CreateEventW(nullptr, TRUE, FALSE, nullptr);
         hThread = CreateThread(nullptr, 0, Proc, this, 0, nullptr);
+        WaitForSingleObject(hStarted, INFINITE);
+        CloseHandle(hStarted);
     }
     double StopMegabytes()
     {
@@ -80,15 +88,21 @@ struct Watch {
     }
 };
 
-// Runs the editor's loop until the writer's report has been handled.
-bool WaitForWriter(DWORD dwTimeoutMs)
+// Runs the editor's loop until the writer reports the copy written; the
+// longest time the UI thread spent on one of its reports (the copy into the
+// writer's buffer is one of them) goes into *pdLongest.
+bool WaitForWriter(DWORD dwTimeoutMs, double *pdLongest)
 {
     DWORD dwStart = GetTickCount();
     while (GetTickCount() - dwStart < dwTimeoutMs) {
         MSG msg;
         if (PeekMessageW(&msg, nullptr, WM_RECOVERY_WRITTEN, WM_RECOVERY_WRITTEN, PM_REMOVE)) {
+            double t0 = Now();
             DispatchMessageW(&msg);
-            return msg.wParam == RECOVERY_WRITE_DONE;
+            *pdLongest = std::max(*pdLongest, Now() - t0);
+            if (msg.wParam != RECOVERY_BUFFER_READY)
+                return msg.wParam == RECOVERY_WRITE_DONE;
+            continue;
         }
         MsgWaitForMultipleObjects(0, nullptr, FALSE, 5, QS_POSTMESSAGE);
     }
@@ -107,7 +121,7 @@ Sample Ours(bool *pfOk)
     double t0 = Now();
     KeepRecoveryCopy();
     double dPause = Now() - t0;
-    *pfOk = WaitForWriter(120000) && *pfOk;
+    *pfOk = WaitForWriter(120000, &dPause) && *pfOk;
     return {dPause, watch.StopMegabytes()};
 }
 
@@ -195,8 +209,11 @@ int wmain(int argc, wchar_t **argv)
         }
         SendMessageW(g_state.hwndEdit, EM_SETMODIFY, TRUE, 0);
         Pump();
-        std::vector<Sample> ours, reference;
+        // The writer thread lives for the session: it is started here, not
+        // in a measured round.
         bool fOk = true;
+        Ours(&fOk);
+        std::vector<Sample> ours, reference;
         for (int r = 0; r < nRounds; ++r) {
             if (r % 2 == 0) {
                 ours.push_back(Ours(&fOk));

@@ -150,13 +150,15 @@ BOOL GetPathStamp(LPCWSTR lpszPath, DocumentFileStamp *pStamp);
 // The folder of the recovery files into lpszOut (cchOut characters).
 BOOL GetRecoveryFolder(LPWSTR lpszOut, size_t cchOut);
 
-// Posted by the writer thread to the main window when a copy is done; the
-// wParam is a RecoveryWriteResult.
+// Posted by the writer thread to the main window when a copy is done or
+// the buffer for one is ready; the wParam is a RecoveryWriteResult.
 const UINT WM_RECOVERY_WRITTEN = WM_APP + 0x52;
 enum RecoveryWriteResult {
     RECOVERY_WRITE_DONE,
     RECOVERY_WRITE_DROPPED, // the copy was let go while it was written
     RECOVERY_WRITE_FAILED,
+    RECOVERY_BUFFER_READY,  // the buffer for the next copy is there
+    RECOVERY_NO_BUFFER,     // no memory for it: written from the control
 };
 
 // The edit control reported a change (EN_CHANGE): the copy is due in 2 s.

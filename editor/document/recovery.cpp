@@ -12,10 +12,12 @@
 // flushed, then moved over the previous one: the previous good copy stays
 // until the new one is whole.
 //
-// The snapshot costs the typing thread one copy of the text (the only
-// transient copy: no second snapshot is taken while one is being written);
-// when that copy cannot be allocated the file is written at once from the
-// locked buffer instead.
+// The snapshot costs the typing thread one copy of the text into memory that
+// the writer has allocated and touched beforehand (fresh pages would fault
+// on the typing thread: most of the cost of a large copy). That buffer is
+// the only transient copy: no second snapshot is taken while one is being
+// prepared or written. When the writer cannot allocate it, the file is
+// written at once from the control's locked buffer instead.
 #include "document/document.h"
 
 #include <shlobj.h>
@@ -33,11 +35,24 @@ const DWORD kMostWaitMs = 30000; // and no later than this after the first one
 const DWORD kBusyRetryMs = 250;  // the writer is still busy: try again then
 const WCHAR kFolderVariable[] = L"VORKAM_RECOVERY_DIR";
 
-// The one copy being written, shared with the writer thread under g_cs.
+// Room beyond the text's length when the buffer is made: what typing may add
+// before the copy is taken.
+const DWORD kSpareUnits = 32768;
+const SIZE_T kPageBytes = 4096;
+
+// The one snapshot, shared with the writer thread under g_cs.
+enum JobState {
+    JOB_NONE,      // no buffer
+    JOB_PREPARING, // the writer makes the buffer (nCapacity units)
+    JOB_READY,     // the buffer waits for the editor's copy of the text
+    JOB_WRITING,   // the writer stores the copy, then frees the buffer
+};
 struct RecoveryJob {
+    JobState nState;
     RecoveryHeader header;
-    WCHAR *pCopy; // the snapshot's text, freed by the writer
-    LONG nGeneration;
+    WCHAR *pCopy;     // the buffer, from the process heap
+    DWORD nCapacity;  // its size in units
+    LONG nGeneration; // of the copy being written
 };
 
 CRITICAL_SECTION g_cs;
@@ -52,13 +67,13 @@ HANDLE g_hLock = INVALID_HANDLE_VALUE;
 HANDLE g_hWriter = nullptr; // the writer thread
 HANDLE g_hWake = nullptr;   // set when a job is ready or the writer must end
 HWND g_hwndReport = nullptr;
-RecoveryJob g_job;
-BOOL g_fJobBusy = FALSE;         // g_job is queued or being written (g_cs)
+RecoveryJob g_job = {};
 LONG g_nGeneration = 0;          // bumped whenever the copy is let go (g_cs)
 volatile LONG g_fCancelWrite = 0; // the copy being written is not wanted
 volatile LONG g_fWriterQuit = 0;
 
-DWORD g_dwFirstChange = 0; // tick of the first change not yet kept, 0 for none
+BOOL g_fChangePending = FALSE; // a change is not kept yet
+DWORD g_dwFirstChange = 0;      // the tick of the first such change
 BOOL g_fFailureShown = FALSE;
 DocumentFileStamp g_stamp = {};
 
@@ -163,6 +178,18 @@ RecoveryWriteResult StoreCopy(const RecoveryHeader *pHeader, const WCHAR *pText,
     return result;
 }
 
+// A buffer of nUnits units with every page touched, or null.
+WCHAR *MakeTouchedBuffer(DWORD nUnits)
+{
+    SIZE_T cb = (SIZE_T)nUnits * sizeof(WCHAR);
+    BYTE *p = (BYTE *)HeapAlloc(GetProcessHeap(), 0, cb);
+    if (p) {
+        for (SIZE_T i = 0; i < cb; i += kPageBytes)
+            p[i] = 0;
+    }
+    return (WCHAR *)p;
+}
+
 DWORD WINAPI RecoveryWriterProc(LPVOID)
 {
     for (;;) {
@@ -170,17 +197,25 @@ DWORD WINAPI RecoveryWriterProc(LPVOID)
         if (g_fWriterQuit)
             break;
         EnterCriticalSection(&g_cs);
-        BOOL fJob = g_fJobBusy;
+        JobState nState = g_job.nState;
+        DWORD nCapacity = g_job.nCapacity;
         LeaveCriticalSection(&g_cs);
-        if (!fJob)
-            continue;
-        RecoveryWriteResult result = StoreCopy(&g_job.header, g_job.pCopy, g_job.nGeneration);
-        EnterCriticalSection(&g_cs);
-        HeapFree(GetProcessHeap(), 0, g_job.pCopy);
-        g_job.pCopy = nullptr;
-        g_fJobBusy = FALSE;
-        LeaveCriticalSection(&g_cs);
-        PostMessageW(g_hwndReport, WM_RECOVERY_WRITTEN, (WPARAM)result, 0);
+        if (nState == JOB_PREPARING) {
+            WCHAR *pBuffer = MakeTouchedBuffer(nCapacity);
+            EnterCriticalSection(&g_cs);
+            g_job.pCopy = pBuffer;
+            g_job.nState = pBuffer ? JOB_READY : JOB_NONE;
+            LeaveCriticalSection(&g_cs);
+            PostMessageW(g_hwndReport, WM_RECOVERY_WRITTEN, pBuffer ? RECOVERY_BUFFER_READY : RECOVERY_NO_BUFFER, 0);
+        } else if (nState == JOB_WRITING) {
+            RecoveryWriteResult result = StoreCopy(&g_job.header, g_job.pCopy, g_job.nGeneration);
+            EnterCriticalSection(&g_cs);
+            HeapFree(GetProcessHeap(), 0, g_job.pCopy);
+            g_job.pCopy = nullptr;
+            g_job.nState = JOB_NONE;
+            LeaveCriticalSection(&g_cs);
+            PostMessageW(g_hwndReport, WM_RECOVERY_WRITTEN, (WPARAM)result, 0);
+        }
     }
     return 0;
 }
@@ -216,8 +251,35 @@ void FillHeader(RecoveryHeader *pHeader, DWORD nLength)
     pHeader->nLength = nLength;
 }
 
-// The snapshot: header and one copy of the text, handed to the writer.
-void TakeSnapshot()
+// Frees a buffer that waits for a copy (g_cs held).
+void DropReadyBuffer()
+{
+    if (g_job.nState == JOB_READY) {
+        HeapFree(GetProcessHeap(), 0, g_job.pCopy);
+        g_job.pCopy = nullptr;
+        g_job.nState = JOB_NONE;
+    }
+}
+
+// No buffer could be had: the file is written now from the locked buffer.
+// No message loop runs meanwhile, so the text cannot change under it.
+void StoreFromControl(const RecoveryHeader *pHeader)
+{
+    LPCWSTR pText = LockEditText();
+    if (!pText) {
+        OnRecoveryWritten(RECOVERY_WRITE_FAILED);
+        return;
+    }
+    g_fCancelWrite = 0;
+    RecoveryWriteResult result = StoreCopy(pHeader, pText, g_nGeneration);
+    UnlockEditText();
+    OnRecoveryWritten(result);
+}
+
+// The snapshot: the header and the text copied into the writer's buffer, or
+// first the request for a buffer large enough; fAfterNoBuffer when the
+// writer could not make one.
+void TakeSnapshot(BOOL fAfterNoBuffer)
 {
     if (!EnsureInstanceFiles() || !EnsureWriter()) {
         OnRecoveryWritten(RECOVERY_WRITE_FAILED);
@@ -227,39 +289,45 @@ void TakeSnapshot()
     DWORD nLength = (DWORD)GetWindowTextLengthW(g_state.hwndEdit);
     RecoveryHeader header;
     FillHeader(&header, nLength);
+    if (fAfterNoBuffer) {
+        StoreFromControl(&header);
+        return;
+    }
+    EnterCriticalSection(&g_cs);
+    if (g_job.nState == JOB_READY && g_job.nCapacity <= nLength)
+        DropReadyBuffer(); // the text has grown past it
+    if (g_job.nState == JOB_NONE) {
+        g_job.nCapacity = nLength + kSpareUnits;
+        g_job.nState = JOB_PREPARING;
+        LeaveCriticalSection(&g_cs);
+        SetEvent(g_hWake);
+        return;
+    }
+    LeaveCriticalSection(&g_cs);
     LPCWSTR pText = LockEditText();
     if (!pText) {
         OnRecoveryWritten(RECOVERY_WRITE_FAILED);
         return;
     }
-    WCHAR *pCopy = (WCHAR *)HeapAlloc(GetProcessHeap(), 0, ((SIZE_T)nLength + 1) * sizeof(WCHAR));
-    if (!pCopy) {
-        // No room for a copy: the file is written from the locked buffer
-        // now; no message loop runs meanwhile, so the text cannot change.
-        g_fCancelWrite = 0;
-        RecoveryWriteResult result = StoreCopy(&header, pText, g_nGeneration);
-        UnlockEditText();
-        OnRecoveryWritten(result);
-        return;
-    }
-    CopyMemory(pCopy, pText, (SIZE_T)nLength * sizeof(WCHAR));
-    UnlockEditText();
     EnterCriticalSection(&g_cs);
+    CopyMemory(g_job.pCopy, pText, (SIZE_T)nLength * sizeof(WCHAR));
+    g_job.pCopy[nLength] = 0;
     g_job.header = header;
-    g_job.pCopy = pCopy;
     g_job.nGeneration = g_nGeneration;
     g_fCancelWrite = 0;
-    g_fJobBusy = TRUE;
+    g_job.nState = JOB_WRITING;
     LeaveCriticalSection(&g_cs);
+    UnlockEditText();
     SetEvent(g_hWake);
 }
 
+// The writer makes a buffer or writes a copy: no snapshot now.
 BOOL IsWriterBusy()
 {
     if (!g_fCsReady)
         return FALSE;
     EnterCriticalSection(&g_cs);
-    BOOL fBusy = g_fJobBusy;
+    BOOL fBusy = g_job.nState == JOB_PREPARING || g_job.nState == JOB_WRITING;
     LeaveCriticalSection(&g_cs);
     return fBusy;
 }
@@ -268,13 +336,14 @@ BOOL IsWriterBusy()
 void DeleteCopy()
 {
     DisarmTimer();
-    g_dwFirstChange = 0;
+    g_fChangePending = FALSE;
     if (!g_fCsReady)
         return;
     EnterCriticalSection(&g_cs);
     ++g_nGeneration;
-    if (g_fJobBusy)
+    if (g_job.nState == JOB_WRITING)
         g_fCancelWrite = 1;
+    DropReadyBuffer();
     if (g_szCopyPath[0])
         DeleteFileW(g_szCopyPath);
     LeaveCriticalSection(&g_cs);
@@ -335,8 +404,10 @@ BOOL GetRecoveryFolder(LPWSTR lpszOut, size_t cchOut)
 void OnRecoveryTextChanged()
 {
     DWORD dwNow = GetTickCount();
-    if (g_dwFirstChange == 0)
-        g_dwFirstChange = dwNow | 1;
+    if (!g_fChangePending) {
+        g_fChangePending = TRUE;
+        g_dwFirstChange = dwNow;
+    }
     DWORD dwWaited = dwNow - g_dwFirstChange;
     DWORD dwDelay = kQuietMs;
     if (dwWaited >= kMostWaitMs)
@@ -346,7 +417,9 @@ void OnRecoveryTextChanged()
     ArmTimer(dwDelay);
 }
 
-void KeepRecoveryCopy()
+namespace {
+
+void KeepCopy(BOOL fAfterNoBuffer)
 {
     DisarmTimer();
     if (!IsDocumentModified()) {
@@ -358,12 +431,24 @@ void KeepRecoveryCopy()
         ArmTimer(kBusyRetryMs);
         return;
     }
-    g_dwFirstChange = 0;
-    TakeSnapshot();
+    g_fChangePending = FALSE;
+    TakeSnapshot(fAfterNoBuffer);
+}
+
+} // namespace
+
+void KeepRecoveryCopy()
+{
+    KeepCopy(FALSE);
 }
 
 void OnRecoveryWritten(WPARAM nResult)
 {
+    // The writer's buffer is ready (or could not be made): the copy now.
+    if (nResult == RECOVERY_BUFFER_READY || nResult == RECOVERY_NO_BUFFER) {
+        KeepCopy(nResult == RECOVERY_NO_BUFFER);
+        return;
+    }
     if (nResult == RECOVERY_WRITE_DONE) {
         g_fFailureShown = FALSE;
     } else if (nResult == RECOVERY_WRITE_FAILED) {
@@ -446,7 +531,7 @@ void AdoptRecoveryFile(LPCWSTR lpszPath, const RecoveryHeader *pHeader)
 void EndRecovery()
 {
     DisarmTimer();
-    g_dwFirstChange = 0;
+    g_fChangePending = FALSE;
     if (g_hWriter) {
         g_fCancelWrite = 1;
         g_fWriterQuit = 1;
@@ -458,11 +543,11 @@ void EndRecovery()
     if (g_fCsReady) {
         EnterCriticalSection(&g_cs);
         ++g_nGeneration;
-        if (g_fJobBusy && g_job.pCopy) {
+        if (g_job.pCopy) {
             HeapFree(GetProcessHeap(), 0, g_job.pCopy);
             g_job.pCopy = nullptr;
         }
-        g_fJobBusy = FALSE;
+        g_job.nState = JOB_NONE;
         LeaveCriticalSection(&g_cs);
     }
     if (g_hLock != INVALID_HANDLE_VALUE) {

@@ -163,8 +163,9 @@ TEST_F(DamagedRecoveryFile, FlippedByteAnywhereIsRefused)
         RecoveryFileResult result = ReadBack(m_bad, &header, &text);
         EXPECT_NE(result, RECOVERY_FILE_OK) << "byte " << i << " flipped";
         // Only the version field can make it "another version".
-        if (i < 8 || i > 11)
+        if (i < 8 || i > 11) {
             EXPECT_EQ(result, RECOVERY_FILE_BAD) << "byte " << i << " flipped";
+        }
     }
 }
 

@@ -146,6 +146,23 @@ TEST_F(Recovery, TypingKeepsACopyAfterAPauseAndTheEditorsLock)
     EXPECT_TRUE(WaitForCopyOf(L"first words and more"));
 }
 
+TEST_F(Recovery, TypingWithoutAPauseIsKeptWithinThirtySeconds)
+{
+    ASSERT_TRUE(StartEditor());
+    // A key every second: never the pause of 2 s, yet a copy comes.
+    DWORD dwStart = GetTickCount();
+    DWORD dwFirstCopy = 0;
+    for (int i = 0; i < 34 && !dwFirstCopy; ++i) {
+        Type(L"k");
+        driver::PumpMessages(1000);
+        if (!Files(L"*.vkr").empty())
+            dwFirstCopy = GetTickCount() - dwStart;
+    }
+    ASSERT_NE(dwFirstCopy, 0u) << "no copy in 34 s of steady typing";
+    EXPECT_GE(dwFirstCopy, 10000u) << "each key puts the copy off";
+    EXPECT_LE(dwFirstCopy, 33000u);
+}
+
 TEST_F(Recovery, CopyGoesOnSaveOnNoAtThePromptAndAtExit)
 {
     std::wstring path = m_files.Path(L"saved.txt");
