@@ -10,7 +10,9 @@
 # with the installed editor running, a silent uninstall and a silent
 # reinstall into its folder must fail and leave the install whole; and of
 # two installs in two folders, uninstalling the first must leave the
-# registration that the second made.
+# registration that the second made. Last, a file that another program
+# holds must fail the reinstall and the uninstall (and the uninstall must
+# keep the uninstaller and the registration, to be run again).
 #
 #   install_e2e.sh <dist folder> <folder of vkprobe.exe and vkpkgprobe.exe>
 #                  <wine loader of the build> <output folder>
@@ -241,6 +243,39 @@ for key in "$APPLICATION_KEY" "$OPEN_WITH_KEY" "$UNINSTALL_KEY"; do
     check "the second folder's uninstaller removed $key" key_absent "$key"
 done
 check "the second folder's uninstaller removed the Start-menu entry" [ ! -e "$START_MENU/Vorkam" ]
+
+# --- a file held open by another program: the reinstall cannot replace it
+# and the uninstall cannot remove it, and both say so
+install
+FLAG=$OUT/hold.flag
+touch "$FLAG"
+# Straight to the file, which the loop below reads while it runs (a pipe
+# through tr would keep the line until the end).
+(cd "$BIN" && exec "$WINE" vkpkgprobe.exe hold "$WIN_TARGET\\README.txt" "$(windows_path "$FLAG")" \
+    >"$OUT/hold.log" 2>&1) &
+HOLDER=$!
+for _ in $(seq 1 100); do
+    grep -qs holding "$OUT/hold.log" && break
+    sleep 0.1
+done
+if grep -qs holding "$OUT/hold.log"; then
+    "$WINE" "$SETUP" /S "/D=$WIN_TARGET" </dev/null >/dev/null 2>&1
+    rc=$?
+    check "a reinstall that cannot replace a held file fails [exit code $rc]" [ $rc -ne 0 ]
+    "$WINE" "$TARGET/Uninstall.exe" /S "_?=$WIN_TARGET" </dev/null >/dev/null 2>&1
+    rc=$?
+    check "an uninstall that cannot remove a held file fails [exit code $rc]" [ $rc -ne 0 ]
+    check "the failed uninstall keeps the uninstaller" [ -f "$TARGET/Uninstall.exe" ]
+    check "the failed uninstall keeps the registration" \
+        [ "$(reg_value "$UNINSTALL_KEY" UninstallString)" = "\"$WIN_TARGET\\Uninstall.exe\"" ]
+else
+    fail "could not hold README.txt ($(cat "$OUT/hold.log"))"
+fi
+rm -f "$FLAG"
+wait "$HOLDER"
+uninstall
+check "released, the file goes with the rest of the folder" [ ! -e "$TARGET" ]
+check "... and the registration with it" key_absent "$UNINSTALL_KEY"
 
 if [ $FAILURES -ne 0 ]; then
     echo "$FAILURES check(s) failed"
