@@ -86,18 +86,20 @@ HANDLE CreateTempBeside(LPCWSTR lpszPath, LPWSTR lpszTemp)
 }
 
 // The text over the open file itself, cut behind what was written. Closes it.
-BOOL WriteInPlace(HANDLE hFile, TextEncoding nEncoding, const WCHAR *lpszText, DWORD nLength)
+BOOL WriteInPlace(HANDLE hFile, TextEncoding nEncoding, LineBreakStyle nLineBreak, const WCHAR *lpszText,
+                  DWORD nLength)
 {
-    BOOL fOk = WriteText(nEncoding, lpszText, nLength, hFile) && SetEndOfFile(hFile);
+    BOOL fOk = WriteTextInStyle(nEncoding, nLineBreak, lpszText, nLength, hFile) && SetEndOfFile(hFile);
     CloseHandle(hFile);
     return fOk;
 }
 
 // The whole text into the temporary file, on the disk before it counts.
 // Closes it.
-BOOL WriteTemp(HANDLE hTemp, TextEncoding nEncoding, const WCHAR *lpszText, DWORD nLength)
+BOOL WriteTemp(HANDLE hTemp, TextEncoding nEncoding, LineBreakStyle nLineBreak, const WCHAR *lpszText,
+               DWORD nLength)
 {
-    BOOL fOk = WriteText(nEncoding, lpszText, nLength, hTemp) && FlushFileBuffers(hTemp);
+    BOOL fOk = WriteTextInStyle(nEncoding, nLineBreak, lpszText, nLength, hTemp) && FlushFileBuffers(hTemp);
     CloseHandle(hTemp);
     return fOk;
 }
@@ -162,7 +164,8 @@ ReplaceRecovery RecoverFailedReplace(LPCWSTR lpszTemp, LPCWSTR lpszPath, DWORD d
     return RECOVERY_TARGET_KEPT;
 }
 
-BOOL WriteTextToPath(LPCWSTR lpszPath, TextEncoding nEncoding, const WCHAR *lpszText, DWORD nLength)
+BOOL WriteTextToPath(LPCWSTR lpszPath, TextEncoding nEncoding, const WCHAR *lpszText, DWORD nLength,
+                     LineBreakStyle nLineBreak)
 {
     BOOL fExisted = FALSE;
     HANDLE hTarget = OpenTargetForSave(lpszPath, &fExisted);
@@ -181,7 +184,7 @@ BOOL WriteTextToPath(LPCWSTR lpszPath, TextEncoding nEncoding, const WCHAR *lpsz
     if (!fExisted || CanReplaceTarget(lpszPath))
         hTemp = CreateTempBeside(lpszPath, szTemp);
     if (hTemp == INVALID_HANDLE_VALUE) {
-        if (WriteInPlace(hTarget, nEncoding, lpszText, nLength)) {
+        if (WriteInPlace(hTarget, nEncoding, nLineBreak, lpszText, nLength)) {
             SetSavedAttributes(lpszPath, dwBefore);
             return TRUE;
         }
@@ -192,7 +195,7 @@ BOOL WriteTextToPath(LPCWSTR lpszPath, TextEncoding nEncoding, const WCHAR *lpsz
     }
     CloseHandle(hTarget);
 
-    if (!WriteTemp(hTemp, nEncoding, lpszText, nLength)) {
+    if (!WriteTemp(hTemp, nEncoding, nLineBreak, lpszText, nLength)) {
         DeleteFileW(szTemp);
         if (!fExisted)
             DeleteFileW(lpszPath);
@@ -211,7 +214,7 @@ BOOL WriteTextToPath(LPCWSTR lpszPath, TextEncoding nEncoding, const WCHAR *lpsz
     // Taken by another program between the check and the replacement: the
     // text goes over the file itself.
     hTarget = OpenTargetForSave(lpszPath, &fExisted);
-    if (hTarget == INVALID_HANDLE_VALUE || !WriteInPlace(hTarget, nEncoding, lpszText, nLength))
+    if (hTarget == INVALID_HANDLE_VALUE || !WriteInPlace(hTarget, nEncoding, nLineBreak, lpszText, nLength))
         return FALSE;
     SetSavedAttributes(lpszPath, dwBefore);
     return TRUE;
