@@ -59,17 +59,24 @@ struct AssertRecord {
     LPCWSTR lpszMessage;
     HWND hwndOwner;
 };
+// The newest open AdvancedAssert call's record, for a debugger: no dialog
+// reads it.
 extern AssertRecord AssertInfo;
 
-// Held while AssertInfo is read on a dialog's behalf: meanwhile no
-// AdvancedAssert call on another thread changes it, nor ends the call whose
-// strings it points to.
-struct AssertInfoReader {
-    AssertInfoReader();
-    ~AssertInfoReader();
-    AssertInfoReader(const AssertInfoReader &) = delete;
-    AssertInfoReader &operator=(const AssertInfoReader &) = delete;
+const int kBannerChars = 260;
+
+// One AdvancedAssert call in progress: its record, its banner line and its
+// thread. It lives on the call's stack; its dialog keeps a pointer to it
+// and shows and mails only what it holds.
+struct OpenAssertion {
+    AssertRecord info;
+    WCHAR szBanner[kBannerChars];
+    DWORD dwThreadId;
+    OpenAssertion *pNext;
 };
+
+// The call whose dialog hDlg is (null before WM_INITDIALOG).
+const OpenAssertion *DialogCall(HWND hDlg);
 
 // Which of Debug, Retry and Ignore ended the last dialog: IDABORT, IDRETRY or
 // IDIGNORE (0 before any). Kept for debugging the library; no export returns it.
@@ -79,13 +86,14 @@ extern int nAssertButton;
 // window at the top of the desktop's Z order.
 HWND ChooseOwnerWindow();
 
-INT_PTR ShowAssertDialog(LPCWSTR lpszMessage, HWND hwndOwner);
+INT_PTR ShowAssertDialog(OpenAssertion *pCall, LPCWSTR lpszMessage, HWND hwndOwner);
 INT_PTR CALLBACK AssertDlgProc(HWND hDlg, UINT uMsg, WPARAM wParam, LPARAM lParam);
 void CenterDialog(HWND hDlg);
-void DrawBanner(HDC hdc, const RECT *prc);
+void DrawBanner(HDC hdc, const RECT *prc, LPCWSTR lpszBanner);
 LRESULT CALLBACK LinkLabelProc(HWND hwnd, UINT uMsg, WPARAM wParam, LPARAM lParam);
 void DrawLinkLabel(HDC hdc);
 
-// Mails a report about AssertInfo; hwndLabel is the link label clicked.
+// Mails a report about the assertion of the dialog whose link label
+// hwndLabel is.
 // 1 when SendMail returned 1, else 0.
 int SendErrorReport(HWND hwndLabel);

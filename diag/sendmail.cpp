@@ -246,13 +246,18 @@ int SendErrorReport(HWND hwndLabel)
     LPWSTR lpszBody = (LPWSTR)HeapAlloc(GetProcessHeap(), 0, cbBody);
     if (!lpszBody)
         return 0;
-    {
-        AssertInfoReader reader;
-        FormatString(lpszBody, cbBody,
-                     L"Dear author!\nWe get an assertion in module %s\nFile %s\nLine %d\nAt function %s\nExpression %s\n%s",
-                     AssertInfo.lpszModule, AssertInfo.lpszFile, AssertInfo.nLine, AssertInfo.lpszFunction,
-                     AssertInfo.lpszExpression, L"<Type your message here...>");
+    // The assertion of the dialog whose label was clicked, whatever other
+    // dialogs are open on this or other threads.
+    const OpenAssertion *pCall = DialogCall(GetParent(hwndLabel));
+    if (!pCall) {
+        HeapFree(GetProcessHeap(), 0, lpszBody);
+        return 0;
     }
+    const AssertRecord &info = pCall->info;
+    FormatString(lpszBody, cbBody,
+                 L"Dear author!\nWe get an assertion in module %s\nFile %s\nLine %d\nAt function %s\nExpression %s\n%s",
+                 info.lpszModule, info.lpszFile, info.nLine, info.lpszFunction, info.lpszExpression,
+                 L"<Type your message here...>");
 
     WCHAR szAddress[260] = L"";
     WCHAR szName[260] = L"";

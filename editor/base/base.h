@@ -172,6 +172,8 @@ BOOL ReadDwordValue(const Setting &setting, DWORD *pdwValue);
 BOOL LoadWindowPos();
 // The default placement of the settings table into g_state.
 void SetDefaultWindowPos();
+// The window's normal placement (also while it is maximized or minimized)
+// into the settings key.
 BOOL SaveWindowPos();
 
 // ----------------------------------- system DLLs, files beside the program --

@@ -307,10 +307,20 @@ UINT MaxBytesPerUnit(UINT nCodePage)
     return info.MaxCharSize;
 }
 
-BOOL WriteBlock(HANDLE hFile, const void *pData, DWORD nBytes)
+// Where the writer's bytes go: into the open file, or, without a file,
+// nowhere, so that the same pass over the text only counts them.
+struct ByteSink {
+    HANDLE hFile; // null: count only
+    ULONGLONG cbTotal;
+};
+
+BOOL WriteBlock(ByteSink *pSink, const void *pData, DWORD nBytes)
 {
+    pSink->cbTotal += nBytes;
+    if (!pSink->hFile)
+        return TRUE;
     DWORD nWritten = 0;
-    return WriteFile(hFile, pData, nBytes, &nWritten, nullptr) && nWritten == nBytes;
+    return WriteFile(pSink->hFile, pData, nBytes, &nWritten, nullptr) && nWritten == nBytes;
 }
 
 // TRUE when a cut between the two units would split what must stay whole:
@@ -661,8 +671,13 @@ BOOL TextLosesCharactersInAnsi(const WCHAR *lpszText, DWORD nLength)
 
 namespace {
 
-BOOL WriteChunks(TextEncoding nEncoding, BreakMode nMode, const WCHAR *lpszText, DWORD nLength, HANDLE hFile,
-                 DWORD nChunkUnits)
+// The bytes of the text in nEncoding, mark first, chunk by chunk into the
+// sink, its line breaks as nMode has them. Counting converts nothing: the
+// code page is asked for each chunk's size only, and big-endian units need
+// no swapping to be counted; a chunk whose breaks change is copied, breaks
+// rewritten, for counting as for writing.
+BOOL EmitText(TextEncoding nEncoding, BreakMode nMode, const WCHAR *lpszText, DWORD nLength, ByteSink *pSink,
+              DWORD nChunkUnits)
 {
     static const BYTE kBomLe[2] = {0xFF, 0xFE};
     static const BYTE kBomBe[2] = {0xFE, 0xFF};
@@ -678,13 +693,13 @@ BOOL WriteChunks(TextEncoding nEncoding, BreakMode nMode, const WCHAR *lpszText,
     BOOL fOk = TRUE;
     switch (nEncoding) {
     case ENCODING_UNICODE:
-        fOk = WriteBlock(hFile, kBomLe, 2);
+        fOk = WriteBlock(pSink, kBomLe, 2);
         break;
     case ENCODING_UNICODE_BE:
-        fOk = WriteBlock(hFile, kBomBe, 2);
+        fOk = WriteBlock(pSink, kBomBe, 2);
         break;
     case ENCODING_UTF8:
-        fOk = WriteBlock(hFile, kBomUtf8, 3);
+        fOk = WriteBlock(pSink, kBomUtf8, 3);
         break;
     default:
         break;
@@ -706,18 +721,24 @@ BOOL WriteChunks(TextEncoding nEncoding, BreakMode nMode, const WCHAR *lpszText,
         switch (nEncoding) {
         case ENCODING_UNICODE:
             // Straight from the units: the bytes in memory are the file's.
-            fOk = WriteBlock(hFile, pUnits, nUnits * 2);
+            fOk = WriteBlock(pSink, pUnits, nUnits * 2);
             break;
         case ENCODING_UNICODE_BE:
+            if (!pSink->hFile) {
+                fOk = WriteBlock(pSink, nullptr, nUnits * 2);
+                break;
+            }
             fOk = MakeRoom(&buffer, UnitBytes(nUnits));
             if (fOk) {
                 SwapInto((WCHAR *)buffer.pBytes, pUnits, nUnits);
-                fOk = WriteBlock(hFile, buffer.pBytes, nUnits * 2);
+                fOk = WriteBlock(pSink, buffer.pBytes, nUnits * 2);
             }
             break;
         default: {
-            int nBytes = ConvertInto(nCodePage, pUnits, nUnits, &buffer);
-            fOk = nBytes > 0 && WriteBlock(hFile, buffer.pBytes, (DWORD)nBytes);
+            int nBytes = pSink->hFile ? ConvertInto(nCodePage, pUnits, nUnits, &buffer)
+                                      : WideCharToMultiByte(nCodePage, 0, pUnits, (int)nUnits, nullptr, 0, nullptr,
+                                                            nullptr);
+            fOk = nBytes > 0 && WriteBlock(pSink, buffer.pBytes, (DWORD)nBytes);
             break;
         }
         }
@@ -732,19 +753,44 @@ BOOL WriteChunks(TextEncoding nEncoding, BreakMode nMode, const WCHAR *lpszText,
 BOOL WriteTextInChunks(TextEncoding nEncoding, const WCHAR *lpszText, DWORD nLength, HANDLE hFile,
                        DWORD nChunkUnits)
 {
-    return WriteChunks(nEncoding, BREAKS_AS_HELD, lpszText, nLength, hFile, nChunkUnits);
+    ByteSink sink = {hFile, 0};
+    return hFile && EmitText(nEncoding, BREAKS_AS_HELD, lpszText, nLength, &sink, nChunkUnits);
 }
 
 BOOL WriteTextInStyleInChunks(TextEncoding nEncoding, LineBreakStyle nLineBreak, const WCHAR *lpszText,
                               DWORD nLength, HANDLE hFile, DWORD nChunkUnits)
 {
-    return WriteChunks(nEncoding, ModeForStyle(nLineBreak), lpszText, nLength, hFile, nChunkUnits);
+    ByteSink sink = {hFile, 0};
+    return hFile && EmitText(nEncoding, ModeForStyle(nLineBreak), lpszText, nLength, &sink, nChunkUnits);
 }
 
 BOOL WriteTextInStyle(TextEncoding nEncoding, LineBreakStyle nLineBreak, const WCHAR *lpszText, DWORD nLength,
                       HANDLE hFile)
 {
     return WriteTextInStyleInChunks(nEncoding, nLineBreak, lpszText, nLength, hFile, kWriteChunkUnits);
+}
+
+BOOL MeasureTextInChunks(TextEncoding nEncoding, const WCHAR *lpszText, DWORD nLength, ULONGLONG *pcbFile,
+                         DWORD nChunkUnits)
+{
+    ByteSink sink = {nullptr, 0};
+    BOOL fOk = EmitText(nEncoding, BREAKS_AS_HELD, lpszText, nLength, &sink, nChunkUnits);
+    *pcbFile = fOk ? sink.cbTotal : 0;
+    return fOk;
+}
+
+BOOL MeasureText(TextEncoding nEncoding, const WCHAR *lpszText, DWORD nLength, ULONGLONG *pcbFile)
+{
+    return MeasureTextInChunks(nEncoding, lpszText, nLength, pcbFile, kWriteChunkUnits);
+}
+
+BOOL MeasureTextInStyle(TextEncoding nEncoding, LineBreakStyle nLineBreak, const WCHAR *lpszText, DWORD nLength,
+                        ULONGLONG *pcbFile)
+{
+    ByteSink sink = {nullptr, 0};
+    BOOL fOk = EmitText(nEncoding, ModeForStyle(nLineBreak), lpszText, nLength, &sink, kWriteChunkUnits);
+    *pcbFile = fOk ? sink.cbTotal : 0;
+    return fOk;
 }
 
 BOOL WriteText(TextEncoding nEncoding, const WCHAR *lpszText, DWORD nLength, HANDLE hFile)

@@ -108,6 +108,17 @@ BOOL WriteTextInStyleInChunks(TextEncoding nEncoding, LineBreakStyle nLineBreak,
                               DWORD nLength, HANDLE hFile, DWORD nChunkUnits);
 const DWORD kWriteChunkUnits = 1u << 20;
 
+// The number of bytes WriteText writes for the text, mark included, in
+// *pcbFile, found by the same pass over the same chunks without writing or
+// keeping any of them. FALSE (and 0) when a conversion fails, as the write
+// would.
+BOOL MeasureText(TextEncoding nEncoding, const WCHAR *lpszText, DWORD nLength, ULONGLONG *pcbFile);
+BOOL MeasureTextInChunks(TextEncoding nEncoding, const WCHAR *lpszText, DWORD nLength, ULONGLONG *pcbFile,
+                         DWORD nChunkUnits);
+// The same for WriteTextInStyle.
+BOOL MeasureTextInStyle(TextEncoding nEncoding, LineBreakStyle nLineBreak, const WCHAR *lpszText, DWORD nLength,
+                        ULONGLONG *pcbFile);
+
 // A new heap buffer with the bytes of each of the nLength units exchanged;
 // null when it cannot be allocated.
 WCHAR *SwapBytes(const WCHAR *lpszText, DWORD nLength);

@@ -379,7 +379,8 @@ const TextEncoding kEncodings[] = {ENCODING_ANSI, ENCODING_UNICODE, ENCODING_UNI
 
 // Written in chunks of one to nine units, so that chunk ends fall between CR
 // and LF, inside and beside surrogate pairs and on unpaired halves: the
-// bytes are always those of the whole text converted at once.
+// bytes are always those of the whole text converted at once, and the
+// measuring pass over the same chunks counts exactly them.
 TEST(WriteText, ChunksGiveTheBytesOfTheWholeTextWhereverTheyEnd)
 {
     const std::wstring texts[] = {
@@ -397,8 +398,14 @@ TEST(WriteText, ChunksGiveTheBytesOfTheWholeTextWhereverTheyEnd)
                 BOOL fOk = FALSE;
                 EXPECT_EQ(WrittenBytes(enc, text, nChunk, &fOk), whole);
                 EXPECT_TRUE(fOk);
+                ULONGLONG cbMeasured = 0;
+                EXPECT_TRUE(MeasureTextInChunks(enc, text.c_str(), (DWORD)text.size(), &cbMeasured, nChunk));
+                EXPECT_EQ(cbMeasured, whole.size());
             }
         }
+        ULONGLONG cbEmpty = 99;
+        EXPECT_TRUE(MeasureText(enc, L"", 0, &cbEmpty));
+        EXPECT_EQ(cbEmpty, WholeTextBytes(enc, L"").size()) << "encoding " << enc;
     }
     // In each style too: chunk ends between CR and LF never make two breaks
     // of one, and lone breaks at either end of a chunk are rewritten.
@@ -441,6 +448,9 @@ TEST(WriteText, TextOfSeveralChunksKeepsPairsAndBreaksWhole)
         Bytes written = WrittenBytes(enc, text, 0, &fOk);
         EXPECT_TRUE(fOk);
         EXPECT_TRUE(written == WholeTextBytes(enc, text)) << written.size() << " bytes written";
+        ULONGLONG cbMeasured = 0;
+        EXPECT_TRUE(MeasureText(enc, text.c_str(), (DWORD)text.size(), &cbMeasured));
+        EXPECT_EQ(cbMeasured, written.size());
     }
 }
 

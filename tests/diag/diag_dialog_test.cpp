@@ -374,17 +374,27 @@ TEST(AdvancedAssert, AnAssertionInsideTheDialogsLoopGivesTheOuterOneBackWhenItEn
 // An assertion failed on a second thread while this thread's dialog is
 // open. Its texts live in buffers that its thread overwrites as soon as its
 // call returns, as a caller's temporaries would end.
+// With bOwnWindow the thread first makes a window of its own, which owns
+// its dialog, so that this thread's dialog stays enabled meanwhile.
 struct SecondThread {
     WCHAR szModule[32] = L"Second";
     WCHAR szExpression[32] = L"bSecondFailed";
     HANDLE hThread = nullptr;
+    bool bOwnWindow = false;
+    HWND hwndOwn = nullptr;
 
     static DWORD WINAPI Proc(LPVOID lpParam)
     {
         SecondThread *pThis = (SecondThread *)lpParam;
+        if (pThis->bOwnWindow) {
+            pThis->hwndOwn = diagtest::CreateHostWindow(L"second thread's host");
+            MoveWindow(pThis->hwndOwn, 300, 250, 700, 500, TRUE);
+        }
         AdvancedAssert(pThis->szModule, L"C:\\src\\doc.cpp", 12, L"LoadDocument", pThis->szExpression, 0);
         lstrcpyW(pThis->szModule, L"Gone");
         lstrcpyW(pThis->szExpression, L"gone");
+        if (pThis->hwndOwn)
+            DestroyWindow(pThis->hwndOwn);
         return 0;
     }
     // Starts the thread and returns its dialog once it shows.
@@ -408,11 +418,53 @@ struct SecondThread {
 // Has the open dialog draw its banner and mail its report; returns both.
 std::pair<std::wstring, std::string> BannerAndReport(HWND hDlg, diagtest::MapiDouble &mapi)
 {
+    mapi.Clear();
     std::wstring banner = DrawBannerOf(hDlg).LastText().text;
     PostMessageW(GetDlgItem(hDlg, IDC_LINK), WM_LBUTTONUP, 0, 0);
     diagtest::WaitFor([&]() { return mapi.Calls().size() == 1; });
     std::vector<diagtest::MapiCall> calls = mapi.Calls();
     return {banner, calls.empty() ? std::string("(no report)") : calls[0]["lpszNoteText"]};
+}
+
+TEST(AdvancedAssert, DialogsOpenOnTwoThreadsAtOnceEachShowAndMailTheirOwnAssertion)
+{
+    diagtest::MapiDouble mapi(L"twothreads0");
+    SecondThread second;
+    second.bOwnWindow = true;
+    std::pair<std::wstring, std::string> outer, inner;
+    RECT rcSecond = {}, rcSecondOwner = {};
+    bool bOuterEnabled = false;
+    driver::DialogAnswerer answerer;
+    answerer
+        .Then(L"Outer - Assertion failed",
+              [&](HWND hOuter) {
+                  HWND hSecond = second.Start();
+                  if (!hSecond) {
+                      driver::PressButton(hOuter, IDC_IGNORE);
+                      return;
+                  }
+                  bOuterEnabled = IsWindowEnabled(hOuter) != FALSE;
+                  GetWindowRect(hSecond, &rcSecond);
+                  GetWindowRect(second.hwndOwn, &rcSecondOwner);
+                  // The older dialog first, while the newer one is still open.
+                  outer = BannerAndReport(hOuter, mapi);
+                  inner = BannerAndReport(hSecond, mapi);
+                  driver::PressButton(hSecond, IDC_IGNORE);
+                  second.Join();
+                  driver::PressButton(hOuter, IDC_IGNORE);
+              })
+        .Start();
+    AdvancedAssert(L"Outer", L"C:\\src\\doc.cpp", 12, L"LoadDocument", L"bOuterFailed", 0);
+    answerer.Finish();
+    ASSERT_TRUE(bOuterEnabled) << "the second dialog must not be owned by the first";
+    EXPECT_EQ(outer.first, L"Assertion failed in module Outer");
+    EXPECT_EQ(outer.second, diagtest::Quoted(ReportBody("Outer", "bOuterFailed")));
+    EXPECT_EQ(inner.first, L"Assertion failed in module Second");
+    EXPECT_EQ(inner.second, diagtest::Quoted(ReportBody("Second", "bSecondFailed")));
+    // The second dialog is centred on its own owner.
+    LONG cx = rcSecond.right - rcSecond.left, cy = rcSecond.bottom - rcSecond.top;
+    EXPECT_EQ(rcSecond.left, rcSecondOwner.left + (rcSecondOwner.right - rcSecondOwner.left - cx) / 2);
+    EXPECT_EQ(rcSecond.top, rcSecondOwner.top + (rcSecondOwner.bottom - rcSecondOwner.top - cy) / 2);
 }
 
 TEST(AdvancedAssert, AnotherThreadsDialogOutlivingThisOneKeepsItsOwnAssertion)
