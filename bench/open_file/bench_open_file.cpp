@@ -119,6 +119,7 @@ bool RunFile(const FileKind &kind, size_t nMegabytes, int nRounds, const std::ws
     }
     const std::wstring line = L"\"" + path + L"\"";
     bool bReadFailed = false, bTextDiffers = false;
+    int nShown = 0;
     std::vector<Side> sides = {
         {"SetWindowTextW of the text",
          [&] {
@@ -150,8 +151,10 @@ bool RunFile(const FileKind &kind, size_t nMegabytes, int nRounds, const std::ws
                  ProcessCommandLine(line.c_str());
                  UpdateWindow(g_state.hwndEdit);
              });
-             if (!ControlHolds(text))
+             if (!ControlHolds(text)) {
                  bTextDiffers = true;
+                 nShown = GetWindowTextLengthW(g_state.hwndEdit);
+             }
              return t;
          }},
     };
@@ -163,8 +166,8 @@ bool RunFile(const FileKind &kind, size_t nMegabytes, int nRounds, const std::ws
     if (bReadFailed)
         printf("    READ FAILED\n");
     if (bTextDiffers)
-        printf("    THE OPENED TEXT IS NOT THE FILE'S (%d characters shown, %u in the file)\n",
-               GetWindowTextLengthW(g_state.hwndEdit), (unsigned)text.size());
+        printf("    THE OPENED TEXT IS NOT THE FILE'S (%d characters shown, %u in the file)\n", nShown,
+               (unsigned)text.size());
     return !bReadFailed && !bTextDiffers;
 }
 
