@@ -55,6 +55,10 @@
 #define IDD_SAVEAS_ENCODING 111
 #define IDC_ENCODING_LABEL 259
 #define IDC_ENCODING_LIST 257
+#define IDC_LINEBREAK_LABEL 260
+#define IDC_LINEBREAK_LIST 258
+// The Open dialog's template: its encoding list has the ids of Save As's.
+#define IDD_OPEN_ENCODING 112
 
 // The start-up question about text left behind in a recovery file
 #define IDD_RECOVERY 115
@@ -82,6 +86,7 @@
 #define IDS_ENCODING_UNICODE 18
 #define IDS_ENCODING_UNICODE_BE 19
 #define IDS_ENCODING_UTF8 20
+#define IDS_ENCODING_UTF8_NO_BOM 21
 #define IDS_MODIFIED 22
 #define IDS_NOT_FOUND 23
 #define IDS_STYLE_WINDOWS 27
@@ -94,6 +99,8 @@
 #define IDS_NULLS_AND_INVALID 43
 #define IDS_SAVE_WRITES_REPLACEMENTS 44
 #define IDS_SAVE_ASKS_IN_ANSI 45
+#define IDS_ODD_LAST_BYTE 46
+#define IDS_MIXED_BREAKS 47
 // Recovery copies: one block of 16 ids of their own (64 to 79)
 #define IDS_RECOVERY_NOT_KEPT 64
 #define IDS_RECOVERY_FILE_CHANGED 65

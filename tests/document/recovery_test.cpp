@@ -223,7 +223,9 @@ TEST_F(Recovery, LoadingAnotherFileReplacesTheCopy)
 TEST_F(Recovery, RestoreBringsBackTextFileEncodingCaretAsModified)
 {
     std::wstring path = m_files.Path(L"notes.txt");
-    Put(path, Utf8Bom("on disk"));
+    // UTF-8 without a mark, Unix line breaks: both come back and are kept
+    // by the save.
+    Put(path, B("on disk \xD0\x96\nline2"));
     std::wstring orphan = SessionLeavingBehind((L"\"" + path + L"\"").c_str(), L"typed \x0416 ");
     ASSERT_TRUE(Exists(orphan));
 
@@ -231,22 +233,23 @@ TEST_F(Recovery, RestoreBringsBackTextFileEncodingCaretAsModified)
     ASSERT_EQ(seen.size(), 1u);
     EXPECT_NE(seen[0].text.find(path), std::wstring::npos) << "the question names the file";
     EXPECT_EQ(seen[0].hwndOwner, g_state.hwndMain) << "the main window owns the question";
-    EXPECT_EQ(EditText(), L"typed \x0416 on disk");
+    EXPECT_EQ(EditText(), L"typed \x0416 on disk \x0416\r\nline2");
     EXPECT_EQ(Title(), L"notes.txt - Vorkam");
     EXPECT_TRUE(Modified());
     EXPECT_EQ(StatusText(), L"Modified");
-    EXPECT_EQ(g_state.nEncoding, ENCODING_UTF8);
+    EXPECT_EQ(g_state.nEncoding, ENCODING_UTF8_NO_BOM);
+    EXPECT_EQ(g_state.nLineBreak, BREAK_UNIX);
     EXPECT_TRUE(g_state.bHasFile);
     DWORD nStart = 0, nEnd = 0;
     GetEditSelection(&nStart, &nEnd);
     EXPECT_EQ(nStart, 8u);
     EXPECT_EQ(nEnd, 8u);
-    EXPECT_EQ(Get(path), Utf8Bom("on disk")) << "nothing is written before a save";
+    EXPECT_EQ(Get(path), B("on disk \xD0\x96\nline2")) << "nothing is written before a save";
     EXPECT_FALSE(Exists(orphan)) << "the restored copy is this editor's own now";
-    EXPECT_EQ(CopyText(OwnCopy()), L"typed \x0416 on disk");
+    EXPECT_EQ(CopyText(OwnCopy()), L"typed \x0416 on disk \x0416\r\nline2");
 
     Command(IDM_FILE_SAVE);
-    EXPECT_EQ(Get(path), Utf8Bom("typed \xD0\x96 on disk"));
+    EXPECT_EQ(Get(path), B("typed \xD0\x96 on disk \xD0\x96\nline2"));
     StopEditor();
     EXPECT_TRUE(Files().empty());
 }
