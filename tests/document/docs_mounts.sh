@@ -5,6 +5,8 @@
 #              folder whose path leaves no room for a temporary file's name
 #   readonly/  a read-only bind mount of a folder holding old.txt
 #   nonew/     a folder that takes no new file (immutable) holding old.txt
+#   recfull/   an empty tmpfs of 64 KiB, for the recovery copies that stop
+#              fitting
 # Mounting needs root; a folder that cannot be set up gets a <folder>.skip
 # file saying why, and its test skips with that text.
 #
@@ -15,7 +17,7 @@ root=${2:?usage: docs_mounts.sh setup|cleanup FOLDER}
 
 cleanup() {
     chattr -i "$root/nonew" "$root/full/nonew" 2>/dev/null
-    for m in "$root/readonly" "$root/full"; do
+    for m in "$root/readonly" "$root/full" "$root/recfull"; do
         if mountpoint -q "$m" 2>/dev/null; then
             umount "$m" 2>/dev/null || umount -l "$m" 2>/dev/null
         fi
@@ -47,9 +49,9 @@ long_folder() {
 
 setup() {
     cleanup
-    mkdir -p "$root/full" "$root/readonly" "$root/readonly.src" "$root/nonew"
+    mkdir -p "$root/full" "$root/readonly" "$root/readonly.src" "$root/nonew" "$root/recfull"
     if [ "$(id -u)" -ne 0 ]; then
-        for f in full readonly nonew; do skip $f "not root: cannot set up the fault folders"; done
+        for f in full readonly nonew recfull; do skip $f "not root: cannot set up the fault folders"; done
         return 0
     fi
     if mount -t tmpfs -o size=256k,mode=0777 vkdocsfull "$root/full" 2>/dev/null; then
@@ -67,6 +69,8 @@ setup() {
     else
         skip full "mounting a tmpfs is not allowed here"
     fi
+    mount -t tmpfs -o size=64k,mode=0777 vkrecfull "$root/recfull" 2>/dev/null ||
+        skip recfull "mounting a tmpfs is not allowed here"
     old_text >"$root/readonly.src/old.txt"
     if ! mount --bind "$root/readonly.src" "$root/readonly" 2>/dev/null; then
         skip readonly "bind mounts are not allowed here"
