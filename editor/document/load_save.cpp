@@ -136,6 +136,7 @@ BOOL SaveFromEditor(LPCWSTR lpszPath)
 
 BOOL LoadFile(LPCWSTR lpszPath)
 {
+    ModalScope modal; // its error box and notice
     HCURSOR hcurPrevious = SetCursor(LoadCursorW(nullptr, IDC_WAIT));
     BOOL fOk = LoadIntoEditor(lpszPath);
     SetCursor(hcurPrevious);
@@ -144,6 +145,7 @@ BOOL LoadFile(LPCWSTR lpszPath)
 
 BOOL SaveFile(LPCWSTR lpszPath)
 {
+    ModalScope modal; // the ANSI question and the error box
     HCURSOR hcurPrevious = SetCursor(LoadCursorW(nullptr, IDC_WAIT));
     BOOL fOk = SaveFromEditor(lpszPath);
     SetCursor(hcurPrevious);

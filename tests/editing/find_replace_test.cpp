@@ -464,6 +464,8 @@ TEST_F(FindReplaceTest, ReplaceAllThatCannotGrowTheControlLeavesTheTextAsItWas)
     ASSERT_EQ(seen.size(), 1u);
     EXPECT_EQ(seen[0].text, L"Not enougth memory");
     EXPECT_FALSE(IsModified());
+    Command(IDM_EDIT_UNDO);
+    ASSERT_TRUE(EditText() == text) << "Undo deleted " << text.size() - EditText().size() << " characters";
     // With room again, the same Replace All goes through.
     Select(0, 0);
     Click(psh2);
