@@ -17,26 +17,18 @@ int nAssertButton = 0;
 namespace {
 
 const WCHAR kAssertionFailed[] = L"Assertion failed";
-const int kBannerChars = 260;
 const int kBannerHeight = 40;
 
-WCHAR szBannerText[kBannerChars];
 HICON hBannerIcon = nullptr;
 
 // The AdvancedAssert calls in progress, on every thread, newest first. Each
-// node lives on its call's stack and holds that call's record and banner.
-// AssertInfo and the banner show the newest call's; when a call ends while
-// others are still open (an assertion inside a dialog's loop, or one on
-// another thread, ending in any order), the newest remaining call's come
-// back, so no open dialog shows or mails an assertion whose call, and whose
-// strings, are gone. The lock guards the list and every copy in or out of
-// the shared record and banner.
-struct OpenAssertion {
-    AssertRecord info;
-    WCHAR szBanner[kBannerChars];
-    DWORD dwThreadId;
-    OpenAssertion *pNext;
-};
+// node lives on its call's stack. Every dialog shows and mails its own
+// call's record, which it is handed when it is created; AssertInfo only
+// mirrors the newest open call for someone looking at the process in a
+// debugger. When a call ends while others are still open (an assertion
+// inside a dialog's loop, or one on another thread, ending in any order),
+// the newest remaining call's record comes back, so AssertInfo never points
+// at strings whose call is gone. The lock guards the list and AssertInfo.
 OpenAssertion *pOpenAssertions = nullptr;
 SRWLOCK lockAssertions = SRWLOCK_INIT;
 
@@ -45,12 +37,6 @@ struct AssertionLock {
     ~AssertionLock() { ReleaseSRWLockExclusive(&lockAssertions); }
 };
 
-void FormatBanner(LPWSTR lpszBanner, LPCWSTR lpszModule)
-{
-    FormatString(lpszBanner, 260, L"Assertion failed in module %s", lpszModule);
-}
-
-// Makes the call's assertion the one shown.
 void OpenCall(OpenAssertion *pCall)
 {
     AssertionLock lock;
@@ -59,19 +45,8 @@ void OpenCall(OpenAssertion *pCall)
     AssertInfo = pCall->info;
 }
 
-// The record of the newest call of this thread, whose dialog is the one
-// being created (AssertInfo when there is none).
-AssertRecord ThisThreadsAssertion()
-{
-    for (OpenAssertion *pCall = pOpenAssertions; pCall; pCall = pCall->pNext) {
-        if (pCall->dwThreadId == GetCurrentThreadId())
-            return pCall->info;
-    }
-    return AssertInfo;
-}
-
 // Takes the call out of the list; the newest call still open, if any, is
-// shown again. With none left the record keeps the last values.
+// mirrored again. With none left the record keeps the last values.
 void CloseCall(OpenAssertion *pCall)
 {
     AssertionLock lock;
@@ -81,10 +56,8 @@ void CloseCall(OpenAssertion *pCall)
             break;
         }
     }
-    if (pOpenAssertions) {
+    if (pOpenAssertions)
         AssertInfo = pOpenAssertions->info;
-        StringCchCopyW(szBannerText, ARRAYSIZE(szBannerText), pOpenAssertions->szBanner);
-    }
 }
 
 const WCHAR kHelpTopic[] = L"::/intro.htm";
@@ -130,12 +103,12 @@ void OnHelp(HWND hDlg)
         hwndHelp = pfnHtmlHelp(hDlg, szTopic, HH_DISPLAY_TOPIC, 0);
     if (!hwndHelp) {
         WCHAR szText[128];
-        LoadStringW(hDllInstance, IDS_HELP_NOT_FOUND, szText, ARRAYSIZE(szText));
+        LoadDiagString(IDS_HELP_NOT_FOUND, szText, ARRAYSIZE(szText));
         MessageBoxW(hDlg, szText, kAssertionFailed, MB_OK | MB_ICONHAND | MB_TASKMODAL | MB_TOPMOST);
     }
 }
 
-BOOL OnInitDialog(HWND hDlg)
+BOOL OnInitDialog(HWND hDlg, LPARAM lParam)
 {
     RECT rcClient;
     GetClientRect(hDlg, &rcClient);
@@ -146,26 +119,22 @@ BOOL OnInitDialog(HWND hDlg)
     // no button frame, no focus rectangle.
     SetWindowLongPtrW(GetDlgItem(hDlg, IDC_ASSERT_LINK), GWLP_WNDPROC, (LONG_PTR)LinkLabelProc);
 
+    // The dialog's own call, kept with it for the banner, the placement
+    // and the report.
+    SetWindowLongPtrW(hDlg, DWLP_USER, lParam);
+    const OpenAssertion *pCall = (const OpenAssertion *)lParam;
     WCHAR szCaption[130];
-    // This dialog's own assertion, also when another thread's call has
-    // just taken the shared record.
-    AssertRecord info;
-    {
-        AssertionLock lock;
-        info = ThisThreadsAssertion();
-        FormatString(szCaption, sizeof(szCaption), L"%s - %s", info.lpszModule, kAssertionFailed);
-        FormatBanner(szBannerText, info.lpszModule);
-    }
+    FormatString(szCaption, sizeof(szCaption), L"%s - %s", pCall->info.lpszModule, kAssertionFailed);
     SetWindowTextW(hDlg, szCaption);
     hBannerIcon = LoadIconW(nullptr, IDI_HAND);
     // The message shows the expression as written: "a && b" must not turn
     // into "a & b", nor "&x" into an underlined x.
     HWND hwndMessage = GetDlgItem(hDlg, IDC_ASSERT_MESSAGE);
     SetWindowLongW(hwndMessage, GWL_STYLE, GetWindowLongW(hwndMessage, GWL_STYLE) | SS_NOPREFIX);
-    SetWindowTextW(hwndMessage, info.lpszMessage);
+    SetWindowTextW(hwndMessage, pCall->info.lpszMessage);
 
     CenterDialog(hDlg);
-    if (info.nHelp == -1)
+    if (pCall->info.nHelp == -1)
         ShowWindow(GetDlgItem(hDlg, IDC_ASSERT_HELP), SW_HIDE);
     return TRUE; // the focus goes to the first tab stop, Debug
 }
@@ -206,14 +175,15 @@ INT_PTR CALLBACK AssertDlgProc(HWND hDlg, UINT uMsg, WPARAM wParam, LPARAM lPara
 {
     switch (uMsg) {
     case WM_INITDIALOG:
-        return OnInitDialog(hDlg);
+        return OnInitDialog(hDlg, lParam);
     case WM_COMMAND:
         OnCommand(hDlg, (DWORD)wParam);
         return TRUE;
     case WM_DRAWITEM: {
         const DRAWITEMSTRUCT *pItem = (const DRAWITEMSTRUCT *)lParam;
-        if (pItem && pItem->CtlID == IDC_ASSERT_BANNER && pItem->itemAction == ODA_DRAWENTIRE)
-            DrawBanner(pItem->hDC, &pItem->rcItem);
+        const OpenAssertion *pCall = DialogCall(hDlg);
+        if (pItem && pCall && pItem->CtlID == IDC_ASSERT_BANNER && pItem->itemAction == ODA_DRAWENTIRE)
+            DrawBanner(pItem->hDC, &pItem->rcItem, pCall->szBanner);
         return TRUE;
     }
     default:
@@ -232,8 +202,10 @@ void CenterDialog(HWND hDlg)
     ReleaseDC(hDlg, hdc);
 
     // Without an owner rectangle the dialog is centred on the screen.
+    const OpenAssertion *pCall = DialogCall(hDlg);
+    HWND hwndOwner = pCall ? pCall->info.hwndOwner : nullptr;
     RECT rcOwner;
-    if (!AssertInfo.hwndOwner || !GetWindowRect(AssertInfo.hwndOwner, &rcOwner))
+    if (!hwndOwner || !GetWindowRect(hwndOwner, &rcOwner))
         SetRect(&rcOwner, 0, 0, cxScreen, cyScreen);
 
     POINT pt = CenteredPosition(rcOwner, rcDialog.right - rcDialog.left, rcDialog.bottom - rcDialog.top, cxScreen,
@@ -241,7 +213,7 @@ void CenterDialog(HWND hDlg)
     SetWindowPos(hDlg, nullptr, pt.x, pt.y, 0, 0, SWP_NOSIZE | SWP_FRAMECHANGED);
 }
 
-void DrawBanner(HDC hdc, const RECT *prc)
+void DrawBanner(HDC hdc, const RECT *prc, LPCWSTR lpszBanner)
 {
     HBRUSH hbrWhite = CreateSolidBrush(RGB(255, 255, 255));
     FillRect(hdc, prc, hbrWhite);
@@ -256,12 +228,7 @@ void DrawBanner(HDC hdc, const RECT *prc)
     SetBkColor(hdc, RGB(255, 255, 255));
     SetTextColor(hdc, RGB(200, 0, 64));
     SelectObject(hdc, hFont);
-    WCHAR szBanner[kBannerChars];
-    {
-        AssertInfoReader reader;
-        StringCchCopyW(szBanner, ARRAYSIZE(szBanner), szBannerText);
-    }
-    TextOutW(hdc, 112, 4, szBanner, lstrlenW(szBanner));
+    TextOutW(hdc, 112, 4, lpszBanner, lstrlenW(lpszBanner));
 
     SelectObject(hdc, hOldFont);
     DeleteObject(hFont);
@@ -304,29 +271,24 @@ void DrawLinkLabel(HDC hdc)
     DeleteObject(hFont);
 }
 
-AssertInfoReader::AssertInfoReader()
+const OpenAssertion *DialogCall(HWND hDlg)
 {
-    AcquireSRWLockShared(&lockAssertions);
+    return (const OpenAssertion *)GetWindowLongPtrW(hDlg, DWLP_USER);
 }
 
-AssertInfoReader::~AssertInfoReader()
+INT_PTR ShowAssertDialog(OpenAssertion *pCall, LPCWSTR lpszMessage, HWND hwndOwner)
 {
-    ReleaseSRWLockShared(&lockAssertions);
-}
-
-INT_PTR ShowAssertDialog(LPCWSTR lpszMessage, HWND hwndOwner)
-{
-    {
-        AssertionLock lock;
-        AssertInfo.lpszMessage = lpszMessage;
-        AssertInfo.hwndOwner = hwndOwner;
-    }
-    INT_PTR nResult = DialogBoxParamW(hDllInstance, MAKEINTRESOURCEW(IDD_ASSERT), hwndOwner, AssertDlgProc, 0);
+    pCall->info.lpszMessage = lpszMessage;
+    pCall->info.hwndOwner = hwndOwner;
+    OpenCall(pCall);
+    INT_PTR nResult =
+        DialogBoxParamW(hDllInstance, MAKEINTRESOURCEW(IDD_ASSERT), hwndOwner, AssertDlgProc, (LPARAM)pCall);
     if (nResult == -1) {
         WCHAR szText[130];
         FormatString(szText, sizeof(szText), L"DialogBox failed. GetLastError returns %d\n", (int)GetLastError());
         OutputDebugStringW(szText);
     }
+    CloseCall(pCall);
     return nResult;
 }
 
@@ -351,15 +313,12 @@ extern "C" int __cdecl AdvancedAssert(const wchar_t *lpszModule, const wchar_t *
     call.info.lpszFunction = lpszFunction;
     call.info.lpszExpression = lpszExpression;
     call.info.nHelp = nHelp;
-    call.info.lpszMessage = lpszMessage;
-    call.info.hwndOwner = hwndOwner;
-    FormatBanner(call.szBanner, lpszModule);
+    // 260 bytes, as the caption: at most 129 characters.
+    FormatString(call.szBanner, 260, L"Assertion failed in module %s", lpszModule);
     call.dwThreadId = GetCurrentThreadId();
-    OpenCall(&call);
 
     MessageBeep(MB_ICONHAND);
-    INT_PTR nResult = ShowAssertDialog(lpszMessage, hwndOwner);
-    CloseCall(&call);
+    INT_PTR nResult = ShowAssertDialog(&call, lpszMessage, hwndOwner);
     HeapFree(GetProcessHeap(), 0, lpszMessage);
     return (int)nResult;
 }

@@ -10,7 +10,7 @@
 
 // The text codec's own library header (its types name the document's
 // encoding and line breaks); the codec has no window code and sits below base.
-#include "textcodec.h"
+#include "codec/textcodec.h"
 
 // Number of elements of a fixed-size array, for every count passed to Win32.
 template <typename T, size_t N>
@@ -169,6 +169,8 @@ BOOL ReadDwordValue(const Setting &setting, DWORD *pdwValue);
 BOOL LoadWindowPos();
 // The default placement of the settings table into g_state.
 void SetDefaultWindowPos();
+// The window's normal placement (also while it is maximized or minimized)
+// into the settings key.
 BOOL SaveWindowPos();
 
 // ----------------------------------- system DLLs, files beside the program --

@@ -107,7 +107,7 @@ void InsertArguments(LPCWSTR lpszTemplate, LPWSTR lpszOut, size_t cchOut, LPCWST
         }
     }
     // A cut text never ends in the first half of a surrogate pair.
-    if (bFull && out.n > 0 && IS_HIGH_SURROGATE(lpszOut[out.n - 1]))
+    if (bFull && out.n > 0 && IsHighSurrogate(lpszOut[out.n - 1]))
         --out.n;
     lpszOut[out.n] = L'\0';
 }

@@ -118,18 +118,44 @@ void SetDefaultWindowPos()
     g_state.nWindowPosDY = (int)settings::kWindowPosDY.dwDefault;
 }
 
+namespace {
+
+// The rectangle the window has in its normal state, in screen coordinates:
+// where it is, or, while it is maximized or minimized, where restoring it
+// would put it.
+BOOL GetNormalWindowRect(HWND hwnd, RECT *prc)
+{
+    if (!IsIconic(hwnd) && !IsZoomed(hwnd))
+        return GetWindowRect(hwnd, prc);
+    WINDOWPLACEMENT wp;
+    ZeroMemory(&wp, sizeof(wp));
+    wp.length = sizeof(wp);
+    if (!GetWindowPlacement(hwnd, &wp))
+        return FALSE;
+    *prc = wp.rcNormalPosition;
+    // The normal position is in workspace coordinates, whose origin is the
+    // top left corner of the work area of the window's monitor.
+    MONITORINFO mi;
+    ZeroMemory(&mi, sizeof(mi));
+    mi.cbSize = sizeof(mi);
+    if (GetMonitorInfoW(MonitorFromWindow(hwnd, MONITOR_DEFAULTTONEAREST), &mi))
+        OffsetRect(prc, mi.rcWork.left - mi.rcMonitor.left, mi.rcWork.top - mi.rcMonitor.top);
+    return TRUE;
+}
+
+} // namespace
+
 BOOL SaveWindowPos()
 {
     HKEY hKey;
     if (!OpenSettingsKey(&hKey))
         return TRUE;
-    // A minimized or maximized window stores the default placement.
+    // A window whose rectangle cannot be had stores the default placement.
     DWORD rgdwPos[4];
     for (size_t i = 0; i < dimof(kWindowPos); ++i)
         rgdwPos[i] = kWindowPos[i]->dwDefault;
-    HWND hwnd = g_state.hwndMain;
     RECT rc;
-    if (!IsIconic(hwnd) && !IsZoomed(hwnd) && GetWindowRect(hwnd, &rc)) {
+    if (GetNormalWindowRect(g_state.hwndMain, &rc)) {
         rgdwPos[0] = (DWORD)rc.left;
         rgdwPos[1] = (DWORD)rc.top;
         rgdwPos[2] = (DWORD)(rc.right - rc.left);

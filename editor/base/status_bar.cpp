@@ -46,16 +46,30 @@ POINT PointOfCharacter(HWND hwndEdit, DWORD nChar)
     return pt;
 }
 
-long long Distance(POINT a, POINT b)
+LRESULT LineOfCharacter(HWND hwndEdit, DWORD nChar)
 {
-    long long dx = (long long)a.x - b.x;
-    long long dy = (long long)a.y - b.y;
-    return (dx < 0 ? -dx : dx) + (dy < 0 ? -dy : dy);
+    return SendMessageW(hwndEdit, EM_LINEFROMCHAR, nChar, 0);
+}
+
+LRESULT FirstCharacterOfLine(HWND hwndEdit, LRESULT nLine)
+{
+    return SendMessageW(hwndEdit, EM_LINEINDEX, (WPARAM)nLine, 0);
 }
 
 // TRUE when the caret stands at the selection's end rather than its start.
 BOOL CaretAtSelectionEnd(HWND hwndEdit, DWORD nStart, DWORD nEnd)
 {
+    // Ends on two lines: the control names the caret's line itself (line -1
+    // of EM_LINEINDEX), wherever the view is.
+    LRESULT nStartLine = LineOfCharacter(hwndEdit, nStart);
+    LRESULT nEndLine = LineOfCharacter(hwndEdit, nEnd);
+    if (nStartLine != nEndLine) {
+        LRESULT nCaretLineStart = SendMessageW(hwndEdit, EM_LINEINDEX, (WPARAM)-1, 0);
+        if (nCaretLineStart == FirstCharacterOfLine(hwndEdit, nEndLine))
+            return TRUE;
+        if (nCaretLineStart == FirstCharacterOfLine(hwndEdit, nStartLine))
+            return FALSE;
+    }
     POINT ptCaret = {0, 0};
     GetCaretPos(&ptCaret);
     RECT rcClient = {0, 0, 0, 0};
@@ -75,12 +89,12 @@ BOOL CaretAtSelectionEnd(HWND hwndEdit, DWORD nStart, DWORD nEnd)
         unsigned nDistEnd = nToEnd < 0x8000 ? nToEnd : 0x10000u - nToEnd;
         return nDistEnd < nDistStart;
     }
-    // The caret is scrolled out of view, where no character lies under it:
-    // the control still places it where it places the character at the
-    // caret's end, so the end whose point is nearer to the caret's is it.
-    POINT ptStart = PointOfCharacter(hwndEdit, nStart);
-    POINT ptEnd = PointOfCharacter(hwndEdit, nEnd);
-    return Distance(ptCaret, ptEnd) < Distance(ptCaret, ptStart);
+    // The caret is scrolled out of view, where no character lies under it,
+    // and both ends are on one line: the control still places the caret
+    // where it places the character at the caret's end, and the end lies
+    // right of the start. (The end's own point cannot be asked for: at the
+    // end of the text EM_POSFROMCHAR has none.)
+    return ptCaret.x > PointOfCharacter(hwndEdit, nStart).x;
 }
 
 } // namespace
@@ -100,8 +114,10 @@ void UpdateCaretPosition()
     DWORD nPos = nStart;
     if (nStart != nEnd && CaretAtSelectionEnd(hwndEdit, nStart, nEnd))
         nPos = nEnd;
-    LRESULT nLine = SendMessageW(hwndEdit, EM_LINEFROMCHAR, nPos, 0);
-    LRESULT nLineStart = SendMessageW(hwndEdit, EM_LINEINDEX, (WPARAM)-1, 0);
+    // The column is counted from the start of the line that holds nPos, so
+    // it is never below 1.
+    LRESULT nLine = LineOfCharacter(hwndEdit, nPos);
+    LRESULT nLineStart = FirstCharacterOfLine(hwndEdit, nLine);
     g_state.nCaretLine = (int)nLine + 1;
     g_state.nCaretColumn = (int)((LRESULT)nPos - nLineStart) + 1;
 }

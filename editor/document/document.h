@@ -1,13 +1,13 @@
 // Documents and files: the current document and its title, loading and
 // saving it, the File commands with their dialogs and save prompt, the command
 // line and dropped files. Builds on base and editing, and on the codec's
-// library (textcodec.h).
+// library (codec/textcodec.h).
 #pragma once
 
 #include <windows.h>
 #include <shellapi.h>
 
-#include "textcodec.h"
+#include "codec/textcodec.h"
 
 // ---------------------------------------------------- document and title --
 

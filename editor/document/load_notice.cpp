@@ -82,7 +82,7 @@ BOOL ConvertsBackToFile(HANDLE hFile, DWORD nMarkBytes, UINT nCodePage, const WC
     for (DWORD nDone = 0; fSame && nDone < nCount;) {
         DWORD nUnits = nCount - nDone < kChunkUnits ? nCount - nDone : kChunkUnits;
         // A surrogate pair stays in one chunk.
-        if (nDone + nUnits < nCount && IS_HIGH_SURROGATE(pText[nDone + nUnits - 1]))
+        if (nDone + nUnits < nCount && IsHighSurrogate(pText[nDone + nUnits - 1]))
             --nUnits;
         DWORD nBytes = 0;
         BYTE *pBytes = WideToMultiByte(nCodePage, pText + nDone, nUnits, &nBytes);

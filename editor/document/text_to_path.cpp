@@ -10,7 +10,9 @@
 // the target's place (ReplaceFileW, which keeps the target's attributes and
 // security). When the folder takes no new file, or the target cannot be
 // replaced (a program holds it open without delete sharing), the text is
-// written over the file itself.
+// written over the file itself, once the file has been grown to the new
+// text's length: a disk too full for the text refuses the growth, and the
+// old content is still all there.
 #include "document/document.h"
 
 #include "base/base.h"
@@ -85,10 +87,49 @@ HANDLE CreateTempBeside(LPCWSTR lpszPath, LPWSTR lpszTemp)
     return INVALID_HANDLE_VALUE;
 }
 
-// The text over the open file itself, cut behind what was written. Closes it.
+BOOL SeekTo(HANDLE hFile, ULONGLONG cbOffset)
+{
+    LARGE_INTEGER liOffset;
+    liOffset.QuadPart = (LONGLONG)cbOffset;
+    return SetFilePointerEx(hFile, liOffset, nullptr, FILE_BEGIN);
+}
+
+// Grows the open file to cbNew bytes by writing zeros behind its end, so
+// that the disk gives the room now. Only a real write does: a file made
+// longer by moving its end may stay sparse and ask for the room later,
+// half-way through the text. On failure the file is cut back to its old
+// length, every old byte where it was.
+BOOL MakeRoomInPlace(HANDLE hFile, ULONGLONG cbNew)
+{
+    // The end found by moving there, which any handle may do.
+    LARGE_INTEGER liZero, liOld;
+    liZero.QuadPart = 0;
+    if (!SetFilePointerEx(hFile, liZero, &liOld, FILE_END))
+        return FALSE;
+    ULONGLONG cbOld = (ULONGLONG)liOld.QuadPart;
+    if (cbNew <= cbOld)
+        return TRUE;
+    static const BYTE kZeros[64 * 1024] = {};
+    BOOL fOk = TRUE;
+    for (ULONGLONG cbAt = cbOld; fOk && cbAt < cbNew;) {
+        DWORD cbBlock = cbNew - cbAt < sizeof(kZeros) ? (DWORD)(cbNew - cbAt) : (DWORD)sizeof(kZeros);
+        DWORD cbWritten = 0;
+        fOk = WriteFile(hFile, kZeros, cbBlock, &cbWritten, nullptr) && cbWritten == cbBlock;
+        cbAt += cbBlock;
+    }
+    if (!fOk && SeekTo(hFile, cbOld))
+        SetEndOfFile(hFile);
+    return fOk;
+}
+
+// The text over the open file itself, cut behind what was written. The room
+// for all of it is made first, so that a full disk stops the save before
+// any old byte is overwritten. Closes the file.
 BOOL WriteInPlace(HANDLE hFile, TextEncoding nEncoding, const WCHAR *lpszText, DWORD nLength)
 {
-    BOOL fOk = WriteText(nEncoding, lpszText, nLength, hFile) && SetEndOfFile(hFile);
+    ULONGLONG cbNew = 0;
+    BOOL fOk = MeasureText(nEncoding, lpszText, nLength, &cbNew) && MakeRoomInPlace(hFile, cbNew) &&
+               SeekTo(hFile, 0) && WriteText(nEncoding, lpszText, nLength, hFile) && SetEndOfFile(hFile);
     CloseHandle(hFile);
     return fOk;
 }

@@ -54,11 +54,11 @@ BOOL WriteFontName(LPCWSTR lpszFaceName);
 // not) to a face of at most cchFace - 1 characters, always terminated:
 // FALSE (and an empty face) unless it is REG_SZ with at least one character.
 BOOL FaceNameFromValue(DWORD dwType, const BYTE *pData, DWORD cbData, LPWSTR lpszFace, size_t cchFace);
-// Replaces the stored numbers no readable font has by the default font's:
-// a height other than 0 outside 6 to 200 logical units either way by -14, a
-// weight outside 0 to 1000 by 400, an undefined character set by
-// DEFAULT_CHARSET.
-void MakeFontReadable(LOGFONTW *plf);
+// Replaces the stored numbers no font of the Font dialog has by the default
+// font's: a height other than 0 whose magnitude is beyond that of 1638
+// points at nLogPixelsY (the largest size the dialog takes) by -14, a weight
+// outside 0 to 1000 by 400, an undefined character set by DEFAULT_CHARSET.
+void MakeFontReadable(LOGFONTW *plf, int nLogPixelsY);
 
 // ------------------------------------------------------ find and replace --
 

@@ -3,9 +3,9 @@
 // dialog and written back when the main window closes.
 //
 // Stored values come from outside the program and may be anything; whatever
-// is stored, the editor starts with a font the user can read: a face name is
-// read within its value and cut to 31 characters, and numbers no font could
-// sensibly have fall back to the default font's.
+// is stored, the editor starts with a font the user could have chosen: a
+// face name is read within its value and cut to 31 characters, and numbers
+// the Font dialog never gives fall back to the default font's.
 #include "editing/editing.h"
 
 #include <commdlg.h>
@@ -17,12 +17,10 @@ namespace {
 
 const LONG kDefaultHeight = (LONG)settings::kFontHeight.dwDefault;
 
-// Heights, in logical units, that a stored font may have: 0 (the font
-// mapper's default size) or a magnitude from kMinHeight to kMaxHeight.
-// Outside that the letters are too small to read or too large for a line to
-// fit the window.
-const LONG kMinHeight = 6;
-const LONG kMaxHeight = 200;
+// Heights that a stored font may have: 0 (the font mapper's default size)
+// or any the Font dialog gives, whose sizes go from 1 point (a height of 1
+// pixel or more) to kMaxPoints points.
+const int kMaxPoints = 1638;
 
 // Character sets the platform defines; any other byte is no character set.
 const BYTE kCharSets[] = {ANSI_CHARSET,      DEFAULT_CHARSET,     SYMBOL_CHARSET,   MAC_CHARSET,
@@ -96,12 +94,12 @@ BOOL FaceNameFromValue(DWORD dwType, const BYTE *pData, DWORD cbData, LPWSTR lps
     return cch > 0;
 }
 
-void MakeFontReadable(LOGFONTW *plf)
+void MakeFontReadable(LOGFONTW *plf, int nLogPixelsY)
 {
+    // The dialog turns points into pixels as -MulDiv(points, LOGPIXELSY, 72).
+    const LONG nMaxHeight = MulDiv(kMaxPoints, nLogPixelsY > 0 ? nLogPixelsY : 96, 72);
     LONG nHeight = plf->lfHeight;
-    BOOL bTooSmall = nHeight != 0 && nHeight > -kMinHeight && nHeight < kMinHeight;
-    BOOL bTooLarge = nHeight < -kMaxHeight || nHeight > kMaxHeight;
-    if (bTooSmall || bTooLarge)
+    if (nHeight < -nMaxHeight || nHeight > nMaxHeight)
         plf->lfHeight = kDefaultHeight;
     if (plf->lfWeight < 0 || plf->lfWeight > 1000)
         plf->lfWeight = (LONG)settings::kFontWeight.dwDefault;
@@ -170,7 +168,11 @@ BOOL LoadEditorFont()
     lf.lfUnderline = LowByte(dwUnderline);
     lf.lfCharSet = LowByte(dwCharSet);
     lf.lfStrikeOut = LowByte(dwStrikeOut);
-    MakeFontReadable(&lf);
+    HDC hdcScreen = GetDC(nullptr);
+    int nLogPixelsY = hdcScreen ? GetDeviceCaps(hdcScreen, LOGPIXELSY) : 0;
+    if (hdcScreen)
+        ReleaseDC(nullptr, hdcScreen);
+    MakeFontReadable(&lf, nLogPixelsY);
     return ApplyEditorFont(&lf, FALSE);
 }
 

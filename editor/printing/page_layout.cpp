@@ -21,10 +21,18 @@ void PlanPrintJob(const PrintRequest *pRequest, PrintPlan *pPlan)
     if (pRequest->dwFlags & PD_PAGENUMS) {
         // Pages by number hold their own window of lines; pages past the
         // text come out blank.
-        UINT nFrom = pRequest->nFromPage ? pRequest->nFromPage : 1;
+        // A range given backwards is the same pages forwards.
+        UINT nFrom = pRequest->nFromPage, nTo = pRequest->nToPage;
+        if (nFrom > nTo) {
+            UINT n = nFrom;
+            nFrom = nTo;
+            nTo = n;
+        }
+        if (nFrom == 0)
+            nFrom = 1;
         plan.nFirstPage = nFrom - 1;
-        plan.nEndPage = pRequest->nToPage;
-        plan.nTotalLines = lpp * pRequest->nToPage;
+        plan.nEndPage = nTo;
+        plan.nTotalLines = lpp * nTo;
         plan.nOffset = 0;
     } else if (pRequest->dwFlags & PD_SELECTION) {
         // Every page window is shifted so that the selection's first line

@@ -30,6 +30,13 @@ HWND g_hwndAbortDlg = nullptr;
 int g_fUserAbort = 0;
 int g_nLineHeight = 0;
 UINT g_nLinesPerPage = 0;
+// The job is thrown away rather than ended (AbortDoc, not EndDoc): the
+// program is closing or quitting, so a printout cut short would be a
+// half-printed document nobody asked for.
+BOOL g_bDiscardJob = FALSE;
+// A close of the main window came while the job ran; it is done once the
+// job has ended.
+BOOL g_bCloseAfterJob = FALSE;
 
 // Pumps the thread's messages while the printing calls run, so that windows
 // repaint and Cancel is heard; FALSE once the user has cancelled.
@@ -39,12 +46,32 @@ BOOL CALLBACK AbortProc(HDC, int)
         return TRUE;
     MSG msg;
     while (!g_fUserAbort && PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
+        if (msg.message == WM_QUIT) {
+            // The program is ending: the job stops unprinted, and the quit
+            // message goes back in the queue for the main loop, which ends
+            // the program once the job has let go of the printer.
+            g_fUserAbort = 1;
+            g_bDiscardJob = TRUE;
+            PostQuitMessage((int)msg.wParam);
+            break;
+        }
         if (!IsDialogMessageW(g_hwndAbortDlg, &msg)) {
             TranslateMessage(&msg);
             DispatchMessageW(&msg);
         }
     }
     return !g_fUserAbort;
+}
+
+// The pages are read from the edit control: once it is gone (its window
+// destroyed under the job), nothing more can be printed.
+BOOL JobMustStop()
+{
+    if (!g_fUserAbort && !IsWindow(g_state.hwndEdit)) {
+        g_fUserAbort = 1;
+        g_bDiscardJob = TRUE;
+    }
+    return g_fUserAbort != 0;
 }
 
 // The "Printing..." dialog: Cancel, Enter, Escape and its close box all
@@ -73,6 +100,13 @@ void PrintPage(HDC hdc, UINT nPage, UINT nFirst, UINT nLast, UINT nCopies)
 {
     const UINT nBase = nPage * g_nLinesPerPage;
     for (UINT k = 0; k < nCopies; k++) {
+        // Not every platform calls the abort procedure while pages are
+        // printed (Wine does so only in StartDoc): it is called here before
+        // each sheet, every copy of a page included, so that a Cancel is
+        // always heard.
+        AbortProc(hdc, 0);
+        if (JobMustStop())
+            return;
         StartPage(hdc);
         int y = 0;
         for (UINT j = nFirst; j <= nLast; j++, y += g_nLineHeight) {
@@ -109,6 +143,7 @@ void PrintJob(HDC hdc, HWND hwndOwner, DWORD dwFlags, WORD nFromPage, WORD nToPa
         return;
     }
     g_fUserAbort = 0;
+    g_bDiscardJob = FALSE;
     g_hwndAbortDlg =
         CreateDialogParamW(g_state.hInstance, MAKEINTRESOURCEW(IDD_PRINTING), hwndOwner, AbortDlgProc, 0);
     if (!g_hwndAbortDlg) {
@@ -144,27 +179,46 @@ void PrintJob(HDC hdc, HWND hwndOwner, DWORD dwFlags, WORD nFromPage, WORD nToPa
     PrintPlan plan;
     PlanPrintJob(&request, &plan);
     for (UINT nRun = 0; nRun < plan.nRuns && !g_fUserAbort; nRun++) {
-        for (UINT p = plan.nFirstPage; p < plan.nEndPage; p++) {
-            // Not every platform calls the abort procedure while pages are
-            // printed (Wine does so only in StartDoc): it is called here
-            // before each page too, so that a Cancel is always heard.
-            AbortProc(hdc, 0);
-            if (g_fUserAbort)
-                break;
+        for (UINT p = plan.nFirstPage; p < plan.nEndPage && !g_fUserAbort; p++) {
             PageLines lines;
             GetPageLines(&plan, p, &lines);
             PrintPage(hdc, p, lines.nFirst, lines.nLast, plan.nPageCopies);
         }
     }
 
-    EndDoc(hdc);
+    // A job the spooler does not take at its end (EndDoc fails) is not
+    // printed either: the user hears so, as of a job that cannot start.
+    BOOL bHandedOver = TRUE;
+    if (g_bDiscardJob)
+        AbortDoc(hdc);
+    else
+        bHandedOver = EndDoc(hdc) > 0;
     EnableWindow(hwndOwner, TRUE);
     DestroyWindow(g_hwndAbortDlg);
     g_hwndAbortDlg = nullptr;
     DeleteDC(hdc);
+    if (!bHandedOver && IsWindow(hwndOwner)) {
+        WCHAR szText[128];
+        LoadStringOrEmpty(IDS_PRINT_NOT_HANDED_OVER, szText, dimof(szText));
+        ShowJobError(hwndOwner, szText);
+    }
 }
 
 } // namespace
+
+BOOL IsPrintJobRunning()
+{
+    return g_hwndAbortDlg != nullptr;
+}
+
+void CloseAfterPrintJob()
+{
+    // The job is cancelled and thrown away; the close itself waits until
+    // the printer has been let go.
+    g_fUserAbort = 1;
+    g_bDiscardJob = TRUE;
+    g_bCloseAfterJob = TRUE;
+}
 
 int PrintDocument(HWND hwndOwner)
 {
@@ -189,8 +243,20 @@ int PrintDocument(HWND hwndOwner)
     g_hDevNames = pd.hDevNames;
     if (!bOk)
         return 0;
+    // A range given backwards (5 to 3, which the dialog accepts) means the
+    // same pages as 3 to 5, and the next dialog shows it so.
+    if (pd.nFromPage > pd.nToPage) {
+        WORD nTo = pd.nFromPage;
+        pd.nFromPage = pd.nToPage;
+        pd.nToPage = nTo;
+    }
+    g_bCloseAfterJob = FALSE;
     PrintJob(pd.hDC, hwndOwner, pd.Flags & (PD_PAGENUMS | PD_SELECTION | PD_COLLATE), pd.nFromPage, pd.nToPage,
              pd.nCopies);
+    if (g_bCloseAfterJob) {
+        g_bCloseAfterJob = FALSE;
+        PostMessageW(GetMainWindow(), WM_CLOSE, 0, 0);
+    }
     g_pdFlags = pd.Flags;
     g_nFromPage = pd.nFromPage;
     g_nToPage = pd.nToPage;

@@ -23,6 +23,11 @@ UINT_PTR CALLBACK PagePaintHook(HWND hwnd, UINT uMsg, WPARAM wParam, LPARAM lPar
 
 // File > Print: the Print dialog, then the job. Returns 0.
 int PrintDocument(HWND hwndOwner);
+// A print job is running (its "Printing..." dialog is up).
+BOOL IsPrintJobRunning();
+// The main window is being closed while a job runs: the job is cancelled
+// and thrown away, and once it has ended the main window gets WM_CLOSE again.
+void CloseAfterPrintJob();
 
 // ----------------------------------------------------- page arithmetic --
 

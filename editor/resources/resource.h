@@ -95,6 +95,8 @@
 #define IDS_TOTAL_LINES 914
 #define IDS_INVALID_LINE 915
 #define IDS_NEW_FILE 916
+// Printing
+#define IDS_PRINT_NOT_HANDED_OVER 1200
 
 // Tooltip texts of the toolbar's commands
 #define IDS_TIP_NEW 61

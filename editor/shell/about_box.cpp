@@ -29,10 +29,9 @@ struct AboutInfo {
     HICON hIcon;
 };
 
-// The showing's data and owner while the box is open: the banner and the
-// browser error box read them.
+// The showing's data while the box is open: the banner and the browser
+// error box read it.
 const AboutInfo *g_pAboutInfo = nullptr;
-HWND g_hwndAboutOwner = nullptr;
 // The link's text, loaded at each paint.
 WCHAR g_szLinkText[256];
 
@@ -116,7 +115,10 @@ void AddWindowToolTip(HWND hwnd, LPCWSTR lpszText)
     SendMessageW(hwndTip, TTM_ADDTOOLW, 0, (LPARAM)&ti);
 }
 
-void ShowBrowserError()
+// The box is owned by the About box, so that it is modal to it: the About box
+// takes no clicks while the box is up (no second box, no OK that would end
+// the About box and give the input back to the main window under the box).
+void ShowBrowserError(HWND hDlg)
 {
     WCHAR szText[256];
     LoadStringOrEmpty(IDS_BROWSER_ERROR, szText, dimof(szText));
@@ -124,7 +126,7 @@ void ShowBrowserError()
     StringCchPrintfW(szCaption, dimof(szCaption), L"%s - %s", g_pAboutInfo ? g_pAboutInfo->szName : g_state.szAppName,
                      L"Error");
     MessageBeep(MB_OK);
-    MessageBoxW(g_hwndAboutOwner, szText, szCaption, MB_ICONWARNING | MB_SYSTEMMODAL);
+    MessageBoxW(hDlg, szText, szCaption, MB_ICONWARNING | MB_SYSTEMMODAL);
 }
 
 // The licence page beside the program, by its full path, in whatever program
@@ -141,7 +143,7 @@ void OpenLicence(HWND hwnd)
             (INT_PTR)ShellExecuteW(hwnd, L"open", szPath, nullptr, nullptr, SW_SHOW) > 32)
             return;
     }
-    ShowBrowserError();
+    ShowBrowserError(GetAncestor(hwnd, GA_ROOT));
 }
 
 void OnInitAboutDialog(HWND hDlg)
@@ -227,10 +229,8 @@ INT_PTR ShowAboutBox(HWND hwndOwner)
     info.hIcon = LoadIconW(g_state.hInstance, MAKEINTRESOURCEW(IDI_VORKAM));
 
     g_pAboutInfo = &info;
-    g_hwndAboutOwner = hwndOwner;
     INT_PTR nResult =
         DialogBoxParamW(g_state.hInstance, MAKEINTRESOURCEW(IDD_ABOUT), hwndOwner, AboutDlgProc, 0);
     g_pAboutInfo = nullptr;
-    g_hwndAboutOwner = nullptr;
     return nResult;
 }

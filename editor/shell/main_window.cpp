@@ -35,6 +35,12 @@ void OnShowWindow(HWND hwnd)
 
 void OnClose(HWND hwnd)
 {
+    // A close while the document prints (End task, say) cancels the job
+    // first; the close comes back once the printer has been let go.
+    if (IsPrintJobRunning()) {
+        CloseAfterPrintJob();
+        return;
+    }
     if (!QuerySaveChanges(hwnd))
         return;
     SaveEditorFont();

@@ -1,7 +1,9 @@
 // Where the main window comes up: the stored placement, unless too little of
 // it would lie on any monitor for the user to reach it (a monitor that is
 // gone, or numbers no screen has); then it is moved onto the nearest
-// monitor's work area.
+// monitor's work area. A window larger than that work area is shrunk to it
+// in any case, so that its far edges, scroll bars and status bar are on the
+// screen.
 #include "shell/shell.h"
 
 #include "base/base.h"
@@ -28,19 +30,34 @@ LONG ToLong(long long n)
 BOOL FitPlacementToWorkArea(int *px, int *py, int *pcx, int *pcy, const RECT *prcWork, SIZE sizeMin, int cyCaption)
 {
     long long x = *px, y = *py, cx = *pcx, cy = *pcy;
+    const long long cxWork = (long long)prcWork->right - prcWork->left;
+    const long long cyWork = (long long)prcWork->bottom - prcWork->top;
     long long nVisible = (x + cx < prcWork->right ? x + cx : prcWork->right) - (x > prcWork->left ? x : prcWork->left);
     BOOL fReachable = cx >= sizeMin.cx && cy >= sizeMin.cy && nVisible >= kReachableWidth && y >= prcWork->top &&
                       y + cyCaption <= prcWork->bottom;
-    if (fReachable)
-        return FALSE;
+    if (fReachable) {
+        if (cx <= cxWork && cy <= cyWork)
+            return FALSE;
+        // In reach but too large: only a side longer than the work area
+        // shrinks to it, and the window moves along that side only.
+        if (cx > cxWork) {
+            *px = prcWork->left;
+            *pcx = (int)cxWork;
+        }
+        if (cy > cyWork) {
+            *py = prcWork->top;
+            *pcy = (int)cyWork;
+        }
+        return TRUE;
+    }
     // A size no window can have is the default size; a window larger than
     // the work area is made to fit it.
     if (cx < sizeMin.cx)
         cx = kDefaultWidth;
     if (cy < sizeMin.cy)
         cy = kDefaultHeight;
-    cx = Clamp(cx, 1, (long long)prcWork->right - prcWork->left);
-    cy = Clamp(cy, 1, (long long)prcWork->bottom - prcWork->top);
+    cx = Clamp(cx, 1, cxWork);
+    cy = Clamp(cy, 1, cyWork);
     *px = (int)Clamp(x, prcWork->left, prcWork->right - cx);
     *py = (int)Clamp(y, prcWork->top, prcWork->bottom - cy);
     *pcx = (int)cx;

@@ -271,11 +271,12 @@ TEST(AdvancedAssert, LinkLabelShowsTheHandCursor)
     EXPECT_NE(hCursor, LoadCursorW(nullptr, IDC_ARROW));
 }
 
-std::string ReportBody(const std::string &module, const std::string &expression)
+// The version resource of this test program (diag_host_test.rc).
+const char kHostVersion[] = "3.1.4.1";
+
+std::string ReportBody(const std::string &module, const std::string &expression, DWORD dwThreadId = GetCurrentThreadId())
 {
-    return "Dear author!\nWe get an assertion in module " + module +
-           "\nFile C:\\src\\doc.cpp\nLine 12\nAt function LoadDocument\nExpression " + expression +
-           "\n<Type your message here...>";
+    return diagtest::ReportBody(module, expression, kHostVersion, dwThreadId);
 }
 
 TEST(AdvancedAssert, EachClickOnTheLinkMailsAReportAndTheDialogStaysOpen)
@@ -309,18 +310,31 @@ TEST(AdvancedAssert, EachClickOnTheLinkMailsAReportAndTheDialogStaysOpen)
     }
 }
 
-TEST(AdvancedAssert, ReportOfALongExpressionIsCutAt511Characters)
+TEST(AdvancedAssert, ReportTooLongLosesTheEndOfTheExpressionFirstAndKeepsThePlaceholderLast)
 {
-    diagtest::MapiDouble mapi(L"longreport");
-    std::wstring expression(600, L'e');
-    RunAdvanced(L"Editor.exe", expression.c_str(), 0, [&](HWND h) {
-        PostMessageW(GetDlgItem(h, IDC_LINK), WM_LBUTTONUP, 0, 0);
-        diagtest::WaitFor([&]() { return mapi.Calls().size() == 1; });
-        driver::PressButton(h, IDC_IGNORE);
-    });
-    std::vector<diagtest::MapiCall> calls = mapi.Calls();
-    ASSERT_EQ(calls.size(), 1u);
-    EXPECT_EQ(calls[0]["lpszNoteText"], diagtest::Quoted(ReportBody("Editor.exe", std::string(600, 'e')).substr(0, 511)));
+    struct Case {
+        const char *lpszWhat;
+        std::string module, expression;
+    } cases[] = {
+        {"a long expression", "Editor.exe", std::string(600, 'e')},
+        {"a module name that leaves no room for the expression", std::string(300, 'm'), "bFailed"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.lpszWhat);
+        diagtest::MapiDouble mapi(L"longreport");
+        std::wstring module(c.module.begin(), c.module.end()), expression(c.expression.begin(), c.expression.end());
+        RunAdvanced(module.c_str(), expression.c_str(), 0, [&](HWND h) {
+            PostMessageW(GetDlgItem(h, IDC_LINK), WM_LBUTTONUP, 0, 0);
+            diagtest::WaitFor([&]() { return mapi.Calls().size() == 1; });
+            driver::PressButton(h, IDC_IGNORE);
+        });
+        std::vector<diagtest::MapiCall> calls = mapi.Calls();
+        ASSERT_EQ(calls.size(), 1u);
+        std::string expected = ReportBody(c.module, c.expression);
+        EXPECT_EQ(expected.size(), 511u);
+        EXPECT_EQ(expected.substr(expected.size() - 28), "\n<Type your message here...>");
+        EXPECT_EQ(calls[0]["lpszNoteText"], diagtest::Quoted(expected));
+    }
 }
 
 // A host window whose procedure fails an assertion of its own when told to,
@@ -374,23 +388,34 @@ TEST(AdvancedAssert, AnAssertionInsideTheDialogsLoopGivesTheOuterOneBackWhenItEn
 // An assertion failed on a second thread while this thread's dialog is
 // open. Its texts live in buffers that its thread overwrites as soon as its
 // call returns, as a caller's temporaries would end.
+// With bOwnWindow the thread first makes a window of its own, which owns
+// its dialog, so that this thread's dialog stays enabled meanwhile.
 struct SecondThread {
     WCHAR szModule[32] = L"Second";
     WCHAR szExpression[32] = L"bSecondFailed";
     HANDLE hThread = nullptr;
+    DWORD dwThreadId = 0;
+    bool bOwnWindow = false;
+    HWND hwndOwn = nullptr;
 
     static DWORD WINAPI Proc(LPVOID lpParam)
     {
         SecondThread *pThis = (SecondThread *)lpParam;
+        if (pThis->bOwnWindow) {
+            pThis->hwndOwn = diagtest::CreateHostWindow(L"second thread's host");
+            MoveWindow(pThis->hwndOwn, 300, 250, 700, 500, TRUE);
+        }
         AdvancedAssert(pThis->szModule, L"C:\\src\\doc.cpp", 12, L"LoadDocument", pThis->szExpression, 0);
         lstrcpyW(pThis->szModule, L"Gone");
         lstrcpyW(pThis->szExpression, L"gone");
+        if (pThis->hwndOwn)
+            DestroyWindow(pThis->hwndOwn);
         return 0;
     }
     // Starts the thread and returns its dialog once it shows.
     HWND Start()
     {
-        hThread = CreateThread(nullptr, 0, Proc, this, 0, nullptr);
+        hThread = CreateThread(nullptr, 0, Proc, this, 0, &dwThreadId);
         HWND hDlg = nullptr;
         diagtest::WaitFor([&]() {
             hDlg = FindWindowW(nullptr, L"Second - Assertion failed");
@@ -408,11 +433,53 @@ struct SecondThread {
 // Has the open dialog draw its banner and mail its report; returns both.
 std::pair<std::wstring, std::string> BannerAndReport(HWND hDlg, diagtest::MapiDouble &mapi)
 {
+    mapi.Clear();
     std::wstring banner = DrawBannerOf(hDlg).LastText().text;
     PostMessageW(GetDlgItem(hDlg, IDC_LINK), WM_LBUTTONUP, 0, 0);
     diagtest::WaitFor([&]() { return mapi.Calls().size() == 1; });
     std::vector<diagtest::MapiCall> calls = mapi.Calls();
     return {banner, calls.empty() ? std::string("(no report)") : calls[0]["lpszNoteText"]};
+}
+
+TEST(AdvancedAssert, DialogsOpenOnTwoThreadsAtOnceEachShowAndMailTheirOwnAssertion)
+{
+    diagtest::MapiDouble mapi(L"twothreads0");
+    SecondThread second;
+    second.bOwnWindow = true;
+    std::pair<std::wstring, std::string> outer, inner;
+    RECT rcSecond = {}, rcSecondOwner = {};
+    bool bOuterEnabled = false;
+    driver::DialogAnswerer answerer;
+    answerer
+        .Then(L"Outer - Assertion failed",
+              [&](HWND hOuter) {
+                  HWND hSecond = second.Start();
+                  if (!hSecond) {
+                      driver::PressButton(hOuter, IDC_IGNORE);
+                      return;
+                  }
+                  bOuterEnabled = IsWindowEnabled(hOuter) != FALSE;
+                  GetWindowRect(hSecond, &rcSecond);
+                  GetWindowRect(second.hwndOwn, &rcSecondOwner);
+                  // The older dialog first, while the newer one is still open.
+                  outer = BannerAndReport(hOuter, mapi);
+                  inner = BannerAndReport(hSecond, mapi);
+                  driver::PressButton(hSecond, IDC_IGNORE);
+                  second.Join();
+                  driver::PressButton(hOuter, IDC_IGNORE);
+              })
+        .Start();
+    AdvancedAssert(L"Outer", L"C:\\src\\doc.cpp", 12, L"LoadDocument", L"bOuterFailed", 0);
+    answerer.Finish();
+    ASSERT_TRUE(bOuterEnabled) << "the second dialog must not be owned by the first";
+    EXPECT_EQ(outer.first, L"Assertion failed in module Outer");
+    EXPECT_EQ(outer.second, diagtest::Quoted(ReportBody("Outer", "bOuterFailed")));
+    EXPECT_EQ(inner.first, L"Assertion failed in module Second");
+    EXPECT_EQ(inner.second, diagtest::Quoted(ReportBody("Second", "bSecondFailed", second.dwThreadId)));
+    // The second dialog is centred on its own owner.
+    LONG cx = rcSecond.right - rcSecond.left, cy = rcSecond.bottom - rcSecond.top;
+    EXPECT_EQ(rcSecond.left, rcSecondOwner.left + (rcSecondOwner.right - rcSecondOwner.left - cx) / 2);
+    EXPECT_EQ(rcSecond.top, rcSecondOwner.top + (rcSecondOwner.bottom - rcSecondOwner.top - cy) / 2);
 }
 
 TEST(AdvancedAssert, AnotherThreadsDialogOutlivingThisOneKeepsItsOwnAssertion)
@@ -435,7 +502,7 @@ TEST(AdvancedAssert, AnotherThreadsDialogOutlivingThisOneKeepsItsOwnAssertion)
     driver::PressButton(hSecond, IDC_IGNORE);
     second.Join();
     EXPECT_EQ(shown.first, L"Assertion failed in module Second");
-    EXPECT_EQ(shown.second, diagtest::Quoted(ReportBody("Second", "bSecondFailed")));
+    EXPECT_EQ(shown.second, diagtest::Quoted(ReportBody("Second", "bSecondFailed", second.dwThreadId)));
 }
 
 TEST(AdvancedAssert, ThisDialogGetsItsAssertionBackWhenAnotherThreadsEndsFirst)

@@ -3,7 +3,9 @@
 # loads the file and opens the Print dialog, answered here with Enter (OK);
 # the printout on the test printer holds the file's lines page by page; the
 # editor stays open with the file and ends with exit code 0 on Alt+F4.
-# Screenshots stay in the output folder.
+# Before that, a close (WM_CLOSE, as End task sends) while a long document
+# prints: the editor ends with exit code 0 and the job is thrown away, not
+# printed half blank. Screenshots stay in the output folder.
 #
 #   print_e2e.sh <folder of Vorkam.exe> <output folder>
 #
@@ -20,6 +22,28 @@ mkdir -p "$OUT"
 
 # Each page's lines without blanks around them, then a "--" line.
 pages_of() { awk 'BEGIN { RS = "\f" } { n = split($0, l, "\n"); for (i = 1; i <= n; i++) { gsub(/^[ \t]+|[ \t\r]+$/, "", l[i]); if (l[i] != "") print l[i] } print "--" }' "$1"; }
+
+# A long document, and a close while its "Printing..." window is up.
+long_token=vke2elong$$x$RANDOM
+long=$OUT/long.txt
+for i in $(seq 1 3000); do printf '%s row %04d\r\n' "$long_token" "$i"; done >"$long"
+start_editor /p "$(winpath "$long")"
+if ! id=$(wait_window Print 30); then
+    fail "no Print dialog for the long document"
+else
+    xdotool windowfocus --sync "$id" 2>/dev/null || xdotool windowfocus "$id"
+    sleep 0.3
+    xdotool key Return
+    if wait_window Vorkam 30 >/dev/null; then
+        ok "the long document prints"
+        shot printing-long
+        probe close
+        expect_exit "closed while printing"
+    else
+        fail "no Printing window for the long document"
+    fi
+fi
+[ -z "$EDITOR_PID" ] || { kill "$EDITOR_PID" 2>/dev/null; EDITOR_PID=; }
 
 token=vke2e$$x$RANDOM
 file=$OUT/printed.txt
@@ -62,6 +86,15 @@ else
             diff "$OUT/expected.txt" "$OUT/printed-pages.txt" | head -20
         fi
         rm -f "$printout" "${printout%.txt}.pdf"
+    fi
+    # The queue prints in order: the long job, had it gone out, would be here.
+    long_printout=$(grep -l -- "$long_token" "$VORKAM_PRINT_OUT"/*.txt 2>/dev/null | head -1)
+    if [ -z "$long_printout" ]; then
+        ok "the job closed while printing was thrown away"
+    else
+        pages_of "$long_printout" | grep -c -- "$long_token" >"$OUT/long-rows.txt"
+        fail "the job closed while printing came out with $(cat "$OUT/long-rows.txt") of its 3000 rows"
+        rm -f "$long_printout" "${long_printout%.txt}.pdf"
     fi
 fi
 

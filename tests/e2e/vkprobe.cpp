@@ -14,6 +14,7 @@
 //   visible N 1 when child window N is visible, else 0
 //   enabled   1 when the main window takes input (no modal box over it)
 //   item C N  text of control N of the top-level window titled C
+//   close     posts WM_CLOSE to the main window, as End task does
 // Exit code 2 when no editor window exists.
 #include <windows.h>
 
@@ -131,6 +132,8 @@ int wmain(int argc, wchar_t **argv)
         Print(IsWindowVisible(GetDlgItem(hwndMain, _wtoi(argv[2]))) ? L"1" : L"0");
     } else if (what == L"enabled")
         Print(IsWindowEnabled(hwndMain) ? L"1" : L"0");
+    else if (what == L"close")
+        PostMessageW(hwndMain, WM_CLOSE, 0, 0);
     else if (what == L"item" && argc > 3) {
         HWND hwnd = FindWindowW(nullptr, argv[2]);
         if (!hwnd)

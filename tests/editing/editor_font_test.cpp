@@ -210,7 +210,7 @@ TEST_F(EditorFontTest, MalformedStoredValuesGiveAReadableFont)
          false, L"Tahoma", 0, 0, 0},
         {"a height of -100,000", {{L"FontName", REG_SZ, tahoma}, {L"Height", REG_DWORD, Dword((DWORD)-100000)}},
          false, L"Tahoma", -14, 0, 0},
-        {"a height of -1", {{L"FontName", REG_SZ, tahoma}, {L"Height", REG_DWORD, Dword((DWORD)-1)}},
+        {"a height beyond 1638 points", {{L"FontName", REG_SZ, tahoma}, {L"Height", REG_DWORD, Dword((DWORD)-2185)}},
          false, L"Tahoma", -14, 0, 0},
         {"a weight of 5000", {{L"FontName", REG_SZ, tahoma}, height20, {L"Weight", REG_DWORD, Dword(5000)}},
          false, L"Tahoma", -20, 400, 0},
@@ -301,6 +301,51 @@ TEST_F(EditorFontTest, FontDialogChoiceGoesToTheControlToWordWrapAndIsStored)
     EXPECT_EQ(g_state.lfEditor.lfHeight, nHeight);
     EXPECT_EQ(g_state.fDefaultFont, 0);
     ExpectReadableFontOnTheControl();
+}
+
+// Sizes typed into the Font dialog, beyond both ends of its list, down to
+// 1 point and up to 1638 (the range the Windows dialog takes): each is the
+// editor font for the session and, stored at close, the default of the next
+// start.
+TEST_F(EditorFontTest, AnySizeTheFontDialogGivesIsKeptAcrossRestarts)
+{
+    HDC hdc = GetDC(nullptr);
+    const int nLogPixelsY = GetDeviceCaps(hdc, LOGPIXELSY);
+    ReleaseDC(nullptr, hdc);
+    for (int nPoints : {4, 160, 1, 1638}) {
+        SCOPED_TRACE(nPoints);
+        const std::wstring size = std::to_wstring(nPoints);
+        driver::DialogAnswerer answerer;
+        answerer.Then(L"Font", [&](HWND hwndDialog) {
+            HWND hwndFace = GetDlgItem(hwndDialog, cmb1);
+            SendMessageW(hwndFace, CB_SETCURSEL,
+                         SendMessageW(hwndFace, CB_FINDSTRINGEXACT, (WPARAM)-1, (LPARAM)L"Tahoma"), 0);
+            SendMessageW(hwndDialog, WM_COMMAND, MAKEWPARAM(cmb1, CBN_SELCHANGE), (LPARAM)hwndFace);
+            // Typed into the size field, character by character.
+            HWND hwndSize = FindWindowExW(GetDlgItem(hwndDialog, cmb3), nullptr, L"Edit", nullptr);
+            SetWindowTextW(hwndSize, L"");
+            for (wchar_t ch : size) {
+                SendMessageW(hwndSize, EM_SETSEL, 0x7FFF, 0x7FFF);
+                SendMessageW(hwndSize, WM_CHAR, ch, 1);
+            }
+            driver::PressButton(hwndDialog, IDOK);
+        });
+        answerer.Start();
+        Command(IDM_VIEW_FONT);
+        ASSERT_EQ(answerer.Finish().size(), 1u);
+        const LONG nHeight = -MulDiv(nPoints, nLogPixelsY, 72);
+        EXPECT_STREQ(g_state.lfEditor.lfFaceName, L"Tahoma");
+        EXPECT_EQ(g_state.lfEditor.lfHeight, nHeight) << "the dialog gave another height";
+        EXPECT_EQ(FontOf((HFONT)SendMessageW(g_state.hwndEdit, WM_GETFONT, 0, 0)).lfHeight, nHeight);
+        RestartEditor();
+        DWORD dw = 0;
+        EXPECT_TRUE(fixture::ReadSettingDword(L"Height", &dw));
+        EXPECT_EQ((LONG)dw, nHeight);
+        EXPECT_STREQ(g_state.lfEditor.lfFaceName, L"Tahoma");
+        EXPECT_EQ(g_state.lfEditor.lfHeight, nHeight) << "the next start lost the size";
+        EXPECT_EQ(FontOf((HFONT)SendMessageW(g_state.hwndEdit, WM_GETFONT, 0, 0)).lfHeight, nHeight);
+        EXPECT_EQ(g_state.fDefaultFont, 0);
+    }
 }
 
 TEST_F(EditorFontTest, CancellingTheFontDialogChangesNothing)

@@ -1,5 +1,6 @@
 // The stored font's values as they may come out of the registry: face names
-// of any type and length, terminated or not, and numbers no readable font has.
+// of any type and length, terminated or not, and numbers no font of the Font
+// dialog has.
 #include <windows.h>
 
 #include <string>
@@ -85,23 +86,35 @@ struct NumberCase {
     BYTE nCharSet;
     LONG nHeightOut, nWeightOut;
     BYTE nCharSetOut;
+    int nLogPixelsY = 96; // of the screen
 };
 
-TEST(FontValues, NumbersNoReadableFontHasGetTheDefaults)
+TEST(FontValues, NumbersTheFontDialogNeverGivesGetTheDefaults)
 {
     const NumberCase cases[] = {
         {-14, 400, DEFAULT_CHARSET, -14, 400, DEFAULT_CHARSET},     // the default itself
         {-20, 700, RUSSIAN_CHARSET, -20, 700, RUSSIAN_CHARSET},     // a chosen font
         {0, 0, ANSI_CHARSET, 0, 0, ANSI_CHARSET},                  // mapper's default size, any weight
         {16, 1000, SYMBOL_CHARSET, 16, 1000, SYMBOL_CHARSET},      // cell height, heaviest weight
-        {-6, 100, OEM_CHARSET, -6, 100, OEM_CHARSET},              // smallest and largest heights
+        {-6, 100, OEM_CHARSET, -6, 100, OEM_CHARSET},
         {-200, 900, EASTEUROPE_CHARSET, -200, 900, EASTEUROPE_CHARSET},
         {200, 400, DEFAULT_CHARSET, 200, 400, DEFAULT_CHARSET},
-        {-5, 400, DEFAULT_CHARSET, -14, 400, DEFAULT_CHARSET},      // too small
-        {5, 400, DEFAULT_CHARSET, -14, 400, DEFAULT_CHARSET},
-        {-1, 400, DEFAULT_CHARSET, -14, 400, DEFAULT_CHARSET},
-        {-201, 400, DEFAULT_CHARSET, -14, 400, DEFAULT_CHARSET},    // too large
-        {201, 400, DEFAULT_CHARSET, -14, 400, DEFAULT_CHARSET},
+        // Any height of the Font dialog, 1 to 1638 points: at 96 pixels an
+        // inch 1 point is 1 pixel, 4 points 5, 160 points 213, 1638 points 2184.
+        {-1, 400, DEFAULT_CHARSET, -1, 400, DEFAULT_CHARSET},
+        {1, 400, DEFAULT_CHARSET, 1, 400, DEFAULT_CHARSET},
+        {-5, 400, DEFAULT_CHARSET, -5, 400, DEFAULT_CHARSET},
+        {-213, 400, DEFAULT_CHARSET, -213, 400, DEFAULT_CHARSET},
+        {-2184, 400, DEFAULT_CHARSET, -2184, 400, DEFAULT_CHARSET},
+        {2184, 400, DEFAULT_CHARSET, 2184, 400, DEFAULT_CHARSET},
+        {-2185, 400, DEFAULT_CHARSET, -14, 400, DEFAULT_CHARSET},   // too large
+        {2185, 400, DEFAULT_CHARSET, -14, 400, DEFAULT_CHARSET},
+        {-4368, 400, DEFAULT_CHARSET, -4368, 400, DEFAULT_CHARSET, 192}, // 1638 points at 192
+        {-4369, 400, DEFAULT_CHARSET, -14, 400, DEFAULT_CHARSET, 192},
+        {-2730, 400, DEFAULT_CHARSET, -2730, 400, DEFAULT_CHARSET, 120},
+        {-2731, 400, DEFAULT_CHARSET, -14, 400, DEFAULT_CHARSET, 120},
+        {-2184, 400, DEFAULT_CHARSET, -2184, 400, DEFAULT_CHARSET, 0}, // unknown: as 96
+        {-2185, 400, DEFAULT_CHARSET, -14, 400, DEFAULT_CHARSET, 0},
         {-100000, 400, DEFAULT_CHARSET, -14, 400, DEFAULT_CHARSET},
         {(LONG)0x80000000, 400, DEFAULT_CHARSET, -14, 400, DEFAULT_CHARSET},
         {0x7FFFFFFF, 400, DEFAULT_CHARSET, -14, 400, DEFAULT_CHARSET},
@@ -112,14 +125,15 @@ TEST(FontValues, NumbersNoReadableFontHasGetTheDefaults)
         {-14, 400, 254, -14, 400, DEFAULT_CHARSET},
     };
     for (const NumberCase &c : cases) {
-        SCOPED_TRACE(::testing::Message() << c.nHeight << " " << c.nWeight << " " << (int)c.nCharSet);
+        SCOPED_TRACE(::testing::Message() << c.nHeight << " " << c.nWeight << " " << (int)c.nCharSet << " at "
+                                          << c.nLogPixelsY);
         LOGFONTW lf = {};
         lf.lfHeight = c.nHeight;
         lf.lfWeight = c.nWeight;
         lf.lfCharSet = c.nCharSet;
         lf.lfItalic = 1;
         wcscpy(lf.lfFaceName, L"Tahoma");
-        MakeFontReadable(&lf);
+        MakeFontReadable(&lf, c.nLogPixelsY);
         EXPECT_EQ(lf.lfHeight, c.nHeightOut);
         EXPECT_EQ(lf.lfWeight, c.nWeightOut);
         EXPECT_EQ(lf.lfCharSet, c.nCharSetOut);

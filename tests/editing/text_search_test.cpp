@@ -4,7 +4,9 @@
 // and Cyrillic, control characters, the soft hyphen, combining marks,
 // ligatures, full-width letters, tabs, hyphens and apostrophes), in both
 // directions and both case modes. ctest runs it under the default locale and
-// under Russian and Czech ones (whose sorting has contractions).
+// under Russian, Czech and Danish ones (whose sorting has contractions:
+// Czech "ch", Danish "aa" sorting as the letter \x00E5), and under Lithuanian
+// and Estonian ones, where y sorts as i and w as v.
 #include <windows.h>
 
 #include <stdlib.h>
@@ -77,6 +79,14 @@ const wchar_t *const kTricky[] = {
     L"1\x00B2 12 \x0661\x0662 \x00BD",
     // Same length, equal only through an ignorable or a composition.
     L"\x0451\x00AD \x0401\x00AD \x0439\x00AD \x0419\x00AD \x00E9\x00AD \x00E6\x00AD \x00AD" L"ab \x00ADЖ",
+    // Letters that some locales sort as another one, with marks after them.
+    L"W\x0301 V\x0300 w v Vv vW y\x0300i iy\x0300 yi iy y i \x00FD \x00ED ij \x0133",
+    L"aa\x00AD \x00E5\x00AD AA \x00C5 Aa a\x030A\x00AD \x00E4 a\x0308 \x00F5 \x00FC \x0161 s\x030C cs ch dz dzs",
+    // Texts that begin with a hyphen, an apostrophe, an accented letter,
+    // a guillemet or a dash, and what they may equal.
+    L"-based based - based -Based --x \x2010x \x00AD-x 'tis tis 'Tis '\x00ADtis \x2019tis",
+    L"\x00E9t\x00E9 \x00C9T\x00C9 ete e\x0301te\x0301 \x00E9t\x00E9 \x00E8te \x0439\x043E\x0434 \x0419\x041E\x0414",
+    L"\x00ABquote\x00BB \x00AB quote \x00BB \x00AB\x00AD \x2014 dash \x2014dash -dash \x2013 dash dash\x2014",
 };
 
 std::wstring MakeCorpus()
@@ -105,6 +115,13 @@ std::vector<std::wstring> MakeSearchTexts(const std::wstring &corpus)
         L"ccs", L"aa", L"\x00E5", L"i", L"I", L"\x0130", L"\x0131", L"\r\n", L"\r", L" ", L"end", L"nd\r",
         L"\x0307", L"\x0301", L"zzzz", L"(a)", L"\"a\"", L". a", L",a", L" a", L"a ", L"\r\na", L"a\r", L"?", L"(", L"\x0451\x00AD", L"\x0439\x00AD", L"\x0401\x00AD", L"\x00E6\x00AD",
         L"\x00E9\x00AD", L"e\x0301", L"E\x0301", L"\x00AD" L"ab", L"\x00ADЖ", L"\x00ADж", L"ЖУ\x00AD",
+        // The pairs that compare equal in Estonian and in Lithuanian.
+        L"W\x0301", L"V\x0300", L"w", L"v", L"y\x0300i", L"iy\x0300", L"y", L"yi", L"aa", L"AA", L"\x00C5",
+        // Leading characters that the locale's comparison weighs apart.
+        L"-based", L"-Based", L"- based", L"-", L"--", L"-x", L"'tis", L"'Tis", L"'", L"'t", L"\x2019tis",
+        L"\x00E9t\x00E9", L"\x00C9t\x00E9", L"\x00E9", L"\x00E8te", L"\x0439\x043E\x0434", L"\x0419\x041E",
+        L"\x00ABquote", L"\x00AB quote", L"\x00AB", L"\x2014 dash", L"\x2014dash", L"\x2014", L"\x2014 ",
+        L"\x2013 dash",
     };
     // Each text of the list also with a soft hyphen before and after it.
     for (size_t i = 0, nListed = texts.size(); i < nListed; ++i) {
@@ -171,7 +188,8 @@ TEST(TextSearchTest, RunsUnderTheLocaleItWasRegisteredFor)
     const struct {
         const char *pszName;
         LCID lcid;
-    } locales[] = {{"ru_RU.UTF-8", 0x0419}, {"cs_CZ.UTF-8", 0x0405}};
+    } locales[] = {{"ru_RU.UTF-8", 0x0419}, {"cs_CZ.UTF-8", 0x0405}, {"da_DK.UTF-8", 0x0406},
+                   {"lt_LT.UTF-8", 0x0427}, {"et_EE.UTF-8", 0x0425}};
     for (const auto &l : locales) {
         if (pszLocale && strcmp(pszLocale, l.pszName) == 0) {
             EXPECT_EQ(GetUserDefaultLCID(), l.lcid);
@@ -237,7 +255,46 @@ const SearchCase kCases[] = {
     {L"ЖУК жук", L"жук", 6, FALSE, FALSE, 4},
     {L"", L"a", 0, TRUE, FALSE, -1},
     {L"", L"a", 0, FALSE, FALSE, -1},
+    {L"-based", L"-based", 0, TRUE, TRUE, 0},
+    {L"x \x00ABquote\x00BB", L"\x00ABquote", 0, TRUE, TRUE, 2},
+    {L"x \x2014 dash", L"\x2014 dash", 0, TRUE, FALSE, 2},
 };
+
+// Pairs that are equal under one locale's comparison only: where that
+// locale runs, the fast search must find them as the plain scan does.
+struct LocaleCase {
+    LCID lcid;
+    const wchar_t *lpszText;
+    const wchar_t *lpszFind;
+    BOOL bMatchCase;
+};
+
+const LocaleCase kLocaleCases[] = {
+    {0x0425, L"W\x0301", L"V\x0300", TRUE},   // Estonian: w sorts as v
+    {0x0425, L"xW\x0301", L"V\x0300", FALSE},
+    {0x0427, L"y\x0300i", L"iy\x0300", TRUE}, // Lithuanian: y sorts as i
+    {0x0427, L"xY\x0300I", L"iy\x0300", FALSE},
+};
+
+TEST(TextSearchTest, FindsWhatTheRunningLocaleCallsEqual)
+{
+    int nRun = 0;
+    for (const LocaleCase &c : kLocaleCases) {
+        if (GetThreadLocale() != c.lcid)
+            continue;
+        SCOPED_TRACE(Narrow(std::wstring(c.lpszText) + L" / " + c.lpszFind));
+        std::wstring text = c.lpszText;
+        DWORD nPlain = ~0u, nFast = ~0u;
+        BOOL bPlain = ScanInText(&text[0], (DWORD)text.size(), c.lpszFind, 0, TRUE, c.bMatchCase, &nPlain);
+        BOOL bFast = FindInText(&text[0], (DWORD)text.size(), c.lpszFind, 0, TRUE, c.bMatchCase, &nFast);
+        EXPECT_TRUE(bPlain) << "this locale no longer calls them equal";
+        EXPECT_TRUE(bFast);
+        EXPECT_EQ(nFast, nPlain);
+        ++nRun;
+    }
+    if (!nRun)
+        GTEST_SKIP() << "no pair of this locale";
+}
 
 TEST(TextSearchTest, TableOfPlainCases)
 {

@@ -1,13 +1,12 @@
 #!/usr/bin/env bash
 # Reads every #include "..." of the editor's sources and fails, naming file
 # and line, when one runs against the layers: a folder includes only itself
-# and the folders below it (base < editing < document < printing < shell).
+# and the folders below it (codec < base < editing < document < printing <
+# shell).
 #   check_layers.sh EDITOR_DIR
 # Editor headers are written "<folder>/<name>.h" from editor/ ("resources/..."
-# may be included by every folder). Two headers are included by their bare
-# names, as library headers on the include path: resource.h (resources/) and
-# textcodec.h, the header of the text codec's own library, which lives in
-# document/ but sits below base and includes no folder of the editor.
+# may be included by every folder). One header is included by its bare name,
+# as a library header on the include path: resource.h (resources/).
 set -u
 dir=${1:?usage: check_layers.sh EDITOR_DIR}
 [ -d "$dir" ] || { echo "no folder $dir"; exit 2; }
@@ -18,20 +17,17 @@ files=$(find . -type f \( -name '*.h' -o -name '*.c' -o -name '*.cpp' -o -name '
 
 awk '
 BEGIN {
-    n = split("base editing document printing shell", order, " ")
+    n = split("codec base editing document printing shell", order, " ")
     for (i = 1; i <= n; ++i) rank[order[i]] = i
-    layers = "base < editing < document < printing < shell"
+    layers = "codec < base < editing < document < printing < shell"
     faults = 0
     includes = 0
 }
 FNR == 1 {
     split(FILENAME, part, "/")
     folder = part[1]
-    base = part[length(part)]
     if (FILENAME !~ /\//) {
         ownRank = -1; ownName = "editor/"
-    } else if (base ~ /^textcodec\.(h|cpp)$/) {
-        ownRank = 0; ownName = "the codec library"
     } else if (folder == "resources") {
         ownRank = 0; ownName = "resources/"
     } else if (folder in rank) {
@@ -52,7 +48,7 @@ FNR == 1 {
         printf "%s: #include \"%s\" reaches out of its folder by a path; write \"<folder>/<name>.h\"\n", where, line
         ++faults
     } else if (line !~ /\//) {
-        if (line != "resource.h" && line != "textcodec.h") {
+        if (line != "resource.h") {
             printf "%s: #include \"%s\" names no folder; write \"<folder>/%s\"\n", where, line, line
             ++faults
         }

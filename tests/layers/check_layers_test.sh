@@ -15,15 +15,17 @@ document/load_save.cpp|editing/editing.h|pass
 printing/print.cpp|document/document.h|pass
 shell/main.cpp|printing/printing.h|pass
 base/status_bar.cpp|resources/resource.h|pass
-base/base.h|textcodec.h|pass
+base/base.h|codec/textcodec.h|pass
+codec/textcodec.cpp|codec/textcodec.h|pass
 resources/vorkam.rc|resource.h|pass
 base/base.h|shell/shell.h|fail
 editing/edit_control.cpp|document/document.h|fail
 document/document.h|printing/printing.h|fail
 printing/print.cpp|shell/shell.h|fail
 base/status_bar.cpp|editing/editing.h|fail
-document/textcodec.cpp|base/base.h|fail
-document/textcodec.h|document/document.h|fail
+codec/textcodec.cpp|base/base.h|fail
+codec/textcodec.h|document/document.h|fail
+base/base.h|textcodec.h|fail
 resources/vorkam.rc|base/base.h|fail
 editing/edit_control.cpp|document.h|fail
 editing/edit_control.cpp|../shell/shell.h|fail
@@ -35,14 +37,14 @@ while IFS='|' read -r file include expected; do
     [ -n "$file" ] || continue
     tree="$work/tree"
     rm -rf "$tree"
-    mkdir -p "$tree"/{base,editing,document,printing,shell,resources}
+    mkdir -p "$tree"/{codec,base,editing,document,printing,shell,resources}
     # A right tree: each folder's header includes the one below it.
-    printf '#pragma once\n#include "textcodec.h"\n' >"$tree/base/base.h"
+    printf '#pragma once\n#include "codec/textcodec.h"\n' >"$tree/base/base.h"
     printf '#pragma once\n#include "base/base.h"\n' >"$tree/editing/editing.h"
     printf '#pragma once\n#include "editing/editing.h"\n' >"$tree/document/document.h"
     printf '#pragma once\n#include "document/document.h"\n' >"$tree/printing/printing.h"
     printf '#pragma once\n#include "printing/printing.h"\n#include "resource.h"\n' >"$tree/shell/shell.h"
-    printf '#pragma once\n' >"$tree/document/textcodec.h"
+    printf '#pragma once\n' >"$tree/codec/textcodec.h"
     printf '#pragma once\n' >"$tree/resources/resource.h"
     # The planted include on line 3, after two lines of the file's own.
     mkdir -p "$(dirname "$tree/$file")"

@@ -132,7 +132,8 @@ TEST(PlanPrintJob, SheetsOfEachChoice)
 TEST(PlanPrintJob, OutOfRangeRequestsStayBounded)
 {
     EXPECT_EQ((std::vector<Sheet>{{0, 0, 59}}), Sheets(Pages(0, 1, 10))) << "page 0 counts as page 1";
-    EXPECT_TRUE(Sheets(Pages(3, 2, 10)).empty()) << "a range that ends before it starts";
+    EXPECT_EQ((std::vector<Sheet>{{1, 60, 119}, {2, 120, 179}}), Sheets(Pages(3, 2, 10)))
+        << "a range that ends before it starts: the same pages forwards";
     EXPECT_EQ((std::vector<Sheet>{{0, 9, 9}}), Sheets(Selection(9, 4))) << "a selection end before its start";
     EXPECT_EQ((std::vector<Sheet>{{0, 0, 0}}), Sheets(Copies(All(1), 0, false))) << "no copies: one";
     PrintRequest r = All(5, 0);

@@ -48,6 +48,40 @@ private:
     bool m_bMoved = false, m_bBlocked = false;
 };
 
+// Blocks the spooler the moment the "Printing..." dialog is created: the job
+// has started, and its end cannot hand it over.
+class BlockSpoolerWhenPrinting {
+public:
+    BlockSpoolerWhenPrinting()
+    {
+        s_pBlocked = nullptr;
+        m_hHook = SetWindowsHookExW(WH_CBT, CbtProc, nullptr, GetCurrentThreadId());
+    }
+    ~BlockSpoolerWhenPrinting()
+    {
+        UnhookWindowsHookEx(m_hHook);
+        delete s_pBlocked;
+        s_pBlocked = nullptr;
+    }
+    static bool Blocked() { return s_pBlocked && s_pBlocked->Ok(); }
+
+private:
+    static LRESULT CALLBACK CbtProc(int nCode, WPARAM wParam, LPARAM lParam)
+    {
+        if (nCode == HCBT_CREATEWND && !s_pBlocked) {
+            const CREATESTRUCTW *pcs = ((CBT_CREATEWNDW *)lParam)->lpcs;
+            bool bDialog = IS_INTRESOURCE(pcs->lpszClass) && LOWORD((ULONG_PTR)pcs->lpszClass) == 32770;
+            bool bNamed = pcs->lpszName && !IS_INTRESOURCE(pcs->lpszName) && lstrcmpW(pcs->lpszName, L"Vorkam") == 0;
+            if (bDialog && bNamed)
+                s_pBlocked = new SpoolerBlocked();
+        }
+        return CallNextHookEx(nullptr, nCode, wParam, lParam);
+    }
+    static SpoolerBlocked *s_pBlocked;
+    HHOOK m_hHook;
+};
+SpoolerBlocked *BlockSpoolerWhenPrinting::s_pBlocked;
+
 class PrintFaultsTest : public fixture::MainWindowTest {
 protected:
     void SetUp() override
@@ -91,6 +125,34 @@ TEST_F(PrintFaultsTest, JobThatCannotStartShowsTheErrorAndLeavesTheEditorUsable)
     std::vector<std::vector<std::wstring>> pages;
     ASSERT_TRUE(printout::WaitForPages(token, &pages));
     EXPECT_EQ(pages, (std::vector<std::vector<std::wstring>>{{token + L" one", token + L" two"}}));
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(PrintFaultsTest, JobThatCannotBeHandedOverIsReported)
+{
+    const std::wstring token = printout::UniqueToken();
+    SetEditText(token + L" one\r\n" + token + L" two");
+    std::vector<driver::DialogInfo> seen;
+    {
+        BlockSpoolerWhenPrinting blocker;
+        driver::DialogAnswerer answerer;
+        answerer.Press(L"Print", IDOK);
+        // Not the "Printing..." window, which has the same caption.
+        answerer.PressIfShowing(L"Vorkam", L"handed", IDOK);
+        answerer.Start();
+        Command(IDM_FILE_PRINT);
+        seen = answerer.Finish();
+        ASSERT_TRUE(blocker.Blocked()) << "the spooler's folder could not be replaced";
+    }
+    ASSERT_EQ(seen.size(), 2u) << "the failed hand-over went unreported";
+    EXPECT_EQ(seen[1].text, L"The print job could not be handed to the printer");
+    EXPECT_EQ(seen[1].hwndOwner, Main());
+    EXPECT_EQ(driver::IconKind(seen[1].hIcon), IDI_HAND);
+    EXPECT_TRUE(IsWindowEnabled(Main()));
+    EXPECT_EQ(EditText(), token + L" one\r\n" + token + L" two");
 }
 
 } // namespace

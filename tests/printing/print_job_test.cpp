@@ -396,6 +396,142 @@ TEST_F(PrintJobTest, CancelStopsBeforeTheNextPageAndEndsTheDocument)
     EXPECT_EQ(Printout(), (Pages{Lines(m_token, 0, 1)}));
 }
 
+// 1,000 copies of one page, not collated, and Cancel while the first is
+// printed: the job stops before the next copy, not after all of them.
+TEST_F(PrintJobTest, CancelIsHeardBetweenTheCopiesOfOnePage)
+{
+    SetEditText(Document(m_token, 3));
+    {
+        PrintingDialogHook hook;
+        CancelAtLine cancel(g_state.hwndEdit, 2); // the last line of the page
+        Choice c;
+        c.nCopies = 1000;
+        Print(c);
+        EXPECT_TRUE(cancel.Pressed());
+    }
+    EXPECT_EQ(Printout(), (Pages{Lines(m_token, 0, 2)}));
+    EXPECT_TRUE(IsWindowEnabled(Main()));
+}
+
+// Wine's dialog takes a range given backwards; it prints the same pages as
+// the range forwards, and the next dialog shows it forwards.
+TEST_F(PrintJobTest, BackwardsPageRangePrintsThosePages)
+{
+    const int lpp = m_nLpp;
+    SetEditText(Document(m_token, 3 * lpp));
+    Choice c;
+    c.nRange = rad3;
+    c.nFrom = 3;
+    c.nTo = 2;
+    Print(c);
+    EXPECT_EQ(Printout(), (Pages{Lines(m_token, lpp, 2 * lpp - 1), Lines(m_token, 2 * lpp, 3 * lpp - 1)}));
+    UINT nFrom = 0, nTo = 0;
+    driver::DialogAnswerer answerer;
+    answerer.Then(L"Print", [&](HWND hDlg) {
+        nFrom = GetDlgItemInt(hDlg, edt1, nullptr, FALSE);
+        nTo = GetDlgItemInt(hDlg, edt2, nullptr, FALSE);
+        driver::PressButton(hDlg, IDCANCEL);
+    });
+    answerer.Start();
+    Command(IDM_FILE_PRINT);
+    answerer.Finish();
+    EXPECT_EQ(nFrom, 2u);
+    EXPECT_EQ(nTo, 3u);
+}
+
+// Posts a message to this thread while the job fetches a line, as the end
+// of the program (WM_QUIT) or a close of the main window arrives while a
+// page is printed.
+class PostAtLine {
+public:
+    PostAtLine(HWND hwndEdit, WPARAM nLine, HWND hwndTarget, UINT uMsg) : m_hwndEdit(hwndEdit)
+    {
+        s_nLine = nLine;
+        s_hwndTarget = hwndTarget;
+        s_uMsg = uMsg;
+        s_bPosted = false;
+        s_pfnOld = (WNDPROC)SetWindowLongPtrW(hwndEdit, GWLP_WNDPROC, (LONG_PTR)ObserveProc);
+    }
+    ~PostAtLine() { SetWindowLongPtrW(m_hwndEdit, GWLP_WNDPROC, (LONG_PTR)s_pfnOld); }
+    static bool Posted() { return s_bPosted; }
+
+private:
+    static LRESULT CALLBACK ObserveProc(HWND hwnd, UINT uMsg, WPARAM wParam, LPARAM lParam)
+    {
+        if (uMsg == EM_GETLINE && wParam == s_nLine && !s_bPosted) {
+            s_bPosted = true;
+            if (s_uMsg == WM_QUIT)
+                PostQuitMessage(7);
+            else
+                PostMessageW(s_hwndTarget, s_uMsg, 0, 0);
+        }
+        return CallWindowProcW(s_pfnOld, hwnd, uMsg, wParam, lParam);
+    }
+    static WNDPROC s_pfnOld;
+    static WPARAM s_nLine;
+    static HWND s_hwndTarget;
+    static UINT s_uMsg;
+    static bool s_bPosted;
+    HWND m_hwndEdit;
+};
+WNDPROC PostAtLine::s_pfnOld;
+WPARAM PostAtLine::s_nLine;
+HWND PostAtLine::s_hwndTarget;
+UINT PostAtLine::s_uMsg;
+bool PostAtLine::s_bPosted;
+
+// The quit message arriving while the document prints: the job stops and
+// is thrown away (no half printout), and the quit message is still there
+// for the main loop afterwards.
+TEST_F(PrintJobTest, QuitWhilePrintingStopsTheJobAndKeepsTheQuit)
+{
+    SetEditText(Document(m_token, 3 * m_nLpp));
+    {
+        PostAtLine post(g_state.hwndEdit, m_nLpp - 1, nullptr, WM_QUIT);
+        Print({});
+        EXPECT_TRUE(post.Posted());
+    }
+    Pump();
+    EXPECT_TRUE(m_bQuit) << "the quit message was swallowed by the job";
+    EXPECT_EQ(m_nQuitCode, 7u);
+    EXPECT_TRUE(IsWindowEnabled(Main()));
+    ExpectNothingPrinted();
+}
+
+// A close of the main window while the document prints (End task): the job
+// is cancelled and thrown away, then the window closes.
+TEST_F(PrintJobTest, CloseWhilePrintingCancelsTheJobThenCloses)
+{
+    SetEditText(Document(m_token, 3 * m_nLpp));
+    {
+        PostAtLine post(g_state.hwndEdit, m_nLpp - 1, Main(), WM_CLOSE);
+        Print({});
+        EXPECT_TRUE(post.Posted());
+    }
+    for (DWORD dwStart = GetTickCount(); !m_bQuit && GetTickCount() - dwStart < 5000; Sleep(10))
+        Pump();
+    EXPECT_TRUE(m_bQuit) << "the close did not end the editor";
+    EXPECT_FALSE(IsWindow(Main()));
+    std::wstring later = printout::UniqueToken();
+    // The window is gone: the later job is printed without it.
+    PRINTDLGW pd = {};
+    pd.lStructSize = sizeof(pd);
+    pd.Flags = PD_RETURNDEFAULT | PD_RETURNDC;
+    ASSERT_TRUE(PrintDlgW(&pd));
+    DOCINFOW di = {};
+    di.cbSize = sizeof(di);
+    di.lpszDocName = L"later";
+    StartDocW(pd.hDC, &di);
+    StartPage(pd.hDC);
+    TextOutW(pd.hDC, 0, 0, later.c_str(), (int)later.size());
+    EndPage(pd.hDC);
+    EndDoc(pd.hDC);
+    DeleteDC(pd.hDC);
+    Pages pages;
+    ASSERT_TRUE(printout::WaitForPages(later, &pages)) << "the later job did not come out";
+    EXPECT_FALSE(printout::WaitForPages(m_token, &pages, 0)) << "printed: " << testing::PrintToString(pages);
+}
+
 TEST_F(PrintJobTest, NoPrintingDialogShowsTheErrorAndPrintsNothing)
 {
     SetEditText(Document(m_token, 3));

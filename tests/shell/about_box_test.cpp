@@ -246,12 +246,14 @@ protected:
     }
 
     // A click on the link gives the "Cannot run Web browser" box owned by the
-    // main window; the About box stays, nothing is opened.
+    // About box; the About box stays, nothing is opened.
     void ExpectTheBrowserErrorOnAClick()
     {
         driver::DialogInfo box;
         bool bAboutStayed = false;
+        HWND hwndAbout = nullptr;
         INT_PTR nResult = RunAboutBox([&](HWND hDlg) {
+            hwndAbout = hDlg;
             ClickLinkExpectingTheBrowserError(hDlg, &box);
             bAboutStayed = IsWindow(hDlg) && IsWindowVisible(hDlg);
             driver::PressButton(hDlg, IDOK);
@@ -261,7 +263,7 @@ protected:
         EXPECT_EQ(box.text, L"Cannot run Web browser");
         EXPECT_EQ(driver::IconKind(box.hIcon), IDI_EXCLAMATION);
         EXPECT_EQ(box.buttons, std::vector<std::wstring>{L"OK"});
-        EXPECT_EQ(box.hwndOwner, Main());
+        EXPECT_EQ(box.hwndOwner, hwndAbout);
         EXPECT_TRUE(bAboutStayed) << "the About box went away with the error";
         EXPECT_FALSE(m_bLeftOpen);
         EXPECT_EQ(nResult, 1);
@@ -557,6 +559,80 @@ TEST_F(AboutBoxTest, LinkToAPageNothingCanOpenSaysCannotRunWebBrowser)
 {
     RegisterNothing();
     ExpectTheBrowserErrorOnAClick();
+}
+
+// A click of the real mouse (input through the system's queue, not posted to
+// the link) in the middle of a window.
+void ClickWithTheMouse(HWND hwnd)
+{
+    RECT rc;
+    GetWindowRect(hwnd, &rc);
+    SetCursorPos((rc.left + rc.right) / 2, (rc.top + rc.bottom) / 2);
+    Sleep(50);
+    INPUT rgInput[2] = {};
+    rgInput[0].type = rgInput[1].type = INPUT_MOUSE;
+    rgInput[0].mi.dwFlags = MOUSEEVENTF_LEFTDOWN;
+    rgInput[1].mi.dwFlags = MOUSEEVENTF_LEFTUP;
+    SendInput(2, rgInput, sizeof(INPUT));
+}
+
+// The error box is modal to the About box: while it is up the About box takes
+// no clicks (no second box stacks on it, its OK cannot end it), and closing
+// it gives the input back to the About box, not to the main window under it.
+TEST_F(AboutBoxTest, BrowserErrorIsModalToTheAboutBox)
+{
+    RegisterNothing();
+    HWND hwndAbout = nullptr, hwndOwner = nullptr;
+    BOOL bAboutEnabledUnderTheBox = TRUE, bMainEnabledUnderTheBox = TRUE;
+    BOOL bAboutEnabledAfter = FALSE, bMainEnabledAfter = TRUE;
+    size_t nBoxes = 0;
+    bool bAboutStayed = false;
+    INT_PTR nResult = RunAboutBox([&](HWND hDlg) {
+        hwndAbout = hDlg;
+        HWND hLink = GetDlgItem(hDlg, IDC_ABOUT_LICENCE);
+        ClickWithTheMouse(hLink);
+        HWND hBox = nullptr;
+        WaitFor([&] { return (hBox = driver::FindThreadDialog(m_dwThreadId, kErrorCaption)) != nullptr; }, 5000);
+        if (!hBox)
+            return;
+        Sleep(50);
+        hwndOwner = GetWindow(hBox, GW_OWNER);
+        bAboutEnabledUnderTheBox = IsWindowEnabled(hDlg);
+        bMainEnabledUnderTheBox = IsWindowEnabled(Main());
+        // Three more clicks on the link, then OK of the About box.
+        for (int i = 0; i < 3; ++i) {
+            ClickWithTheMouse(hLink);
+            Sleep(200);
+        }
+        ClickWithTheMouse(GetDlgItem(hDlg, IDOK));
+        Sleep(300);
+        std::vector<HWND> boxes;
+        for (HWND h; (h = driver::FindThreadDialog(m_dwThreadId, kErrorCaption, boxes)) != nullptr;)
+            boxes.push_back(h);
+        nBoxes = boxes.size();
+        bAboutStayed = IsWindow(hDlg) != FALSE;
+        for (HWND h : boxes) {
+            driver::PressButton(h, IDOK);
+            WaitFor([&] { return !IsWindow(h); }, 2000);
+        }
+        Sleep(50);
+        bAboutEnabledAfter = IsWindowEnabled(hDlg);
+        bMainEnabledAfter = IsWindowEnabled(Main());
+        SetCursorPos(0, 0);
+        driver::PressButton(hDlg, IDOK);
+    });
+    ASSERT_NE(hwndAbout, nullptr);
+    ASSERT_NE(hwndOwner, nullptr) << "no error box";
+    EXPECT_EQ(hwndOwner, hwndAbout);
+    EXPECT_FALSE(bAboutEnabledUnderTheBox) << "the About box takes clicks under the error box";
+    EXPECT_FALSE(bMainEnabledUnderTheBox);
+    EXPECT_EQ(nBoxes, 1u) << "further clicks stacked more boxes";
+    EXPECT_TRUE(bAboutStayed) << "OK of the About box ended it under the error box";
+    EXPECT_TRUE(bAboutEnabledAfter);
+    EXPECT_FALSE(bMainEnabledAfter) << "the main window takes input under the About box";
+    EXPECT_FALSE(m_bLeftOpen);
+    EXPECT_EQ(nResult, 1);
+    EXPECT_TRUE(IsWindowEnabled(Main()));
 }
 
 TEST_F(AboutBoxTest, KeyboardNeverActivatesTheLink)

@@ -181,4 +181,57 @@ TEST_F(CaretPaneTest, CaretEndOfASelectionScrolledOutOfView)
     }
 }
 
+// Selections whose caret end is the end of the text, in a document taller
+// than the window: the pane shows that end, with the column counted in its
+// own line, and never a column below 1.
+TEST_F(CaretPaneTest, CaretAtTheEndOfTheTextOfATallDocument)
+{
+    std::wstring text;
+    for (int i = 1; i <= 600; ++i)
+        text += L"row " + std::to_wstring(i) + L"\r\n";
+    text += L"the last line";
+    const wchar_t kLastLine[] = L"Line 601, Column 14";
+    struct {
+        const char *lpszName;
+        int nFromLine;  // the caret's line before the selection, counted from 1
+        bool fSelectAll; // Ctrl+A, else Ctrl+Shift+End
+        int nScrollTo;  // the view's first line afterwards, counted from 1
+    } cases[] = {
+        {"SelectAllFromTheTop", 1, true, 1},
+        {"SelectAllFromTheMiddle", 300, true, 280},
+        {"SelectAllThenViewAtTheTop", 600, true, 1},
+        {"ToTheEndFromLine70ThenViewAtTheTop", 70, false, 1},
+        {"ToTheEndFromLine70ThenViewAtLine70", 70, false, 65},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.lpszName);
+        SetEditText(text);
+        SendMessageW(g_state.hwndEdit, EM_LINESCROLL, 0, -1000);
+        DWORD nFrom = (DWORD)SendMessageW(g_state.hwndEdit, EM_LINEINDEX, c.nFromLine - 1, 0) + 2;
+        Select(nFrom, nFrom);
+        SendMessageW(g_state.hwndEdit, EM_SCROLLCARET, 0, 0);
+        if (c.fSelectAll)
+            PressKey('A', true, false);
+        else
+            PressKey(VK_END, true, true);
+        DWORD nStart, nEnd;
+        GetSelection(&nStart, &nEnd);
+        ASSERT_EQ(nEnd, (DWORD)text.size());
+        ASSERT_EQ(nStart, c.fSelectAll ? 0 : nFrom);
+        // The view moves (EN_VSCROLL refreshes the pane), then a key is
+        // released.
+        int nFirst = (int)SendMessageW(g_state.hwndEdit, EM_GETFIRSTVISIBLELINE, 0, 0);
+        SendMessageW(g_state.hwndStatus, SB_SETTEXTW, 1, (LPARAM)L"stale");
+        SendMessageW(g_state.hwndEdit, EM_LINESCROLL, 0, c.nScrollTo - 1 - nFirst);
+        Pump();
+        if (nFirst != c.nScrollTo - 1) {
+            EXPECT_EQ(StatusText(1), kLastLine) << "after scrolling";
+        }
+        SendMessageW(g_state.hwndStatus, SB_SETTEXTW, 1, (LPARAM)L"stale");
+        PostMessageW(g_state.hwndEdit, WM_KEYUP, VK_END, 0xC0000001);
+        Pump();
+        EXPECT_EQ(StatusText(1), kLastLine) << "after a key's release";
+    }
+}
+
 } // namespace

@@ -185,6 +185,7 @@ TEST_F(MainWindowTest, StoredPlacementIsKeptWhenReachableAndBroughtOnScreenOther
         {"FarRight", 100000, 40, 580, 400, (int)rcWork.right - 580, 40, 580, 400},
         {"OnlyAStripOnTheRight", (DWORD)(rcWork.right - 10), 40, 580, 400, (int)rcWork.right - 580, 40, 580, 400},
         {"CaptionAboveTheTop", 100, (DWORD)-5, 580, 400, 100, (int)rcWork.top, 580, 400},
+        {"LargerThanTheWorkArea", 20, 40, 3000, 3000, (int)rcWork.left, (int)rcWork.top, cxWork, cyWork},
         {"AllLargest", 0x7FFFFFFF, 0x7FFFFFFF, 0x7FFFFFFF, 0x7FFFFFFF, (int)rcWork.left, (int)rcWork.top, cxWork,
          cyWork},
         {"FarLeftAndAbove", 0x80000000, (DWORD)-100000, 580, 400, (int)rcWork.left, (int)rcWork.top, 580, 400},
@@ -220,24 +221,33 @@ TEST_F(MainWindowTest, StoredPlacementIsKeptWhenReachableAndBroughtOnScreenOther
     }
 }
 
-TEST_F(MainWindowTest, ClosingMaximizedOrMinimizedStoresTheDefaultPlacement)
+// Maximized or minimized, the window keeps the place and size the user gave
+// it for its normal state, and the next start shows it there.
+TEST_F(MainWindowTest, ClosingMaximizedOrMinimizedStoresTheNormalPlacement)
 {
     for (int nShow : {SW_MAXIMIZE, SW_MINIMIZE}) {
         SCOPED_TRACE(nShow);
         MoveWindow(Main(), 200, 100, 500, 300, TRUE);
         ShowWindow(Main(), nShow);
         Pump();
+        ASSERT_TRUE(nShow == SW_MAXIMIZE ? IsZoomed(Main()) : IsIconic(Main()));
         CloseEditor();
         DWORD x = 0, y = 0, dx = 0, dy = 0;
         EXPECT_TRUE(fixture::ReadSettingDword(L"nWindowPosX", &x));
         EXPECT_TRUE(fixture::ReadSettingDword(L"nWindowPosY", &y));
         EXPECT_TRUE(fixture::ReadSettingDword(L"nWindowPosDX", &dx));
         EXPECT_TRUE(fixture::ReadSettingDword(L"nWindowPosDY", &dy));
-        EXPECT_EQ(x, 20u);
-        EXPECT_EQ(y, 40u);
-        EXPECT_EQ(dx, 580u);
-        EXPECT_EQ(dy, 400u);
+        EXPECT_EQ(x, 200u);
+        EXPECT_EQ(y, 100u);
+        EXPECT_EQ(dx, 500u);
+        EXPECT_EQ(dy, 300u);
         StartEditor();
+        RECT rc;
+        GetWindowRect(Main(), &rc);
+        EXPECT_EQ(rc.left, 200);
+        EXPECT_EQ(rc.top, 100);
+        EXPECT_EQ(rc.right - rc.left, 500);
+        EXPECT_EQ(rc.bottom - rc.top, 300);
     }
 }
 

@@ -33,6 +33,13 @@ TEST(Placement, WindowIsMovedOnlyWhenItsCaptionCannotBeReached)
         {"AboveTheOffsetTop", &rcOffset, 1500, 0, 580, 400, 1500, 200, 580, 400},
         {"FarAwayKeepsItsSize", &rcOffset, -90000, -90000, 700, 500, 1280, 200, 700, 500},
         {"LargerThanTheWorkAreaShrinks", &rcSmall, 5000, 10, 2000, 1500, 0, 0, 640, 480},
+        // Too large for the work area though the caption is in reach: the
+        // far edges, scroll bar and status bar would be off screen.
+        {"LargerThanTheWorkAreaWithItsCaptionInReach", &rcSmall, 20, 40, 3000, 3000, 0, 0, 640, 480},
+        {"OnlyTooWide", &rcSmall, 20, 40, 3000, 300, 0, 40, 640, 300},
+        {"OnlyTooTall", &rcSmall, 20, 40, 300, 3000, 20, 0, 300, 480},
+        {"TooWideOnTheOffsetMonitor", &rcOffset, 1300, 300, 1500, 400, 1280, 300, 1024, 400},
+        {"ExactlyTheWorkArea", &rcOffset, 1280, 200, 1024, 768, K, K, K, K},
         {"TooNarrowIsTheDefaultWidth", &rcSmall, 10, 10, 50, 300, 10, 10, 580, 300},
         {"NegativeSizeIsTheDefaultSize", &rcSmall, 10, 10, -5, -5, 10, 10, 580, 400},
         {"DefaultSizeShrinksToATinyArea", &rcTiny, 10, 10, 0, 0, 0, 0, 500, 300},

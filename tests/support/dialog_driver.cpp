@@ -291,14 +291,25 @@ std::vector<HWND> ThreadWindows(DWORD dwThreadId)
 void PumpMessages(DWORD dwMilliseconds)
 {
     DWORD dwEnd = GetTickCount() + dwMilliseconds;
+    // A quit message is not this pump's to take: it goes back in the queue
+    // for the loop of the code under test.
+    bool bQuit = false;
+    WPARAM nQuitCode = 0;
     do {
         MSG msg;
         while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
+            if (msg.message == WM_QUIT) {
+                bQuit = true;
+                nQuitCode = msg.wParam;
+                continue;
+            }
             TranslateMessage(&msg);
             DispatchMessageW(&msg);
         }
         MsgWaitForMultipleObjects(0, nullptr, FALSE, 5, QS_ALLINPUT);
     } while ((LONG)(dwEnd - GetTickCount()) > 0);
+    if (bQuit)
+        PostQuitMessage((int)nQuitCode);
 }
 
 DialogAnswerer::DialogAnswerer(DWORD dwThreadId) : m_dwThreadId(dwThreadId) {}
@@ -319,7 +330,14 @@ DialogAnswerer &DialogAnswerer::Press(const wchar_t *lpszCaption, int nId)
 
 DialogAnswerer &DialogAnswerer::Then(const wchar_t *lpszCaption, std::function<void(HWND)> action)
 {
-    m_steps.push_back({lpszCaption ? lpszCaption : L"", std::move(action)});
+    m_steps.push_back({lpszCaption ? lpszCaption : L"", std::move(action), L""});
+    return *this;
+}
+
+DialogAnswerer &DialogAnswerer::PressIfShowing(const wchar_t *lpszCaption, const wchar_t *lpszText, int nId)
+{
+    m_steps.push_back({lpszCaption ? lpszCaption : L"", [nId](HWND hwnd) { PressButton(hwnd, nId); },
+                       lpszText ? lpszText : L""});
     return *this;
 }
 
@@ -348,8 +366,11 @@ void DialogAnswerer::Run()
         }
         // Let the dialog finish its initialisation before reading it.
         Sleep(30);
-        m_seen.push_back(Describe(hwnd));
+        DialogInfo info = Describe(hwnd);
         answered.push_back(hwnd);
+        if (!step.text.empty() && info.text.find(step.text) == std::wstring::npos)
+            continue;
+        m_seen.push_back(info);
         step.action(hwnd);
         InterlockedIncrement(&m_nNext);
         // Wait until the answered dialog is gone or hidden before the next step.

@@ -47,6 +47,7 @@ HWND FindChildByText(HWND hwndParent, const wchar_t *lpszText, const wchar_t *lp
 struct DialogStep {
     std::wstring caption; // empty: any caption
     std::function<void(HWND)> action;
+    std::wstring text;    // empty: any; else a text its statics must hold
 };
 
 class DialogAnswerer {
@@ -59,6 +60,10 @@ public:
     // Scripts the next dialog: press button nId, or run any action.
     DialogAnswerer &Press(const wchar_t *lpszCaption, int nId);
     DialogAnswerer &Then(const wchar_t *lpszCaption, std::function<void(HWND)> action);
+    // Presses button nId in the next dialog of that caption whose statics
+    // hold the text; dialogs of the same caption without it (a progress
+    // window, say) are passed over and never answered.
+    DialogAnswerer &PressIfShowing(const wchar_t *lpszCaption, const wchar_t *lpszText, int nId);
 
     // Starts answering in the background; call before the modal call.
     void Start(DWORD dwTimeoutMs = 15000);

@@ -205,7 +205,8 @@ const TextEncoding kEncodings[] = {ENCODING_ANSI, ENCODING_UNICODE, ENCODING_UNI
 
 // Written in chunks of one to nine units, so that chunk ends fall between CR
 // and LF, inside and beside surrogate pairs and on unpaired halves: the
-// bytes are always those of the whole text converted at once.
+// bytes are always those of the whole text converted at once, and the
+// measuring pass over the same chunks counts exactly them.
 TEST(WriteText, ChunksGiveTheBytesOfTheWholeTextWhereverTheyEnd)
 {
     const std::wstring texts[] = {
@@ -223,8 +224,14 @@ TEST(WriteText, ChunksGiveTheBytesOfTheWholeTextWhereverTheyEnd)
                 BOOL fOk = FALSE;
                 EXPECT_EQ(WrittenBytes(enc, text, nChunk, &fOk), whole);
                 EXPECT_TRUE(fOk);
+                ULONGLONG cbMeasured = 0;
+                EXPECT_TRUE(MeasureTextInChunks(enc, text.c_str(), (DWORD)text.size(), &cbMeasured, nChunk));
+                EXPECT_EQ(cbMeasured, whole.size());
             }
         }
+        ULONGLONG cbEmpty = 99;
+        EXPECT_TRUE(MeasureText(enc, L"", 0, &cbEmpty));
+        EXPECT_EQ(cbEmpty, WholeTextBytes(enc, L"").size()) << "encoding " << enc;
     }
     BOOL fOk = TRUE;
     EXPECT_EQ(WrittenBytes(ENCODING_UTF8, L"abc", 0xFFFFFFFFu, &fOk), (Bytes{0xEF, 0xBB, 0xBF, 0x61, 0x62, 0x63}));
@@ -250,6 +257,9 @@ TEST(WriteText, TextOfSeveralChunksKeepsPairsAndBreaksWhole)
         Bytes written = WrittenBytes(enc, text, 0, &fOk);
         EXPECT_TRUE(fOk);
         EXPECT_TRUE(written == WholeTextBytes(enc, text)) << written.size() << " bytes written";
+        ULONGLONG cbMeasured = 0;
+        EXPECT_TRUE(MeasureText(enc, text.c_str(), (DWORD)text.size(), &cbMeasured));
+        EXPECT_EQ(cbMeasured, written.size());
     }
 }
 

@@ -6,7 +6,7 @@
 // allocated once at its exact final size, so the cost stays linear however
 // many lone breaks a file has. Every size is checked before it is used: a
 // file whose size or decoded length does not fit fails the read.
-#include "textcodec.h"
+#include "codec/textcodec.h"
 
 #include <stdint.h>
 #include <string.h>
@@ -266,20 +266,20 @@ UINT MaxBytesPerUnit(UINT nCodePage)
     return info.MaxCharSize;
 }
 
-BOOL WriteBlock(HANDLE hFile, const void *pData, DWORD nBytes)
+// Where the writer's bytes go: into the open file, or, without a file,
+// nowhere, so that the same pass over the text only counts them.
+struct ByteSink {
+    HANDLE hFile; // null: count only
+    ULONGLONG cbTotal;
+};
+
+BOOL WriteBlock(ByteSink *pSink, const void *pData, DWORD nBytes)
 {
+    pSink->cbTotal += nBytes;
+    if (!pSink->hFile)
+        return TRUE;
     DWORD nWritten = 0;
-    return WriteFile(hFile, pData, nBytes, &nWritten, nullptr) && nWritten == nBytes;
-}
-
-bool IsHighSurrogate(WCHAR ch)
-{
-    return ch >= 0xD800 && ch <= 0xDBFF;
-}
-
-bool IsLowSurrogate(WCHAR ch)
-{
-    return ch >= 0xDC00 && ch <= 0xDFFF;
+    return WriteFile(pSink->hFile, pData, nBytes, &nWritten, nullptr) && nWritten == nBytes;
 }
 
 // Where the chunk of the text that starts at nStart ends: nChunkUnits units
@@ -527,8 +527,12 @@ BOOL TextLosesCharactersInAnsi(const WCHAR *lpszText, DWORD nLength)
     return fUsedDefault;
 }
 
-BOOL WriteTextInChunks(TextEncoding nEncoding, const WCHAR *lpszText, DWORD nLength, HANDLE hFile,
-                       DWORD nChunkUnits)
+namespace {
+
+// The bytes of the text in nEncoding, mark first, chunk by chunk into the
+// sink. Counting converts nothing: the code page is asked for each chunk's
+// size only, and big-endian units need no swapping to be counted.
+BOOL EmitText(TextEncoding nEncoding, const WCHAR *lpszText, DWORD nLength, ByteSink *pSink, DWORD nChunkUnits)
 {
     static const BYTE kBomLe[2] = {0xFF, 0xFE};
     static const BYTE kBomBe[2] = {0xFE, 0xFF};
@@ -545,38 +549,67 @@ BOOL WriteTextInChunks(TextEncoding nEncoding, const WCHAR *lpszText, DWORD nLen
     switch (nEncoding) {
     case ENCODING_UNICODE:
         // Straight from the text: the bytes in memory are the file's.
-        fOk = WriteBlock(hFile, kBomLe, 2);
+        fOk = WriteBlock(pSink, kBomLe, 2);
         for (DWORD nStart = 0, nEnd = 0; fOk && nStart < nLength; nStart = nEnd) {
             nEnd = ChunkEnd(lpszText, nStart, nLength, nChunkUnits);
-            fOk = WriteBlock(hFile, lpszText + nStart, (nEnd - nStart) * 2);
+            fOk = WriteBlock(pSink, lpszText + nStart, (nEnd - nStart) * 2);
         }
         break;
     case ENCODING_UNICODE_BE:
-        fOk = WriteBlock(hFile, kBomBe, 2);
+        fOk = WriteBlock(pSink, kBomBe, 2);
         for (DWORD nStart = 0, nEnd = 0; fOk && nStart < nLength; nStart = nEnd) {
             nEnd = ChunkEnd(lpszText, nStart, nLength, nChunkUnits);
             DWORD nUnits = nEnd - nStart;
+            if (!pSink->hFile) {
+                fOk = WriteBlock(pSink, nullptr, nUnits * 2);
+                continue;
+            }
             fOk = MakeRoom(&buffer, UnitBytes(nUnits));
             if (fOk) {
                 SwapInto((WCHAR *)buffer.pBytes, lpszText + nStart, nUnits);
-                fOk = WriteBlock(hFile, buffer.pBytes, nUnits * 2);
+                fOk = WriteBlock(pSink, buffer.pBytes, nUnits * 2);
             }
         }
         break;
     case ENCODING_UTF8:
     case ENCODING_ANSI: {
         UINT nCodePage = nEncoding == ENCODING_UTF8 ? CP_UTF8 : CP_ACP;
-        fOk = nEncoding != ENCODING_UTF8 || WriteBlock(hFile, kBomUtf8, 3);
+        fOk = nEncoding != ENCODING_UTF8 || WriteBlock(pSink, kBomUtf8, 3);
         for (DWORD nStart = 0, nEnd = 0; fOk && nStart < nLength; nStart = nEnd) {
             nEnd = ChunkEnd(lpszText, nStart, nLength, nChunkUnits);
-            int nBytes = ConvertInto(nCodePage, lpszText + nStart, nEnd - nStart, &buffer);
-            fOk = nBytes > 0 && WriteBlock(hFile, buffer.pBytes, (DWORD)nBytes);
+            int nBytes = pSink->hFile ? ConvertInto(nCodePage, lpszText + nStart, nEnd - nStart, &buffer)
+                                      : WideCharToMultiByte(nCodePage, 0, lpszText + nStart, (int)(nEnd - nStart),
+                                                            nullptr, 0, nullptr, nullptr);
+            fOk = nBytes > 0 && WriteBlock(pSink, buffer.pBytes, (DWORD)nBytes);
         }
         break;
     }
     }
     FreeBlock(buffer.pBytes);
     return fOk;
+}
+
+} // namespace
+
+BOOL WriteTextInChunks(TextEncoding nEncoding, const WCHAR *lpszText, DWORD nLength, HANDLE hFile,
+                       DWORD nChunkUnits)
+{
+    ByteSink sink = {hFile, 0};
+    return hFile && EmitText(nEncoding, lpszText, nLength, &sink, nChunkUnits);
+}
+
+BOOL MeasureTextInChunks(TextEncoding nEncoding, const WCHAR *lpszText, DWORD nLength, ULONGLONG *pcbFile,
+                         DWORD nChunkUnits)
+{
+    ByteSink sink = {nullptr, 0};
+    BOOL fOk = EmitText(nEncoding, lpszText, nLength, &sink, nChunkUnits);
+    *pcbFile = fOk ? sink.cbTotal : 0;
+    return fOk;
+}
+
+BOOL MeasureText(TextEncoding nEncoding, const WCHAR *lpszText, DWORD nLength, ULONGLONG *pcbFile)
+{
+    return MeasureTextInChunks(nEncoding, lpszText, nLength, pcbFile, kWriteChunkUnits);
 }
 
 BOOL WriteText(TextEncoding nEncoding, const WCHAR *lpszText, DWORD nLength, HANDLE hFile)

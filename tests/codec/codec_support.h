@@ -3,7 +3,7 @@
 // ReadTextFile with, and a generator of random and mutated file contents.
 #pragma once
 
-#include "textcodec.h"
+#include "codec/textcodec.h"
 
 #include <random>
 #include <string>

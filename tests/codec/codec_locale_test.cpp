@@ -123,7 +123,8 @@ TEST_F(AnsiCodePage, LongTextOfWideCharactersRoundTrips)
 
 // ANSI written in chunks of one to seven units: double-byte and three- or
 // four-byte characters, pairs and CR LF on every kind of chunk end give the
-// bytes of the whole text converted at once.
+// bytes of the whole text converted at once, and the measuring pass counts
+// exactly them.
 TEST_F(AnsiCodePage, ChunksGiveTheBytesOfTheWholeText)
 {
     const std::wstring text = L"\x041F\x65E5\r\n\xFF71\xD83D\xDE00\x8A9E\r\n\x20AC" L"a\xD800\x672C";
@@ -133,6 +134,9 @@ TEST_F(AnsiCodePage, ChunksGiveTheBytesOfTheWholeText)
         BOOL fOk = FALSE;
         EXPECT_EQ(WrittenBytes(ENCODING_ANSI, text, nChunk, &fOk), whole);
         EXPECT_TRUE(fOk);
+        ULONGLONG cbMeasured = 0;
+        EXPECT_TRUE(MeasureTextInChunks(ENCODING_ANSI, text.c_str(), (DWORD)text.size(), &cbMeasured, nChunk));
+        EXPECT_EQ(cbMeasured, whole.size());
     }
 }
 

@@ -6,6 +6,18 @@
 
 #include <windows.h>
 
+// The two halves of a UTF-16 surrogate pair. Every cut of a text (a chunk
+// boundary, a truncated copy) asks these, so no cut falls inside a pair.
+inline bool IsHighSurrogate(WCHAR ch)
+{
+    return ch >= 0xD800 && ch <= 0xDBFF;
+}
+
+inline bool IsLowSurrogate(WCHAR ch)
+{
+    return ch >= 0xDC00 && ch <= 0xDFFF;
+}
+
 // Encoding of a text file and of the document. The value is also the index of
 // the entry in the Save As encoding list.
 enum TextEncoding : int {
@@ -65,6 +77,14 @@ BOOL WriteText(TextEncoding nEncoding, const WCHAR *lpszText, DWORD nLength, HAN
 BOOL WriteTextInChunks(TextEncoding nEncoding, const WCHAR *lpszText, DWORD nLength, HANDLE hFile,
                        DWORD nChunkUnits);
 const DWORD kWriteChunkUnits = 1u << 20;
+
+// The number of bytes WriteText writes for the text, mark included, in
+// *pcbFile, found by the same pass over the same chunks without writing or
+// keeping any of them. FALSE (and 0) when a conversion fails, as the write
+// would.
+BOOL MeasureText(TextEncoding nEncoding, const WCHAR *lpszText, DWORD nLength, ULONGLONG *pcbFile);
+BOOL MeasureTextInChunks(TextEncoding nEncoding, const WCHAR *lpszText, DWORD nLength, ULONGLONG *pcbFile,
+                         DWORD nChunkUnits);
 
 // A new heap buffer with the bytes of each of the nLength units exchanged;
 // null when it cannot be allocated.
