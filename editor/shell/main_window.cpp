@@ -71,6 +71,7 @@ void OnEditNotify(WORD nCode, HWND hwndControl)
     case EN_CHANGE:
         RefreshCaretPane();
         SetModified(TRUE);
+        NoteTextChanged();
         OnRecoveryTextChanged();
         break;
     case EN_HSCROLL:
