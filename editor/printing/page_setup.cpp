@@ -71,7 +71,9 @@ void OnInitPageSetup(HWND hDlg)
     // The dialog's fields span this width; the buttons sit below them.
     RECT rcAll = {};
     for (HWND h = GetWindow(hDlg, GW_CHILD); h; h = GetWindow(h, GW_HWNDNEXT)) {
-        if (!IsWindowVisible(h))
+        // The dialog itself is not shown yet: its children's own style says
+        // which of them will be.
+        if (!(GetWindowLongW(h, GWL_STYLE) & WS_VISIBLE))
             continue;
         RECT rc = ChildRect(hDlg, h);
         if (IsRectEmpty(&rcAll))

@@ -198,8 +198,13 @@ TEST_F(PageSetupTest, HeaderAndFooterFieldsAreKeptAsSettings)
             GetWindowRect(GetDlgItem(hDlg, IDOK), &rcOk);
             GetClientRect(hDlg, &rcDlg);
             MapWindowPoints(hDlg, nullptr, (POINT *)&rcDlg, 2);
+            // As wide as the dialog's own groups, give or take the labels.
+            RECT rcPaper = {};
+            GetWindowRect(GetDlgItem(hDlg, grp2), &rcPaper);
             shown.bAboveButtons = hwndHeader && hwndFooter && rcHeader.bottom <= rcFooter.top &&
-                                  rcFooter.bottom <= rcOk.top && rcOk.bottom <= rcDlg.bottom;
+                                  rcFooter.bottom <= rcOk.top && rcOk.bottom <= rcDlg.bottom &&
+                                  rcHeader.right == rcPaper.right && rcFooter.right == rcPaper.right &&
+                                  rcHeader.right - rcHeader.left > (rcPaper.right - rcPaper.left) / 2;
             shown.bLimited = SendMessageW(hwndHeader, EM_GETLIMITTEXT, 0, 0) == 259 &&
                              SendMessageW(hwndFooter, EM_GETLIMITTEXT, 0, 0) == 259;
             if (lpszHeader)
