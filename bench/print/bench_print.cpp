@@ -5,9 +5,11 @@
 //     header, rows with their tabs, footer);
 //   - the reference: the rows, measured beforehand and outside the clock,
 //     each drawn with one TextOutW, nothing else.
-// Each page goes into an enhanced metafile of its own, as the spooler
-// records pages, with the default printer as the metafile's reference
-// device when there is one (else the screen). The two sides alternate
+// Each side records the whole job into one enhanced metafile, as the
+// spooler records a job, with the default printer as the metafile's
+// reference device when there is one (else the screen); a metafile of its
+// own for each page would add the same cost per page to both sides and
+// hide the difference. The two sides alternate
 // within every round; the medians, minimum and maximum are printed, and the
 // ratio of the medians, held to at most 1.5.
 //
@@ -56,7 +58,7 @@ std::wstring MakeText(size_t cch)
     return text;
 }
 
-// A page's device: a metafile on the reference, in a 10-point monospaced
+// A job's device: a metafile on the reference, in a 10-point monospaced
 // font (a metafile's own default font is the system's bitmap font).
 struct PageDc {
     HDC hdc;
@@ -99,16 +101,16 @@ UINT PrintOurs(HDC hdcRef, const std::wstring &text)
     }
     ClosePage(&measure);
     const HeaderFields fieldsTemplate = {L"bench.txt", 0, L"21/12/2026", L"19:00"};
+    PageDc job = OpenPage(hdcRef);
     for (UINT p = 0; p < printout.layout.nPages; p++) {
         HeaderFields fields = fieldsTemplate;
         fields.nPage = p + 1;
         HeaderParts header, footer;
         ExpandHeaderFooter(GetPageHeader(), &fields, &header);
         ExpandHeaderFooter(GetPageFooter(), &fields, &footer);
-        PageDc page = OpenPage(hdcRef);
-        DrawPrintoutPage(page.hdc, &printout, text.c_str(), p, &header, &footer);
-        ClosePage(&page);
+        DrawPrintoutPage(job.hdc, &printout, text.c_str(), p, &header, &footer);
     }
+    ClosePage(&job);
     UINT nPages = printout.layout.nPages;
     FreePrintout(&printout);
     return nPages;
@@ -118,17 +120,17 @@ UINT PrintOurs(HDC hdcRef, const std::wstring &text)
 void PrintPlain(HDC hdcRef, const std::wstring &text, const Printout &printout)
 {
     const PageFrame &frame = printout.frame;
+    PageDc job = OpenPage(hdcRef);
     for (UINT p = 0; p < printout.layout.nPages; p++) {
-        PageDc page = OpenPage(hdcRef);
         UINT nFirst, nEnd;
         GetPageRows(&printout.layout, p, &nFirst, &nEnd);
         int y = frame.rcText.top;
         for (UINT i = nFirst; i < nEnd; i++, y += frame.nLineHeight) {
             const PrintRow &row = printout.layout.pRows[i];
-            TextOutW(page.hdc, frame.rcText.left, y, text.c_str() + row.nStart, (int)row.nLength);
+            TextOutW(job.hdc, frame.rcText.left, y, text.c_str() + row.nStart, (int)row.nLength);
         }
-        ClosePage(&page);
     }
+    ClosePage(&job);
 }
 
 void Report(const char *lpszWhat, const std::vector<double> &times, UINT nPages)
