@@ -5,16 +5,21 @@ include(GoogleTest)
 # vorkam_add_gtest(<target> SOURCES <files...> [LIBS <libs...>] [SERIAL] [GUI]
 #                  [LABELS <labels...>] [TIMEOUT <seconds>]
 #                  [ENVIRONMENT <VAR=value...>] [FIXTURES <names...>]
-#                  [RESOURCE_LOCK <names...>])
+#                  [RESOURCE_LOCK <names...>] [LOCALES <name=locale...>])
 #   A GoogleTest program whose cases ctest discovers when the tests run
 #   (PRE_TEST, so discovery happens inside the running Wine session).
+#   LOCALES: the cases are registered once per entry, named
+#   <name>.<suite>.<case> and run with LC_ALL set to the locale (from which
+#   Wine takes the code pages, the user locale and the UI language:
+#   ru_RU.UTF-8 gives 0419).
 #   SERIAL: cases use the foreground window or real input and must not run
 #   beside other tests. GUI: links as a Windows-subsystem program.
 #   ENVIRONMENT: variables set for every case (such as WINEDLLOVERRIDES).
 #   FIXTURES: ctest fixtures the cases require (FIXTURES_REQUIRED).
 #   RESOURCE_LOCK: cases never run beside other tests that hold the same lock.
 function(vorkam_add_gtest target)
-  cmake_parse_arguments(T "SERIAL;GUI" "TIMEOUT" "SOURCES;LIBS;LABELS;ENVIRONMENT;FIXTURES;RESOURCE_LOCK" ${ARGN})
+  cmake_parse_arguments(T "SERIAL;GUI" "TIMEOUT" "SOURCES;LIBS;LABELS;ENVIRONMENT;FIXTURES;RESOURCE_LOCK;LOCALES"
+                        ${ARGN})
   add_executable(${target} ${T_SOURCES})
   target_compile_options(${target} PRIVATE ${VORKAM_WARNINGS})
   target_link_libraries(${target} PRIVATE ${T_LIBS} gtest vktest_main)
@@ -37,11 +42,25 @@ function(vorkam_add_gtest target)
   if(T_FIXTURES)
     list(APPEND props FIXTURES_REQUIRED "${T_FIXTURES}")
   endif()
-  gtest_discover_tests(${target}
-    DISCOVERY_MODE PRE_TEST
-    DISCOVERY_TIMEOUT 120
-    WORKING_DIRECTORY ${VORKAM_OUTPUT_DIR}
-    PROPERTIES ${props})
+  if(NOT T_LOCALES)
+    gtest_discover_tests(${target}
+      DISCOVERY_MODE PRE_TEST
+      DISCOVERY_TIMEOUT 120
+      WORKING_DIRECTORY ${VORKAM_OUTPUT_DIR}
+      PROPERTIES ${props})
+    return()
+  endif()
+  foreach(entry ${T_LOCALES})
+    string(REPLACE "=" ";" parts "${entry}")
+    list(GET parts 0 name)
+    list(GET parts 1 locale)
+    gtest_discover_tests(${target}
+      DISCOVERY_MODE PRE_TEST
+      DISCOVERY_TIMEOUT 120
+      TEST_PREFIX "${name}."
+      WORKING_DIRECTORY ${VORKAM_OUTPUT_DIR}
+      PROPERTIES ${props} ENVIRONMENT_MODIFICATION "LC_ALL=set:${locale}")
+  endforeach()
 endfunction()
 
 # vorkam_add_gtest_locales(<target> SOURCES <files...> [LIBS <libs...>]

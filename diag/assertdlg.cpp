@@ -103,7 +103,7 @@ void OnHelp(HWND hDlg)
         hwndHelp = pfnHtmlHelp(hDlg, szTopic, HH_DISPLAY_TOPIC, 0);
     if (!hwndHelp) {
         WCHAR szText[128];
-        LoadStringW(hDllInstance, IDS_HELP_NOT_FOUND, szText, ARRAYSIZE(szText));
+        LoadDiagString(IDS_HELP_NOT_FOUND, szText, ARRAYSIZE(szText));
         MessageBoxW(hDlg, szText, kAssertionFailed, MB_OK | MB_ICONHAND | MB_TASKMODAL | MB_TOPMOST);
     }
 }

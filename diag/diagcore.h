@@ -32,6 +32,16 @@ int GetFileName(LPCWSTR lpszPath, LPWSTR lpszOut);
 // destination or with a limit of 0; a null text gives an empty one.
 void WideToAnsi(LPCWSTR lpszText, LPSTR lpszDest, int cbDest);
 
+// Characters a mailto: address may have, terminator included: mail handlers
+// and the shell take URLs of up to 2083; we stay below.
+const size_t kMailtoChars = 2001;
+
+// "mailto:<address>?subject=<subject>&body=<body>" into cchUrl characters,
+// each text as percent-encoded UTF-8 (a line feed in the body as CR LF).
+// The body is cut, on a whole character, to what fits; false, with an empty
+// URL, when not even the address and subject fit.
+bool BuildMailtoUrl(LPCWSTR lpszAddress, LPCWSTR lpszSubject, LPCWSTR lpszBody, LPWSTR lpszUrl, size_t cchUrl);
+
 
 // ----------------------------------------------------------- placement --
 
@@ -82,6 +92,14 @@ const OpenAssertion *DialogCall(HWND hDlg);
 // IDIGNORE (0 before any). Kept for debugging the library; no export returns it.
 extern int nAssertButton;
 
+// The language of the texts the library shows: Russian for a Russian user
+// interface language, US English for every other.
+LANGID DiagLanguage();
+
+// Text nId of the string table in DiagLanguage() into cchOut characters,
+// cut to fit; its length, 0 (and an empty text) when there is none.
+int LoadDiagString(UINT nId, LPWSTR lpszOut, int cchOut);
+
 // The owner for the library's boxes: the thread's active window, else the
 // window at the top of the desktop's Z order.
 HWND ChooseOwnerWindow();
@@ -93,7 +111,24 @@ void DrawBanner(HDC hdc, const RECT *prc, LPCWSTR lpszBanner);
 LRESULT CALLBACK LinkLabelProc(HWND hwnd, UINT uMsg, WPARAM wParam, LPARAM lParam);
 void DrawLinkLabel(HDC hdc);
 
+// ---------------------------------------------------------------- mail --
+
+// What became of one message handed to the mail program as SendMail hands
+// it (the same steps, debugger lines and parent handling, but no box).
+struct MailOutcome {
+    bool bCalled;    // MAPISendMail was called and returned nResult
+    ULONG nResult;
+    UINT idStopped;  // else why not: a string id, or 0 for a rejected argument
+};
+MailOutcome HandToMailProgram(HWND hwndParent, LPCWSTR lpszToAddress, LPCWSTR lpszToName, LPCWSTR lpszSubject,
+                              LPCWSTR lpszBody, LPCWSTR lpszAttachment);
+
+// The second line of SendMail's failure box for a MAPI result; 0 for the
+// results that count as success and show no box (0, 1 and 3).
+UINT FailureTextId(ULONG nResult);
+
 // Mails a report about the assertion of the dialog whose link label
-// hwndLabel is.
-// 1 when SendMail returned 1, else 0.
+// hwndLabel is. When no mail program takes it, the report goes to the
+// clipboard and to the shell's mailto: handler, and one box tells the user.
+// 1 when the mail program took the report or the user cancelled it, else 0.
 int SendErrorReport(HWND hwndLabel);

@@ -1,5 +1,6 @@
-// VkDiag.dll's entry point, its process-wide module state, GetModuleName and
-// SimpleAssert, the OK/Cancel box for a failed assertion.
+// VkDiag.dll's entry point, its process-wide module state, the texts of its
+// string table in the user's language, GetModuleName and SimpleAssert, the
+// OK/Cancel box for a failed assertion.
 #include "diagcore.h"
 
 #define VKDIAG_API
@@ -47,6 +48,36 @@ extern "C" BOOL WINAPI DllMain(HINSTANCE hInstance, DWORD, LPVOID)
     // Every notification, thread ones included, only records the handle.
     hDllInstance = hInstance;
     return TRUE;
+}
+
+LANGID DiagLanguage()
+{
+    return PRIMARYLANGID(GetUserDefaultUILanguage()) == LANG_RUSSIAN ? MAKELANGID(LANG_RUSSIAN, SUBLANG_DEFAULT)
+                                                                     : MAKELANGID(LANG_ENGLISH, SUBLANG_ENGLISH_US);
+}
+
+int LoadDiagString(UINT nId, LPWSTR lpszOut, int cchOut)
+{
+    if (!lpszOut || cchOut <= 0)
+        return 0;
+    lpszOut[0] = 0;
+    // A string block holds 16 texts, each a length and that many characters.
+    HRSRC hRes = FindResourceExW(hDllInstance, (LPCWSTR)RT_STRING, MAKEINTRESOURCEW(nId / 16 + 1), DiagLanguage());
+    HGLOBAL hData = hRes ? LoadResource(hDllInstance, hRes) : nullptr;
+    const WCHAR *p = hData ? (const WCHAR *)LockResource(hData) : nullptr;
+    if (!p)
+        return 0;
+    const WCHAR *pEnd = p + SizeofResource(hDllInstance, hRes) / sizeof(WCHAR);
+    for (UINT i = 0; i < nId % 16 && p < pEnd; ++i)
+        p += 1 + *p;
+    if (p >= pEnd || *p > pEnd - p - 1)
+        return 0;
+    int cch = *p++;
+    if (cch > cchOut - 1)
+        cch = cchOut - 1;
+    CopyMemory(lpszOut, p, cch * sizeof(WCHAR));
+    lpszOut[cch] = 0;
+    return cch;
 }
 
 HWND ChooseOwnerWindow()

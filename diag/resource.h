@@ -15,7 +15,8 @@
 // The pointing hand shown over the link label.
 #define IDCUR_HAND          102
 
-// Error texts of the mail report (Russian) and the missing-help text.
+// Error texts of the mail report and the missing-help text, in Russian and
+// in English.
 #define IDS_MAIL_ERROR              2
 #define IDS_MAPI_USER_ABORT         3
 #define IDS_MAPI_FAILURE            4
@@ -43,3 +44,12 @@
 #define IDS_MAPI_INVALID_RECIPS     26
 // Our own second line for the MAPI results that have no text above.
 #define IDS_MAPI_OTHER_ERROR        27
+
+// The box of a report that no mail program took (a string block of its
+// own, 32 to 47).
+#define IDS_NO_MAIL_PROGRAM         32
+#define IDS_REPORT_ON_CLIPBOARD     33
+#define IDS_REPORT_NO_CLIPBOARD     34
+#define IDS_REPORT_MAILTO           35
+#define IDS_REPORT_PASTE            36
+#define IDS_REPORT_SHOWN            37

@@ -1,7 +1,8 @@
 // SendMail hands one message to the user's mail program through Simple MAPI,
-// with the program's compose dialog; SendErrorReport uses it to mail the
-// author a report about the assertion the dialog shows. MAPI's failures are
-// told to the user in Russian from the string table.
+// with the program's compose dialog. MAPI's failures are told to the user in
+// a box, in the user's language, from the string table. The error report of
+// the assertion dialog (report.cpp) hands its mail over the same way, but
+// tells its failures itself.
 #include "diagcore.h"
 
 #define VKDIAG_API
@@ -9,18 +10,11 @@
 
 #include "resource.h"
 #include "simplemapi.h"
-#include "vkdiag_config.h"
 
 #include <limits.h>
 #include <strsafe.h>
 
 namespace {
-
-// Where error reports go; set at build time (VKDIAG_REPORT_RECIPIENT).
-const char szReportRecipient[] = VKDIAG_REPORT_RECIPIENT;
-static_assert(sizeof(szReportRecipient) <= 128, "the report recipient holds at most 127 characters");
-
-const WCHAR kReportSubject[] = L"Vorkam Error Report";
 
 // Name, subject and attachment texts are cut to 517 characters, the address
 // to 518; their ANSI forms live in 520-byte buffers of which a conversion
@@ -30,8 +24,8 @@ const size_t kAddressCut = 518;
 const int kAnsiBytes = 520;
 const int kAnsiLimit = 518;
 
-// The second line of the failure box for each MAPI result; 0 marks the
-// results that count as success and show no box.
+} // namespace
+
 UINT FailureTextId(ULONG nResult)
 {
     static const UINT ids[] = {
@@ -65,6 +59,8 @@ UINT FailureTextId(ULONG nResult)
     return nResult < ARRAYSIZE(ids) ? ids[nResult] : IDS_MAPI_OTHER_ERROR;
 }
 
+namespace {
+
 // The ANSI form of at most cchCut characters of lpszText.
 void CutToAnsi(LPCWSTR lpszText, size_t cchCut, LPSTR lpszAnsi)
 {
@@ -90,8 +86,8 @@ void ShowMapiFailure(HWND hwndParent, ULONG nResult)
 {
     WCHAR szFirst[128] = L"";
     WCHAR szSecond[128] = L"";
-    LoadStringW(hDllInstance, IDS_MAIL_ERROR, szFirst, ARRAYSIZE(szFirst));
-    LoadStringW(hDllInstance, FailureTextId(nResult), szSecond, ARRAYSIZE(szSecond));
+    LoadDiagString(IDS_MAIL_ERROR, szFirst, ARRAYSIZE(szFirst));
+    LoadDiagString(FailureTextId(nResult), szSecond, ARRAYSIZE(szSecond));
     WCHAR szText[130];
     FormatString(szText, sizeof(szText), L"%s\n%s", szFirst, szSecond);
     MessageBoxW(hwndParent, szText, L"Assertion failed", MB_OK | MB_ICONHAND | MB_TASKMODAL | MB_TOPMOST);
@@ -99,14 +95,17 @@ void ShowMapiFailure(HWND hwndParent, ULONG nResult)
 
 // Everything SendMail does once Mapi32.dll is loaded, up to the call of
 // MAPISendMail; the caller frees the library. False when it stopped before
-// the call (the reason is on the debugger output), else true with MAPI's
-// result in *pnResult.
+// the call (the reason is on the debugger output, and its text's id, or 0
+// for a rejected argument, in *pidStopped), else true with MAPI's result in
+// *pnResult.
 bool SendWithMapi(HMODULE hMapi, HWND hwndParent, LPCWSTR lpszToAddress, LPCWSTR lpszToName, LPCWSTR lpszSubject,
-                  LPCWSTR lpszBody, LPCWSTR lpszAttachment, ULONG *pnResult)
+                  LPCWSTR lpszBody, LPCWSTR lpszAttachment, ULONG *pnResult, UINT *pidStopped)
 {
+    *pidStopped = 0;
     LPMAPISENDMAIL pfnSendMail = (LPMAPISENDMAIL)(void *)GetProcAddress(hMapi, "MAPISendMail");
     if (!pfnSendMail) {
         OutputDebugStringW(L"SendMail: Cannot get procedure address.\n");
+        *pidStopped = IDS_NO_MAIL_PROGRAM;
         return false;
     }
 
@@ -168,6 +167,7 @@ bool SendWithMapi(HMODULE hMapi, HWND hwndParent, LPCWSTR lpszToAddress, LPCWSTR
         // 2n + 10 bytes hold the text in any code page of up to two bytes
         // per character; a length whose size does not fit is out of memory.
         size_t n = wcslen(lpszBody);
+        *pidStopped = IDS_MAPI_NO_MEMORY;
         if (n > (size_t)(INT_MAX - 10) / 2) {
             OutputDebugStringW(L"SendMail: Out of memory.\n");
             return false;
@@ -184,6 +184,7 @@ bool SendWithMapi(HMODULE hMapi, HWND hwndParent, LPCWSTR lpszToAddress, LPCWSTR
             OutputDebugStringW(L"SendMail: Out of memory\n");
             return false;
         }
+        *pidStopped = 0;
         WideToAnsi(body.lpszCopy, body.lpszAnsi, (int)(2 * n + 2));
         message.lpszNoteText = body.lpszAnsi;
     }
@@ -219,52 +220,31 @@ bool SendWithMapi(HMODULE hMapi, HWND hwndParent, LPCWSTR lpszToAddress, LPCWSTR
 
 } // namespace
 
-extern "C" int __cdecl SendMail(HWND hwndParent, const wchar_t *lpszToAddress, const wchar_t *lpszToName,
-                                const wchar_t *lpszSubject, const wchar_t *lpszBody, const wchar_t *lpszAttachment)
+MailOutcome HandToMailProgram(HWND hwndParent, LPCWSTR lpszToAddress, LPCWSTR lpszToName, LPCWSTR lpszSubject,
+                              LPCWSTR lpszBody, LPCWSTR lpszAttachment)
 {
+    MailOutcome outcome = {false, 0, IDS_NO_MAIL_PROGRAM};
     HMODULE hMapi = LoadSystemLibrary(L"Mapi32.dll");
     if (!hMapi) {
         OutputDebugStringW(L"SendMail: Cannot load Mapi32.dll.");
-        return 0;
+        return outcome;
     }
-    ULONG nResult = 0;
-    bool bCalled =
-        SendWithMapi(hMapi, hwndParent, lpszToAddress, lpszToName, lpszSubject, lpszBody, lpszAttachment, &nResult);
+    outcome.bCalled = SendWithMapi(hMapi, hwndParent, lpszToAddress, lpszToName, lpszSubject, lpszBody,
+                                   lpszAttachment, &outcome.nResult, &outcome.idStopped);
     FreeLibrary(hMapi);
-    if (!bCalled)
-        return 0;
-    // Cancelling and a failed log-on count as success and are not told.
-    if (FailureTextId(nResult) == 0)
-        return 1;
-    ShowMapiFailure(hwndParent, nResult);
-    return 0;
+    return outcome;
 }
 
-int SendErrorReport(HWND hwndLabel)
+extern "C" int __cdecl SendMail(HWND hwndParent, const wchar_t *lpszToAddress, const wchar_t *lpszToName,
+                                const wchar_t *lpszSubject, const wchar_t *lpszBody, const wchar_t *lpszAttachment)
 {
-    const SIZE_T cbBody = 1024;
-    LPWSTR lpszBody = (LPWSTR)HeapAlloc(GetProcessHeap(), 0, cbBody);
-    if (!lpszBody)
+    MailOutcome outcome =
+        HandToMailProgram(hwndParent, lpszToAddress, lpszToName, lpszSubject, lpszBody, lpszAttachment);
+    if (!outcome.bCalled)
         return 0;
-    // The assertion of the dialog whose label was clicked, whatever other
-    // dialogs are open on this or other threads.
-    const OpenAssertion *pCall = DialogCall(GetParent(hwndLabel));
-    if (!pCall) {
-        HeapFree(GetProcessHeap(), 0, lpszBody);
-        return 0;
-    }
-    const AssertRecord &info = pCall->info;
-    FormatString(lpszBody, cbBody,
-                 L"Dear author!\nWe get an assertion in module %s\nFile %s\nLine %d\nAt function %s\nExpression %s\n%s",
-                 info.lpszModule, info.lpszFile, info.nLine, info.lpszFunction, info.lpszExpression,
-                 L"<Type your message here...>");
-
-    WCHAR szAddress[260] = L"";
-    WCHAR szName[260] = L"";
-    MultiByteToWideChar(CP_ACP, 0, szReportRecipient, -1, szAddress, ARRAYSIZE(szAddress));
-    MultiByteToWideChar(CP_ACP, 0, szReportRecipient, -1, szName, ARRAYSIZE(szName));
-
-    int nResult = SendMail(hwndLabel, szAddress, szName, kReportSubject, lpszBody, L"");
-    HeapFree(GetProcessHeap(), 0, lpszBody);
-    return nResult == 1 ? 1 : 0;
+    // Cancelling and a failed log-on count as success and are not told.
+    if (FailureTextId(outcome.nResult) == 0)
+        return 1;
+    ShowMapiFailure(hwndParent, outcome.nResult);
+    return 0;
 }

@@ -2,7 +2,8 @@
 // conversion. Every message the library shows or writes to the debugger goes
 // through FormatString, which cuts an over-long text instead of overrunning
 // its buffer; every text handed to MAPI goes through WideToAnsi, which cuts
-// on whole characters.
+// on whole characters; the mailto: address of a report that no mail program
+// took is built by BuildMailtoUrl, which cuts its body on whole characters too.
 #include "diagcore.h"
 
 #include <strsafe.h>
@@ -169,4 +170,115 @@ void WideToAnsi(LPCWSTR lpszText, LPSTR lpszDest, int cbDest)
         --nFits;
     int n = nFits > 0 ? WideCharToMultiByte(CP_ACP, 0, lpszText, nFits, lpszDest, cbRoom, nullptr, nullptr) : 0;
     lpszDest[n > 0 ? n : 0] = 0;
+}
+
+// ------------------------------------------------------------ mailto: --
+
+namespace {
+
+// Appends the whole of lpszPiece, or nothing when it does not fit.
+bool AppendWhole(LPWSTR lpszUrl, size_t cchLimit, size_t *pnLength, LPCWSTR lpszPiece, size_t cchPiece)
+{
+    if (*pnLength + cchPiece > cchLimit)
+        return false;
+    CopyMemory(lpszUrl + *pnLength, lpszPiece, cchPiece * sizeof(WCHAR));
+    *pnLength += cchPiece;
+    return true;
+}
+
+bool IsUnreserved(unsigned int ch, bool bAddress)
+{
+    return (ch >= L'A' && ch <= L'Z') || (ch >= L'a' && ch <= L'z') || (ch >= L'0' && ch <= L'9') || ch == L'-' ||
+           ch == L'.' || ch == L'_' || ch == L'~' || (bAddress && ch == L'@');
+}
+
+// The percent-encoded UTF-8 form of one code point (a line feed becomes
+// CR LF) into szOut; its length.
+size_t EncodeCodePoint(unsigned int ch, bool bAddress, WCHAR szOut[32])
+{
+    static const WCHAR kHex[] = L"0123456789ABCDEF";
+    if (ch == L'\n') {
+        static const WCHAR kCrLf[] = L"%0D%0A";
+        CopyMemory(szOut, kCrLf, sizeof(kCrLf));
+        return ARRAYSIZE(kCrLf) - 1;
+    }
+    if (IsUnreserved(ch, bAddress)) {
+        szOut[0] = (WCHAR)ch;
+        szOut[1] = 0;
+        return 1;
+    }
+    BYTE bytes[4];
+    size_t nBytes;
+    if (ch < 0x80) {
+        bytes[0] = (BYTE)ch;
+        nBytes = 1;
+    } else if (ch < 0x800) {
+        bytes[0] = (BYTE)(0xC0 | (ch >> 6));
+        bytes[1] = (BYTE)(0x80 | (ch & 0x3F));
+        nBytes = 2;
+    } else if (ch < 0x10000) {
+        bytes[0] = (BYTE)(0xE0 | (ch >> 12));
+        bytes[1] = (BYTE)(0x80 | ((ch >> 6) & 0x3F));
+        bytes[2] = (BYTE)(0x80 | (ch & 0x3F));
+        nBytes = 3;
+    } else {
+        bytes[0] = (BYTE)(0xF0 | (ch >> 18));
+        bytes[1] = (BYTE)(0x80 | ((ch >> 12) & 0x3F));
+        bytes[2] = (BYTE)(0x80 | ((ch >> 6) & 0x3F));
+        bytes[3] = (BYTE)(0x80 | (ch & 0x3F));
+        nBytes = 4;
+    }
+    size_t n = 0;
+    for (size_t i = 0; i < nBytes; ++i) {
+        szOut[n++] = L'%';
+        szOut[n++] = kHex[bytes[i] >> 4];
+        szOut[n++] = kHex[bytes[i] & 0xF];
+    }
+    szOut[n] = 0;
+    return n;
+}
+
+// Appends lpszText encoded, character by character, as long as each whole
+// character fits; false when one did not. A surrogate pair is one
+// character; a lone half becomes U+FFFD.
+bool AppendEncoded(LPWSTR lpszUrl, size_t cchLimit, size_t *pnLength, LPCWSTR lpszText, bool bAddress)
+{
+    for (LPCWSTR p = lpszText; *p; ++p) {
+        unsigned int ch = *p;
+        if (IsHighSurrogate(*p) && IsLowSurrogate(p[1])) {
+            ch = 0x10000 + (((unsigned int)p[0] - 0xD800) << 10) + ((unsigned int)p[1] - 0xDC00);
+            ++p;
+        } else if (IsHighSurrogate(*p) || IsLowSurrogate(*p)) {
+            ch = 0xFFFD;
+        }
+        WCHAR szPiece[32];
+        size_t cch = EncodeCodePoint(ch, bAddress, szPiece);
+        if (!AppendWhole(lpszUrl, cchLimit, pnLength, szPiece, cch))
+            return false;
+    }
+    return true;
+}
+
+} // namespace
+
+bool BuildMailtoUrl(LPCWSTR lpszAddress, LPCWSTR lpszSubject, LPCWSTR lpszBody, LPWSTR lpszUrl, size_t cchUrl)
+{
+    if (!lpszUrl || cchUrl == 0)
+        return false;
+    size_t cchLimit = cchUrl - 1;
+    size_t n = 0;
+    lpszUrl[0] = 0;
+    bool bWhole = AppendWhole(lpszUrl, cchLimit, &n, L"mailto:", 7) &&
+                  AppendEncoded(lpszUrl, cchLimit, &n, lpszAddress ? lpszAddress : L"", true) &&
+                  AppendWhole(lpszUrl, cchLimit, &n, L"?subject=", 9) &&
+                  AppendEncoded(lpszUrl, cchLimit, &n, lpszSubject ? lpszSubject : L"", false);
+    if (!bWhole) {
+        // Without its whole address and subject there is no URL to give.
+        lpszUrl[0] = 0;
+        return false;
+    }
+    if (AppendWhole(lpszUrl, cchLimit, &n, L"&body=", 6))
+        AppendEncoded(lpszUrl, cchLimit, &n, lpszBody ? lpszBody : L"", false);
+    lpszUrl[n] = 0;
+    return true;
 }

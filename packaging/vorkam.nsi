@@ -6,9 +6,21 @@
 ; the editor's settings stay unless the user asks for them to go (a question,
 ; or /REMOVESETTINGS on its command line; silent, they stay).
 ;
+; Neither touches a folder whose Vorkam.exe is running: they ask the user to
+; close it (silent: exit code 3), and any file or registry operation that
+; fails stops them (exit code 2) before the uninstaller or the registration
+; is removed, so that what is left can still be uninstalled. Installs in two
+; folders share one registration (the Add/Remove entry, "Open with" and the
+; Start-menu entry name one folder, the last installed); an uninstaller
+; removes those only while they name its own folder.
+;
 ; makensis -DVERSION=1.1.5.2 -DVKDIAG_VERSION=1.0.0.1 -DARCH=i686|x86_64
 ;          -DSTAGE=<folder of the files> -DOUTFILE=<setup.exe> vorkam.nsi
 ; Silent use: setup.exe /S [/D=<folder>], Uninstall.exe /S [/REMOVESETTINGS].
+; Uninstall.exe hands the work to a copy of itself in the temporary folder
+; and returns at once, with 0. Uninstall.exe /S _?=<folder> does the work
+; itself, so its exit code is the result; it then leaves itself (and so the
+; folder) behind, for the caller to delete.
 
 Unicode true
 RequestExecutionLevel user
@@ -41,6 +53,10 @@ VIAddVersionKey "FileVersion" "${VERSION}"
 VIAddVersionKey "ProductVersion" "${VERSION}"
 VIAddVersionKey "LegalCopyright" "Copyright (C) Tavo, the Vorkam developers; GNU GPL version 3"
 
+; A file that cannot be written stops the installation (Retry or Cancel;
+; silent, it fails with exit code 2) instead of being skipped.
+AllowSkipFiles off
+
 Page directory
 Page instfiles
 UninstPage uninstConfirm
@@ -61,8 +77,127 @@ UninstPage instfiles
   File "${STAGE}/${name}"
 !macroend
 !macro REMOVE_FILE name
+  ClearErrors
   Delete "$INSTDIR\${name}"
+  ${If} ${Errors}
+    !insertmacro FAIL "Cannot remove $INSTDIR\${name}."
+  ${EndIf}
 !macroend
+
+; Stops with exit code 2 after telling the user why.
+!macro FAIL text
+  DetailPrint "${text}"
+  MessageBox MB_OK|MB_ICONSTOP "${text}" /SD IDOK
+  SetErrorLevel 2
+  Abort
+!macroend
+
+; Stops with exit code 2 when an operation since the last ClearErrors failed.
+!macro FAIL_ON_ERRORS text
+  ${If} ${Errors}
+    !insertmacro FAIL "${text}"
+  ${EndIf}
+!macroend
+
+; Deletes the key of HKCU with everything below it, and stops with exit
+; code 2 when it is still there afterwards (a key that was not there is fine).
+!macro DELETE_KEY key text
+  DeleteRegKey HKCU "${key}"
+  ClearErrors
+  EnumRegKey $R9 HKCU "${key}" 0
+  ${IfNot} ${Errors}
+    !insertmacro FAIL "${text}"
+  ${EndIf}
+!macroend
+
+; Sets $R0 to 1 while a Vorkam.exe started from $INSTDIR runs, else to 0: the
+; image path of every process the user may query, against the folder's
+; editor (both in their long form).
+!macro EDITOR_RUNNING_FUNCTION prefix
+Function ${prefix}EditorRunning
+  StrCpy $R0 0
+  StrCpy $R1 "$INSTDIR\Vorkam.exe"
+  IfFileExists $R1 0 done
+  System::Call 'kernel32::GetLongPathNameW(w R1, w .R2, i ${NSIS_MAX_STRLEN}) i .R3'
+  ${If} $R3 > 0
+    StrCpy $R1 $R2
+  ${EndIf}
+  ; The process ids, in a buffer grown until they all fit.
+  StrCpy $R4 4096
+  ${Do}
+    System::Alloc $R4
+    Pop $R5
+    System::Call 'psapi::EnumProcesses(p R5, i R4, *i .R6) i .R3'
+    ${If} $R3 = 0
+      System::Free $R5
+      Goto done
+    ${EndIf}
+    ${If} $R6 < $R4
+      ${ExitDo}
+    ${EndIf}
+    System::Free $R5
+    IntOp $R4 $R4 * 4
+  ${Loop}
+  StrCpy $R7 0
+  ${DoWhile} $R7 < $R6
+    IntOp $R8 $R5 + $R7
+    System::Call '*$R8(i .R8)'
+    ; PROCESS_QUERY_LIMITED_INFORMATION
+    System::Call 'kernel32::OpenProcess(i 0x1000, i 0, i R8) p .R8'
+    ${If} $R8 P<> 0
+      System::Call 'kernel32::QueryFullProcessImageNameW(p R8, i 0, w .R2, *i ${NSIS_MAX_STRLEN}) i .R3'
+      System::Call 'kernel32::CloseHandle(p R8)'
+      ${If} $R3 <> 0
+        System::Call 'kernel32::GetLongPathNameW(w R2, w .R9, i ${NSIS_MAX_STRLEN}) i .R3'
+        ${If} $R3 > 0
+          StrCpy $R2 $R9
+        ${EndIf}
+        ${If} $R2 == $R1
+          StrCpy $R0 1
+          ${ExitDo}
+        ${EndIf}
+      ${EndIf}
+    ${EndIf}
+    IntOp $R7 $R7 + 4
+  ${Loop}
+  System::Free $R5
+done:
+FunctionEnd
+!macroend
+!insertmacro EDITOR_RUNNING_FUNCTION ""
+!insertmacro EDITOR_RUNNING_FUNCTION "un."
+
+; Waits for the folder's editor to be closed: Retry looks again, Cancel (and
+; a silent run) stops with exit code 3, before anything is changed.
+!macro CLOSE_EDITOR_FIRST prefix action
+  ${Do}
+    Call ${prefix}EditorRunning
+    ${If} $R0 = 0
+      ${ExitDo}
+    ${EndIf}
+    DetailPrint "Vorkam is running from $INSTDIR."
+    ${IfNot} ${Cmd} `MessageBox MB_RETRYCANCEL|MB_ICONEXCLAMATION "Vorkam is running from $INSTDIR.$\r$\n$\r$\nClose it (save your text first), then press Retry to ${action}, or Cancel." /SD IDCANCEL IDRETRY`
+      SetErrorLevel 3
+      Abort
+    ${EndIf}
+  ${Loop}
+!macroend
+
+; The folder that this uninstaller removes owns the shared registration
+; when the value names it: $R0 1 when the registry value $R1 (under HKCU,
+; key $R2) equals $R3, compared without case.
+!macro OWNED_FUNCTION prefix
+Function ${prefix}Owned
+  ClearErrors
+  ReadRegStr $R4 HKCU $R2 $R1
+  StrCpy $R0 0
+  ${IfNot} ${Errors}
+  ${AndIf} $R4 == $R3
+    StrCpy $R0 1
+  ${EndIf}
+FunctionEnd
+!macroend
+!insertmacro OWNED_FUNCTION "un."
 
 Function .onInit
   SetShellVarContext current
@@ -75,15 +210,23 @@ Function .onInit
 FunctionEnd
 
 Section "Vorkam"
+  !insertmacro CLOSE_EDITOR_FIRST "" "install"
+  ClearErrors
   SetOutPath "$INSTDIR"
+  !insertmacro FAIL_ON_ERRORS "Cannot create the folder $INSTDIR."
   !insertmacro VORKAM_FILES INSTALL_FILE
+  ClearErrors
   WriteUninstaller "$INSTDIR\Uninstall.exe"
+  !insertmacro FAIL_ON_ERRORS "Cannot write $INSTDIR\Uninstall.exe."
 
   ; The shortcut starts the editor in its own folder, where the About box
   ; finds the licence page.
+  ClearErrors
   CreateDirectory "$SMPROGRAMS\Vorkam"
   CreateShortCut "$SMPROGRAMS\Vorkam\Vorkam.lnk" "$INSTDIR\Vorkam.exe" "" "$INSTDIR\Vorkam.exe" 0
+  !insertmacro FAIL_ON_ERRORS "Cannot create the Start-menu entry $SMPROGRAMS\Vorkam\Vorkam.lnk."
 
+  ClearErrors
   WriteRegStr HKCU "${APPLICATION_KEY}" "FriendlyAppName" "Vorkam"
   WriteRegStr HKCU "${APPLICATION_KEY}\SupportedTypes" ".txt" ""
   WriteRegStr HKCU "${APPLICATION_KEY}\shell\open\command" "" '"$INSTDIR\Vorkam.exe" "%1"'
@@ -101,6 +244,7 @@ Section "Vorkam"
   ${GetSize} "$INSTDIR" "/S=0K" $0 $1 $2
   IntFmt $0 "0x%08X" $0
   WriteRegDWORD HKCU "${UNINSTALL_KEY}" "EstimatedSize" "$0"
+  !insertmacro FAIL_ON_ERRORS "Cannot register Vorkam in the registry (HKEY_CURRENT_USER\Software)."
 
   ; SHCNE_ASSOCCHANGED: Explorer rereads the associations.
   System::Call 'shell32::SHChangeNotify(i 0x08000000, i 0, p 0, p 0)'
@@ -111,21 +255,46 @@ Function un.onInit
 FunctionEnd
 
 Section "Uninstall"
+  !insertmacro CLOSE_EDITOR_FIRST "un." "uninstall"
+  ; The files first: one that cannot go stops the uninstall while the
+  ; uninstaller and the registration are still there to try again.
   !insertmacro VORKAM_FILES REMOVE_FILE
-  Delete "$INSTDIR\Uninstall.exe"
+
+  ; The shared registration only while it names this folder: a later install
+  ; in another folder keeps its own.
+  StrCpy $R2 "${APPLICATION_KEY}\shell\open\command"
+  StrCpy $R1 ""
+  StrCpy $R3 '"$INSTDIR\Vorkam.exe" "%1"'
+  Call un.Owned
+  ${If} $R0 = 1
+    !insertmacro DELETE_KEY "${APPLICATION_KEY}" "Cannot remove the Open with entry of Vorkam from the registry."
+    !insertmacro DELETE_KEY "${OPEN_WITH_KEY}" "Cannot remove the Open with entry of Vorkam from the registry."
+    ; The keys above them only when nothing else is in them.
+    DeleteRegKey /ifnosubkeys /ifnovalues HKCU "Software\Classes\.txt\OpenWithList"
+    DeleteRegKey /ifnosubkeys /ifnovalues HKCU "Software\Classes\.txt"
+  ${EndIf}
+  StrCpy $R2 "${UNINSTALL_KEY}"
+  StrCpy $R1 "InstallLocation"
+  StrCpy $R3 "$INSTDIR"
+  Call un.Owned
+  ${If} $R0 = 1
+    ClearErrors
+    Delete "$SMPROGRAMS\Vorkam\Vorkam.lnk"
+    !insertmacro FAIL_ON_ERRORS "Cannot remove the Start-menu entry $SMPROGRAMS\Vorkam\Vorkam.lnk."
+    RMDir "$SMPROGRAMS\Vorkam"
+    !insertmacro DELETE_KEY "${UNINSTALL_KEY}" "Cannot remove Vorkam from Add/Remove Programs."
+  ${EndIf}
+  System::Call 'shell32::SHChangeNotify(i 0x08000000, i 0, p 0, p 0)'
+
+  ; Run in place (_?=), the uninstaller cannot delete its own running file:
+  ; it stays, with the folder, for whoever ran it so.
+  ${If} $EXEPATH != "$INSTDIR\Uninstall.exe"
+    ClearErrors
+    Delete "$INSTDIR\Uninstall.exe"
+    !insertmacro FAIL_ON_ERRORS "Cannot remove $INSTDIR\Uninstall.exe."
+  ${EndIf}
   ; Only an empty folder goes: files the user put there stay.
   RMDir "$INSTDIR"
-
-  Delete "$SMPROGRAMS\Vorkam\Vorkam.lnk"
-  RMDir "$SMPROGRAMS\Vorkam"
-
-  DeleteRegKey HKCU "${APPLICATION_KEY}"
-  DeleteRegKey HKCU "${OPEN_WITH_KEY}"
-  ; The keys above them only when nothing else is in them.
-  DeleteRegKey /ifnosubkeys /ifnovalues HKCU "Software\Classes\.txt\OpenWithList"
-  DeleteRegKey /ifnosubkeys /ifnovalues HKCU "Software\Classes\.txt"
-  DeleteRegKey HKCU "${UNINSTALL_KEY}"
-  System::Call 'shell32::SHChangeNotify(i 0x08000000, i 0, p 0, p 0)'
 
   ${GetParameters} $0
   ClearErrors
@@ -136,7 +305,7 @@ Section "Uninstall"
     /SD IDNO IDYES remove_settings
   Goto settings_done
 remove_settings:
-  DeleteRegKey HKCU "${SETTINGS_KEY}"
+  !insertmacro DELETE_KEY "${SETTINGS_KEY}" "Cannot remove your Vorkam settings from the registry."
   DeleteRegKey /ifnosubkeys /ifnovalues HKCU "Software\Tavo"
 settings_done:
 SectionEnd

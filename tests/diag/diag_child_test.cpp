@@ -82,11 +82,15 @@ TEST(SimpleAssert, CutsTheCaptionAt127Characters)
     EXPECT_TRUE(r.run.outputs.empty()) << debugrun::Joined(r.run.outputs);
 }
 
-TEST(AdvancedAssert, HelpWithoutVkdiagChmSaysSoInRussianAndStaysOpen)
+TEST(AdvancedAssert, HelpWithoutVkdiagChmSaysSoInTheUsersLanguageAndStaysOpen)
 {
     // A host folder with VkDiag.dll but no help file; the current folder
     // (bin) has one, which must not be taken.
     std::wstring exe = diagtest::CopyScenario(diagtest::NewTempDir(L"nohelp"), L"nohelp.exe");
+    // The child runs in this program's locale (LC_ALL), which sets its UI
+    // language; this program runs in English and in Russian.
+    bool bRussian = PRIMARYLANGID(GetUserDefaultUILanguage()) == LANG_RUSSIAN;
+    const wchar_t *lpszText = bRussian ? L"Невозможно найти файл справки" : L"Cannot find the help file";
     driver::DialogInfo box;
     HWND hDlg = nullptr;
     bool bStillOpen = false;
@@ -98,7 +102,8 @@ TEST(AdvancedAssert, HelpWithoutVkdiagChmSaysSoInRussianAndStaysOpen)
                 DWORD dwThread = GetWindowThreadProcessId(h, nullptr);
                 driver::PressButton(h, IDC_HELPBUTTON);
                 HWND hBox = nullptr;
-                diagtest::WaitFor([&]() { return (hBox = driver::FindThreadDialog(dwThread, L"Assertion failed")); });
+                diagtest::WaitFor(
+                    [&]() { return (hBox = driver::FindThreadDialog(dwThread, L"Assertion failed")); });
                 if (hBox) {
                     Sleep(30);
                     box = driver::Describe(hBox);
@@ -112,7 +117,7 @@ TEST(AdvancedAssert, HelpWithoutVkdiagChmSaysSoInRussianAndStaysOpen)
         exe);
     ASSERT_TRUE(r.run.bStarted);
     EXPECT_EQ(r.run.dwExitCode, 0u);
-    EXPECT_EQ(box.text, L"Невозможно найти файл справки");
+    EXPECT_EQ(box.text, lpszText);
     EXPECT_EQ(box.hwndOwner, hDlg);
     EXPECT_NE(box.hIcon, nullptr); // the stop icon: handles of another process's icons do not compare
     EXPECT_EQ(box.buttonIds, std::vector<int>{IDOK});

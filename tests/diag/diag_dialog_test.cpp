@@ -271,11 +271,12 @@ TEST(AdvancedAssert, LinkLabelShowsTheHandCursor)
     EXPECT_NE(hCursor, LoadCursorW(nullptr, IDC_ARROW));
 }
 
-std::string ReportBody(const std::string &module, const std::string &expression)
+// The version resource of this test program (diag_host_test.rc).
+const char kHostVersion[] = "3.1.4.1";
+
+std::string ReportBody(const std::string &module, const std::string &expression, DWORD dwThreadId = GetCurrentThreadId())
 {
-    return "Dear author!\nWe get an assertion in module " + module +
-           "\nFile C:\\src\\doc.cpp\nLine 12\nAt function LoadDocument\nExpression " + expression +
-           "\n<Type your message here...>";
+    return diagtest::ReportBody(module, expression, kHostVersion, dwThreadId);
 }
 
 TEST(AdvancedAssert, EachClickOnTheLinkMailsAReportAndTheDialogStaysOpen)
@@ -309,18 +310,31 @@ TEST(AdvancedAssert, EachClickOnTheLinkMailsAReportAndTheDialogStaysOpen)
     }
 }
 
-TEST(AdvancedAssert, ReportOfALongExpressionIsCutAt511Characters)
+TEST(AdvancedAssert, ReportTooLongLosesTheEndOfTheExpressionFirstAndKeepsThePlaceholderLast)
 {
-    diagtest::MapiDouble mapi(L"longreport");
-    std::wstring expression(600, L'e');
-    RunAdvanced(L"Editor.exe", expression.c_str(), 0, [&](HWND h) {
-        PostMessageW(GetDlgItem(h, IDC_LINK), WM_LBUTTONUP, 0, 0);
-        diagtest::WaitFor([&]() { return mapi.Calls().size() == 1; });
-        driver::PressButton(h, IDC_IGNORE);
-    });
-    std::vector<diagtest::MapiCall> calls = mapi.Calls();
-    ASSERT_EQ(calls.size(), 1u);
-    EXPECT_EQ(calls[0]["lpszNoteText"], diagtest::Quoted(ReportBody("Editor.exe", std::string(600, 'e')).substr(0, 511)));
+    struct Case {
+        const char *lpszWhat;
+        std::string module, expression;
+    } cases[] = {
+        {"a long expression", "Editor.exe", std::string(600, 'e')},
+        {"a module name that leaves no room for the expression", std::string(300, 'm'), "bFailed"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.lpszWhat);
+        diagtest::MapiDouble mapi(L"longreport");
+        std::wstring module(c.module.begin(), c.module.end()), expression(c.expression.begin(), c.expression.end());
+        RunAdvanced(module.c_str(), expression.c_str(), 0, [&](HWND h) {
+            PostMessageW(GetDlgItem(h, IDC_LINK), WM_LBUTTONUP, 0, 0);
+            diagtest::WaitFor([&]() { return mapi.Calls().size() == 1; });
+            driver::PressButton(h, IDC_IGNORE);
+        });
+        std::vector<diagtest::MapiCall> calls = mapi.Calls();
+        ASSERT_EQ(calls.size(), 1u);
+        std::string expected = ReportBody(c.module, c.expression);
+        EXPECT_EQ(expected.size(), 511u);
+        EXPECT_EQ(expected.substr(expected.size() - 28), "\n<Type your message here...>");
+        EXPECT_EQ(calls[0]["lpszNoteText"], diagtest::Quoted(expected));
+    }
 }
 
 // A host window whose procedure fails an assertion of its own when told to,
@@ -380,6 +394,7 @@ struct SecondThread {
     WCHAR szModule[32] = L"Second";
     WCHAR szExpression[32] = L"bSecondFailed";
     HANDLE hThread = nullptr;
+    DWORD dwThreadId = 0;
     bool bOwnWindow = false;
     HWND hwndOwn = nullptr;
 
@@ -400,7 +415,7 @@ struct SecondThread {
     // Starts the thread and returns its dialog once it shows.
     HWND Start()
     {
-        hThread = CreateThread(nullptr, 0, Proc, this, 0, nullptr);
+        hThread = CreateThread(nullptr, 0, Proc, this, 0, &dwThreadId);
         HWND hDlg = nullptr;
         diagtest::WaitFor([&]() {
             hDlg = FindWindowW(nullptr, L"Second - Assertion failed");
@@ -460,7 +475,7 @@ TEST(AdvancedAssert, DialogsOpenOnTwoThreadsAtOnceEachShowAndMailTheirOwnAsserti
     EXPECT_EQ(outer.first, L"Assertion failed in module Outer");
     EXPECT_EQ(outer.second, diagtest::Quoted(ReportBody("Outer", "bOuterFailed")));
     EXPECT_EQ(inner.first, L"Assertion failed in module Second");
-    EXPECT_EQ(inner.second, diagtest::Quoted(ReportBody("Second", "bSecondFailed")));
+    EXPECT_EQ(inner.second, diagtest::Quoted(ReportBody("Second", "bSecondFailed", second.dwThreadId)));
     // The second dialog is centred on its own owner.
     LONG cx = rcSecond.right - rcSecond.left, cy = rcSecond.bottom - rcSecond.top;
     EXPECT_EQ(rcSecond.left, rcSecondOwner.left + (rcSecondOwner.right - rcSecondOwner.left - cx) / 2);
@@ -487,7 +502,7 @@ TEST(AdvancedAssert, AnotherThreadsDialogOutlivingThisOneKeepsItsOwnAssertion)
     driver::PressButton(hSecond, IDC_IGNORE);
     second.Join();
     EXPECT_EQ(shown.first, L"Assertion failed in module Second");
-    EXPECT_EQ(shown.second, diagtest::Quoted(ReportBody("Second", "bSecondFailed")));
+    EXPECT_EQ(shown.second, diagtest::Quoted(ReportBody("Second", "bSecondFailed", second.dwThreadId)));
 }
 
 TEST(AdvancedAssert, ThisDialogGetsItsAssertionBackWhenAnotherThreadsEndsFirst)

@@ -3,6 +3,8 @@
 
 #include <stdio.h>
 
+#include <gtest/gtest.h>
+
 namespace diagtest {
 
 namespace {
@@ -187,6 +189,32 @@ std::string Quoted(const std::string &ansi)
         }
     }
     return out + "\"";
+}
+
+std::string ReportInfoLines(const std::string &hostVersion, DWORD dwThreadId)
+{
+    typedef LONG(WINAPI * LPRTLGETVERSION)(RTL_OSVERSIONINFOW *);
+    RTL_OSVERSIONINFOW os = {};
+    os.dwOSVersionInfoSize = sizeof(os);
+    LPRTLGETVERSION pfn = (LPRTLGETVERSION)(void *)GetProcAddress(GetModuleHandleW(L"ntdll.dll"), "RtlGetVersion");
+    EXPECT_NE(pfn, nullptr);
+    if (pfn)
+        pfn(&os);
+    char szWindows[200];
+    snprintf(szWindows, sizeof(szWindows), "%lu.%lu.%lu%s%ls", os.dwMajorVersion, os.dwMinorVersion, os.dwBuildNumber,
+             os.szCSDVersion[0] ? " " : "", os.szCSDVersion);
+    std::wstring exe = ThisExeName();
+    return "Program " + std::string(exe.begin(), exe.end()) + ", version " + hostVersion +
+           "\nVkDiag version 1.0.0.1\nWindows version " + szWindows + "\nThread " + std::to_string(dwThreadId) + "\n";
+}
+
+std::string ReportBody(const std::string &module, const std::string &expression, const std::string &hostVersion,
+                       DWORD dwThreadId)
+{
+    std::string head = "Dear author!\nWe get an assertion in module " + module +
+                       "\nFile C:\\src\\doc.cpp\nLine 12\nAt function LoadDocument\nExpression " + expression;
+    std::string tail = "\n" + ReportInfoLines(hostVersion, dwThreadId) + "<Type your message here...>";
+    return head.substr(0, 511 - tail.size()) + tail;
 }
 
 bool WaitFor(const std::function<bool()> &done, DWORD dwLimitMs)

@@ -68,6 +68,19 @@ private:
 // printable ASCII, backslashes doubled.
 std::string Quoted(const std::string &ansi);
 
+// The lines an error report adds after the assertion's, as the system and
+// this program report them: this program's file name and the version given
+// (the test programs' version resources), VkDiag's version, Windows's
+// version from RtlGetVersion and the thread's id.
+std::string ReportInfoLines(const std::string &hostVersion, DWORD dwThreadId);
+
+// The report's body for an assertion in C:\src\doc.cpp, line 12, function
+// LoadDocument, failed on the thread given, cut as VkDiag cuts it: to 511
+// characters in all, from the end of the assertion's lines, so that the
+// placeholder line stays last.
+std::string ReportBody(const std::string &module, const std::string &expression, const std::string &hostVersion,
+                       DWORD dwThreadId = GetCurrentThreadId());
+
 // Waits, pumping this thread's messages, until done() or dwLimitMs passed.
 bool WaitFor(const std::function<bool()> &done, DWORD dwLimitMs = 5000);
 

@@ -1,7 +1,6 @@
 // SendMail against the Mapi32.dll test double in the prefix's system folder:
-// the message it hands over, field by field; every MAPI result, with its
-// return value and box; the parent window around the call; and the
-// debugger output of each path, from a child run under debug_runner.
+// the message it hands over, field by field; the parent window around the
+// call; and the texts it rejects.
 #include "diag_host_util.h"
 
 #include "VkDiag.h"
@@ -143,69 +142,8 @@ TEST_F(SendMailTest, LoadsMapi32FromTheSystemFolderOnlyAndDisablesTheParentMeanw
     EXPECT_EQ(GetModuleHandleW(L"Mapi32.dll"), nullptr); // freed again
 }
 
-struct ResultCase {
-    ULONG nMapi;
-    int nReturn;
-    const wchar_t *lpszSecondLine; // null: no box
-};
-
-const wchar_t kFirstLine[] = L"Воэникла ошибка при отправке сообщения электронной почты";
-const wchar_t kOtherError[] = L"Почтовая программа сообщила о неизвестной ошибке";
-
-const ResultCase kResults[] = {
-    {0, 1, nullptr},
-    {1, 1, nullptr},
-    {2, 0, L"Ошибка вызова функции"},
-    {3, 1, nullptr},
-    {4, 0, L"Нехватает места на диске"},
-    {5, 0, L"Не достаточно памати для выполнения данной операции"},
-    {6, 0, L"Доступ запрещен"},
-    {7, 0, kOtherError},
-    {8, 0, L"Слишком много открытых сессий"},
-    {9, 0, L"Слишком много открытых файлов"},
-    {10, 0, L"Слишком много получателей сообщения"},
-    {11, 0, L"Присоедененный файл не найден"},
-    {12, 0, L"Невозможно открыть присоедененный файл"},
-    {13, 0, L"Невозможно записать присоедененный файл"},
-    {14, 0, L"Неизвестный получатель сообщения"},
-    {15, 0, L"Указан неправильный тип получателя"},
-    {16, 0, L"Сообщение отсутсвует"},
-    {17, 0, L"Не правильное сообщение"},
-    {18, 0, L"Слушком большой текст"},
-    {19, 0, L"Неправильная сессия"},
-    {20, 0, L"Данный тип сообщения не поддерживается"},
-    {21, 0, L"Указано несколько одинаковых получателей сообщения"},
-    {22, 0, L"Данное сообшение уже используется"},
-    {23, 0, L"Ошибка сети"},
-    {24, 0, kOtherError},
-    {25, 0, L"Неправильно указан получатель сообщения"},
-    {26, 0, kOtherError},
-    {0x80004005, 0, kOtherError},
-};
-
-TEST_F(SendMailTest, TellsEveryMapiFailureInATwoLineRussianBoxAndCountsTheRestAsSuccess)
-{
-    MapiDouble mapi(L"results");
-    for (const ResultCase &c : kResults) {
-        SCOPED_TRACE(c.nMapi);
-        mapi.SetResult(c.nMapi);
-        driver::DialogAnswerer answerer;
-        if (c.lpszSecondLine)
-            answerer.Press(L"Assertion failed", IDOK).Start();
-        EXPECT_EQ(SendMail(m_hwnd, L"a@b", L"A", L"S", L"B", nullptr), c.nReturn);
-        if (!c.lpszSecondLine) {
-            EXPECT_EQ(driver::FindThreadDialog(GetCurrentThreadId(), nullptr), nullptr);
-            continue;
-        }
-        std::vector<driver::DialogInfo> seen = answerer.Finish();
-        ASSERT_EQ(seen.size(), 1u);
-        EXPECT_EQ(seen[0].text, std::wstring(kFirstLine) + L"\n" + c.lpszSecondLine);
-        EXPECT_EQ(seen[0].hwndOwner, m_hwnd);
-        EXPECT_EQ(seen[0].buttonIds, std::vector<int>{IDOK});
-        EXPECT_EQ(seen[0].hIcon ? driver::IconKind(seen[0].hIcon) : nullptr, IDI_HAND);
-    }
-    EXPECT_EQ(mapi.Calls().size(), ARRAYSIZE(kResults));
-}
+// The failure box of every MAPI result, in both languages, is checked in
+// diag_report_test.cpp, which runs in English and in Russian.
 
 TEST_F(SendMailTest, GivesTheParentBackEnabledActiveAndFocusedWithoutCapture)
 {

@@ -1,5 +1,5 @@
 // VkDiag's pure routines (the bounded formatter, the base-name rule, the
-// placement arithmetic) and what the built DLL carries: its export table,
+// placement arithmetic, the mailto: address) and what the built DLL carries: its export table,
 // its dialog template, cursor and version.
 #include "diagcore.h"
 #include "resource.h"
@@ -157,6 +157,69 @@ TEST(CenteredPosition, CentresOnTheOwnerAndKeepsTheDialogOnTheScreen)
         EXPECT_EQ(pt.x, c.x);
         EXPECT_EQ(pt.y, c.y);
     }
+}
+
+// ---------------------------------------------------------- BuildMailtoUrl --
+
+std::wstring Mailto(const wchar_t *lpszAddress, const wchar_t *lpszBody, size_t cchUrl = kMailtoChars)
+{
+    std::vector<WCHAR> url(cchUrl + 1, kUntouched);
+    BuildMailtoUrl(lpszAddress, L"Vorkam Error Report", lpszBody, url.data(), cchUrl);
+    EXPECT_EQ(url[cchUrl], kUntouched) << "written past the limit";
+    return url.data();
+}
+
+const wchar_t kPrefix[] = L"mailto:a@b.example?subject=Vorkam%20Error%20Report&body=";
+
+TEST(BuildMailtoUrl, EncodesEachTextAsPercentEncodedUtf8)
+{
+    struct Case {
+        const char *lpszWhat;
+        const wchar_t *lpszAddress, *lpszBody;
+        std::wstring url;
+    } cases[] = {
+        {"line feeds become CR LF", L"a@b.example", L"Line 1\nLine 2", std::wstring(kPrefix) + L"Line%201%0D%0ALine%202"},
+        {"what a URL reserves", L"a@b.example", L"a&b=c?d#e%f+g/h:i",
+         std::wstring(kPrefix) + L"a%26b%3Dc%3Fd%23e%25f%2Bg%2Fh%3Ai"},
+        {"unreserved characters stay", L"a@b.example", L"A-z.0_9~", std::wstring(kPrefix) + L"A-z.0_9~"},
+        {"two, three and four bytes; a lone surrogate is U+FFFD", L"a@b.example", L"\u00e9\u042f\u20ac\U0001F600\xD800x",
+         std::wstring(kPrefix) + L"%C3%A9%D0%AF%E2%82%AC%F0%9F%98%80%EF%BF%BDx"},
+        {"an address keeps its @ only", L"x+y%z@h.example", L"",
+         L"mailto:x%2By%25z@h.example?subject=Vorkam%20Error%20Report&body="},
+        {"null texts are empty", nullptr, nullptr, L"mailto:?subject=Vorkam%20Error%20Report&body="},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.lpszWhat);
+        EXPECT_EQ(Mailto(c.lpszAddress, c.lpszBody), c.url);
+    }
+}
+
+TEST(BuildMailtoUrl, CutsTheBodyOnWholeCharactersOnly)
+{
+    // "a", "\u042f" (2 bytes), "\U0001F600" (4 bytes, a surrogate pair), "\n", "b".
+    const wchar_t *lpszBody = L"a\u042f\U0001F600\nb";
+    const std::wstring prefix = kPrefix;
+    const std::wstring cuts[] = {prefix, prefix + L"a", prefix + L"a%D0%AF", prefix + L"a%D0%AF%F0%9F%98%80",
+                                 prefix + L"a%D0%AF%F0%9F%98%80%0D%0A", prefix + L"a%D0%AF%F0%9F%98%80%0D%0Ab"};
+    for (size_t cch = prefix.size() + 1; cch <= cuts[5].size() + 2; ++cch) {
+        SCOPED_TRACE(cch);
+        std::wstring expected;
+        for (const std::wstring &cut : cuts)
+            if (cut.size() < cch)
+                expected = cut;
+        EXPECT_EQ(Mailto(L"a@b.example", lpszBody, cch), expected);
+    }
+}
+
+TEST(BuildMailtoUrl, GivesNoUrlWithoutTheWholeAddressAndSubject)
+{
+    std::vector<WCHAR> url(40, kUntouched);
+    EXPECT_FALSE(BuildMailtoUrl(L"a@b.example", L"Vorkam Error Report", L"body", url.data(), url.size()));
+    EXPECT_EQ(url[0], 0);
+    EXPECT_FALSE(BuildMailtoUrl(L"a@b.example", L"S", L"body", nullptr, 100));
+    std::wstring body(5000, L'x');
+    std::wstring url2 = Mailto(L"a@b.example", body.c_str());
+    EXPECT_EQ(url2.size(), kMailtoChars - 1);
 }
 
 // ---------------------------------------------------------- the built DLL --

@@ -6,7 +6,13 @@
 # settings. The first round starts without a .txt key of the user's own,
 # which must be gone again afterwards; the second starts with another
 # program in the user's .txt Open with list, which must stay, and
-# uninstalls with /REMOVESETTINGS, which removes the settings too.
+# uninstalls with /REMOVESETTINGS, which removes the settings too. Then,
+# with the installed editor running, a silent uninstall and a silent
+# reinstall into its folder must fail and leave the install whole; and of
+# two installs in two folders, uninstalling the first must leave the
+# registration that the second made. Last, a file that another program
+# holds must fail the reinstall and the uninstall (and the uninstall must
+# keep the uninstaller and the registration, to be run again).
 #
 #   install_e2e.sh <dist folder> <folder of vkprobe.exe and vkpkgprobe.exe>
 #                  <wine loader of the build> <output folder>
@@ -92,18 +98,23 @@ install() {
 }
 
 # The uninstaller copies itself away and returns at once; the copy removes
-# the folder. Waits until it has.
-uninstall() { # extra options...
-    if [ ! -f "$TARGET/Uninstall.exe" ]; then
-        fail "no Uninstall.exe in $TARGET"
+# the folder. Waits until it has, and until Add/Remove Programs no longer
+# names that folder.
+uninstall_from() { # folder [extra options...]
+    local folder=$1
+    shift
+    if [ ! -f "$folder/Uninstall.exe" ]; then
+        fail "no Uninstall.exe in $folder"
         return
     fi
-    "$WINE" "$TARGET/Uninstall.exe" /S "$@" </dev/null >/dev/null 2>&1
+    "$WINE" "$folder/Uninstall.exe" /S "$@" </dev/null >/dev/null 2>&1
     for _ in $(seq 1 200); do
-        [ ! -e "$TARGET" ] && key_absent "$UNINSTALL_KEY" && return 0
+        [ ! -e "$folder" ] &&
+            [ "$(reg_value "$UNINSTALL_KEY" InstallLocation)" != "$(windows_path "$folder")" ] && return 0
         sleep 0.1
     done
 }
+uninstall() { uninstall_from "$TARGET" "$@"; }
 
 # --- install
 install
@@ -165,6 +176,106 @@ check "another program's Open with entry stays" key_present "$OTHER_KEY"
 check "the second uninstall removed Vorkam's Open with entry" key_absent "$OPEN_WITH_KEY"
 reg_delete "$CLASSES\\.txt"
 check "/REMOVESETTINGS removed the settings" key_absent 'HKCU\SOFTWARE\Tavo\Vorkam'
+
+# --- the installed editor running: neither a silent uninstall nor a silent
+# reinstall may touch its folder
+install
+# The folder (each file's size, change time and bytes) and the registration.
+snapshot() {
+    (cd "$TARGET" && find . -type f -printf '%P %s %C@\n' | sort && md5sum -- * | sort)
+    echo "uninstall: $(reg_value "$UNINSTALL_KEY" UninstallString)"
+    echo "open with: $(reg_value "$APPLICATION_KEY\\shell\\open\\command" "")"
+    key_present "$OPEN_WITH_KEY" && echo "in the .txt Open with list"
+    [ -f "$START_MENU/Vorkam/Vorkam.lnk" ] && echo "in the Start menu"
+}
+(cd "$TARGET" && exec "$WINE" "$TARGET/Vorkam.exe" </dev/null >/dev/null 2>&1) &
+EDITOR=$!
+WIN=$(timeout 30 xdotool search --sync --name '^Untitled - Vorkam$' 2>/dev/null | head -n 1)
+if [ -n "$WIN" ]; then
+    before=$(snapshot)
+    # In place (_?=), the uninstaller's exit code is its result; run
+    # plainly it only starts a copy of itself and says 0.
+    "$WINE" "$TARGET/Uninstall.exe" /S "_?=$WIN_TARGET" </dev/null >/dev/null 2>&1
+    rc=$?
+    check "a silent uninstall while the editor runs fails [exit code $rc]" [ $rc -ne 0 ]
+    after=$(snapshot)
+    check "the refused uninstall leaves the install whole" [ "$after" = "$before" ]
+    [ "$after" = "$before" ] || diff <(echo "$before") <(echo "$after")
+    "$WINE" "$SETUP" /S "/D=$WIN_TARGET" </dev/null >/dev/null 2>&1
+    rc=$?
+    check "a silent reinstall while the editor runs fails [exit code $rc]" [ $rc -ne 0 ]
+    after=$(snapshot)
+    check "the refused reinstall leaves the install whole" [ "$after" = "$before" ]
+    [ "$after" = "$before" ] || diff <(echo "$before") <(echo "$after")
+    xdotool windowfocus --sync "$WIN" 2>/dev/null
+    xdotool key --delay 80 alt+F4
+else
+    fail "the installed editor shows no window"
+fi
+if wait "$EDITOR"; then ok "the running editor ended with 0"; else fail "the running editor ended with $?"; fi
+uninstall
+check "once the editor is closed, the uninstaller removes the folder" [ ! -e "$TARGET" ]
+check "... and its registration" key_absent "$UNINSTALL_KEY"
+
+# --- two folders share one registration: the later install's stays when
+# the earlier one is uninstalled, and its own uninstaller removes it
+# No blank in it: /D= takes the rest of the command line, unquoted.
+SECOND=$OUT/installed/Vorkam2
+WIN_SECOND=$(windows_path "$SECOND")
+install
+"$WINE" "$SETUP" /S "/D=$WIN_SECOND" </dev/null >/dev/null 2>&1 || fail "the installer into a second folder exited with $?"
+second_registered() { # description
+    check "$1: Add/Remove Programs names the second folder" \
+        [ "$(reg_value "$UNINSTALL_KEY" UninstallString)" = "\"$WIN_SECOND\\Uninstall.exe\"" ]
+    check "$1: Open with names the second folder's editor" \
+        [ "$(reg_value "$APPLICATION_KEY\\shell\\open\\command" "")" = "\"$WIN_SECOND\\Vorkam.exe\" \"%1\"" ]
+    check "$1: Vorkam.exe is in the .txt Open with list" key_present "$OPEN_WITH_KEY"
+    check "$1: the Start-menu entry is there" [ -f "$START_MENU/Vorkam/Vorkam.lnk" ]
+}
+second_registered "after both installs"
+uninstall_from "$TARGET"
+check "the first folder's uninstaller removed its folder" [ ! -e "$TARGET" ]
+check "the second folder is untouched" [ -f "$SECOND/Vorkam.exe" -a -f "$SECOND/Uninstall.exe" ]
+second_registered "after uninstalling the first"
+uninstall_from "$SECOND"
+check "the second folder's uninstaller removed its folder" [ ! -e "$SECOND" ]
+for key in "$APPLICATION_KEY" "$OPEN_WITH_KEY" "$UNINSTALL_KEY"; do
+    check "the second folder's uninstaller removed $key" key_absent "$key"
+done
+check "the second folder's uninstaller removed the Start-menu entry" [ ! -e "$START_MENU/Vorkam" ]
+
+# --- a file held open by another program: the reinstall cannot replace it
+# and the uninstall cannot remove it, and both say so
+install
+FLAG=$OUT/hold.flag
+touch "$FLAG"
+# Straight to the file, which the loop below reads while it runs (a pipe
+# through tr would keep the line until the end).
+(cd "$BIN" && exec "$WINE" vkpkgprobe.exe hold "$WIN_TARGET\\README.txt" "$(windows_path "$FLAG")" \
+    >"$OUT/hold.log" 2>&1) &
+HOLDER=$!
+for _ in $(seq 1 100); do
+    grep -qs holding "$OUT/hold.log" && break
+    sleep 0.1
+done
+if grep -qs holding "$OUT/hold.log"; then
+    "$WINE" "$SETUP" /S "/D=$WIN_TARGET" </dev/null >/dev/null 2>&1
+    rc=$?
+    check "a reinstall that cannot replace a held file fails [exit code $rc]" [ $rc -ne 0 ]
+    "$WINE" "$TARGET/Uninstall.exe" /S "_?=$WIN_TARGET" </dev/null >/dev/null 2>&1
+    rc=$?
+    check "an uninstall that cannot remove a held file fails [exit code $rc]" [ $rc -ne 0 ]
+    check "the failed uninstall keeps the uninstaller" [ -f "$TARGET/Uninstall.exe" ]
+    check "the failed uninstall keeps the registration" \
+        [ "$(reg_value "$UNINSTALL_KEY" UninstallString)" = "\"$WIN_TARGET\\Uninstall.exe\"" ]
+else
+    fail "could not hold README.txt ($(cat "$OUT/hold.log"))"
+fi
+rm -f "$FLAG"
+wait "$HOLDER"
+uninstall
+check "released, the file goes with the rest of the folder" [ ! -e "$TARGET" ]
+check "... and the registration with it" key_absent "$UNINSTALL_KEY"
 
 if [ $FAILURES -ne 0 ]; then
     echo "$FAILURES check(s) failed"

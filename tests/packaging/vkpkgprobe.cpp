@@ -12,6 +12,10 @@
 //                                code 1, when there is no such value
 //   vkpkgprobe create <key>      creates the key (and those above it)
 //   vkpkgprobe delete <key>      deletes the key with everything below it
+//   vkpkgprobe hold <file> <flag> opens the file sharing nothing (as a program
+//                                that has it open does), prints "holding", and
+//                                keeps it open while the flag file exists (at
+//                                most 120 s)
 // Keys are under HKEY_CURRENT_USER, written "HKCU\Software\...". Every answer
 // is printed, so that a probe that did not start at all (no output) is never
 // taken for an absent key. Exit code 2, with the reason on stderr, when there
@@ -177,6 +181,18 @@ int Delete(const wchar_t *lpszKey)
     return 0;
 }
 
+int Hold(const wchar_t *lpszFile, const wchar_t *lpszFlag)
+{
+    HANDLE hFile = CreateFileW(lpszFile, GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+    if (hFile == INVALID_HANDLE_VALUE)
+        return Fail(std::wstring(L"cannot open ") + lpszFile);
+    Write(STD_OUTPUT_HANDLE, L"holding");
+    for (int nWait = 0; nWait < 2400 && GetFileAttributesW(lpszFlag) != INVALID_FILE_ATTRIBUTES; ++nWait)
+        Sleep(50);
+    CloseHandle(hFile);
+    return 0;
+}
+
 } // namespace
 
 int wmain(int argc, wchar_t **argv)
@@ -193,6 +209,8 @@ int wmain(int argc, wchar_t **argv)
         return Create(argv[2]);
     if (argc == 3 && lstrcmpW(argv[1], L"delete") == 0)
         return Delete(argv[2]);
+    if (argc == 4 && lstrcmpW(argv[1], L"hold") == 0)
+        return Hold(argv[2], argv[3]);
     return Fail(L"usage: vkpkgprobe version <module> | openwith <file> | key <key> | value <key> <name> | "
-                L"create <key> | delete <key>");
+                L"create <key> | delete <key> | hold <file> <flag>");
 }

@@ -1,0 +1,149 @@
+// The report link and SendMail's failure boxes against the Mapi32.dll test
+// double, in the user's UI language: this program runs once in English and
+// once in Russian (LC_ALL). A report that the mail program did not take
+// (log-on failed, any failure, no MAPISendMail) goes to the clipboard and
+// to the mailto: handler, and one box owned by the dialog says so; one it
+// took, or whose compose window the user cancelled, goes nowhere else.
+#include "diag_report_fixture.h"
+
+#include "VkDiag.h"
+
+namespace {
+
+using diagtest::MapiDouble;
+using diagtest::ReportClick;
+using diagtest::ReportTest;
+using diagtest::Texts;
+
+const wchar_t kUntouched[] = L"untouched";
+
+class ReportLinkTest : public ReportTest {};
+
+TEST_F(ReportLinkTest, AReportNoMailProgramTookGoesToTheClipboardAndTheMailtoHandlerAndOneBoxSaysSo)
+{
+    struct Case {
+        const char *lpszWhat;
+        const wchar_t *lpszResult; // the double's result; null: it has no MAPISendMail
+        bool bHandler;             // a program opens mailto:
+        const std::wstring *pReason;
+    } cases[] = {
+        {"log-on failed", L"3", true, &Texts().logon},
+        {"the mail program failed", L"2", true, &Texts().failure},
+        {"no MAPISendMail", nullptr, true, &Texts().noMail},
+        {"log-on failed and no mailto: handler", L"3", false, &Texts().logon},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.lpszWhat);
+        StartCase(c.bHandler);
+        MapiDouble mapi(L"fallback");
+        SetEnvironmentVariableW(L"VKDIAG_MAPI_RESULT", c.lpszResult);
+        SetEnvironmentVariableW(L"VKDIAG_MAPI_MODE", c.lpszResult ? nullptr : L"noexport");
+        ReportClick click = ClickReportLink([] { return false; });
+        SetEnvironmentVariableW(L"VKDIAG_MAPI_MODE", nullptr);
+
+        EXPECT_EQ(mapi.Calls().size(), c.lpszResult ? 1u : 0u);
+        EXPECT_EQ(ClipboardText(), ExpectedClipboard());
+        EXPECT_EQ(RecordedMailto(c.bHandler), c.bHandler ? ExpectedMailto() : L"");
+        ASSERT_TRUE(click.bBox);
+        EXPECT_EQ(click.box.text, Texts().first + L"\n" + *c.pReason + L"\n\n" + Texts().onClipboard + L"\n" +
+                                      (c.bHandler ? Texts().handedOver : Texts().paste));
+        EXPECT_EQ(click.box.hwndOwner, click.hDlg);
+        EXPECT_EQ(click.box.buttonIds, std::vector<int>{IDOK});
+        EXPECT_EQ(driver::IconKind(click.box.hIcon), IDI_EXCLAMATION);
+        EXPECT_TRUE(click.bEnabled);
+        EXPECT_TRUE(click.bActive);
+        EXPECT_TRUE(click.bFocusInside);
+    }
+}
+
+TEST_F(ReportLinkTest, AReportTheMailProgramTookOrTheUserCancelledGoesNowhereElse)
+{
+    MapiDouble mapi(L"taken");
+    for (ULONG nResult : {0ul, 1ul}) {
+        SCOPED_TRACE(nResult);
+        StartCase(true);
+        mapi.Clear();
+        mapi.SetResult(nResult);
+        ReportClick click = ClickReportLink([&] { return mapi.Calls().size() == 1; });
+        EXPECT_EQ(mapi.Calls().size(), 1u);
+        EXPECT_FALSE(click.bBox) << driver::WindowText(click.box.hwnd);
+        EXPECT_EQ(ClipboardText(), kUntouched);
+        EXPECT_EQ(RecordedMailto(false), L"");
+        EXPECT_TRUE(click.bEnabled);
+        EXPECT_TRUE(click.bActive);
+        EXPECT_TRUE(click.bFocusInside);
+    }
+}
+
+// ------------------------------------------------- SendMail's own boxes --
+
+struct ResultCase {
+    ULONG nMapi;
+    int nReturn;
+    const wchar_t *lpszRussian; // the second line; null: no box
+    const wchar_t *lpszEnglish;
+};
+
+const wchar_t kRussianOther[] = L"Почтовая программа сообщила о неизвестной ошибке";
+const wchar_t kEnglishOther[] = L"The mail program reported an unknown error";
+
+const ResultCase kResults[] = {
+    {0, 1, nullptr, nullptr},
+    {1, 1, nullptr, nullptr},
+    {2, 0, L"Ошибка вызова функции", L"The function call failed"},
+    {3, 1, nullptr, nullptr},
+    {4, 0, L"Нехватает места на диске", L"There is not enough space on the disk"},
+    {5, 0, L"Не достаточно памати для выполнения данной операции", L"There is not enough memory for this operation"},
+    {6, 0, L"Доступ запрещен", L"Access denied"},
+    {7, 0, kRussianOther, kEnglishOther},
+    {8, 0, L"Слишком много открытых сессий", L"Too many sessions are open"},
+    {9, 0, L"Слишком много открытых файлов", L"Too many files are open"},
+    {10, 0, L"Слишком много получателей сообщения", L"The message has too many recipients"},
+    {11, 0, L"Присоедененный файл не найден", L"The attached file was not found"},
+    {12, 0, L"Невозможно открыть присоедененный файл", L"The attached file cannot be opened"},
+    {13, 0, L"Невозможно записать присоедененный файл", L"The attached file cannot be written"},
+    {14, 0, L"Неизвестный получатель сообщения", L"The recipient of the message is unknown"},
+    {15, 0, L"Указан неправильный тип получателя", L"The recipient type is not valid"},
+    {16, 0, L"Сообщение отсутсвует", L"There is no message"},
+    {17, 0, L"Не правильное сообщение", L"The message is not valid"},
+    {18, 0, L"Слушком большой текст", L"The text is too large"},
+    {19, 0, L"Неправильная сессия", L"The session is not valid"},
+    {20, 0, L"Данный тип сообщения не поддерживается", L"This type of message is not supported"},
+    {21, 0, L"Указано несколько одинаковых получателей сообщения", L"The same recipient is given more than once"},
+    {22, 0, L"Данное сообшение уже используется", L"The message is already in use"},
+    {23, 0, L"Ошибка сети", L"Network error"},
+    {24, 0, kRussianOther, kEnglishOther},
+    {25, 0, L"Неправильно указан получатель сообщения", L"The recipient of the message is not valid"},
+    {26, 0, kRussianOther, kEnglishOther},
+    {0x80004005, 0, kRussianOther, kEnglishOther},
+};
+
+TEST_F(ReportTest, SendMailTellsEveryMapiFailureInATwoLineBoxInTheUsersLanguageAndCountsTheRestAsSuccess)
+{
+    MapiDouble mapi(L"results");
+    for (const ResultCase &c : kResults) {
+        SCOPED_TRACE(c.nMapi);
+        mapi.SetResult(c.nMapi);
+        const wchar_t *lpszSecond = diagtest::RunsInRussian() ? c.lpszRussian : c.lpszEnglish;
+        driver::DialogAnswerer answerer;
+        if (lpszSecond)
+            answerer.Press(L"Assertion failed", IDOK).Start();
+        EXPECT_EQ(SendMail(m_hwndHost, L"a@b", L"A", L"S", L"B", nullptr), c.nReturn);
+        if (!lpszSecond) {
+            EXPECT_EQ(driver::FindThreadDialog(GetCurrentThreadId(), nullptr), nullptr);
+            continue;
+        }
+        std::vector<driver::DialogInfo> seen = answerer.Finish();
+        ASSERT_EQ(seen.size(), 1u);
+        EXPECT_EQ(seen[0].text, Texts().first + L"\n" + lpszSecond);
+        EXPECT_EQ(seen[0].hwndOwner, m_hwndHost);
+        EXPECT_EQ(seen[0].buttonIds, std::vector<int>{IDOK});
+        EXPECT_EQ(seen[0].hIcon ? driver::IconKind(seen[0].hIcon) : nullptr, IDI_HAND);
+    }
+    // SendMail itself never falls back: its callers decide.
+    EXPECT_EQ(ClipboardText(), kUntouched);
+    EXPECT_EQ(RecordedMailto(false), L"");
+    EXPECT_EQ(mapi.Calls().size(), ARRAYSIZE(kResults));
+}
+
+} // namespace
