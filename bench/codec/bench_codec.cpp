@@ -1,9 +1,14 @@
 // Throughput of the text-file codec: ReadTextFile and WriteText on generated
-// files of 1, 10 and 100 MB in four encodings and three line-break layouts,
-// each reported in MB/s beside a memcpy of the same size measured in the
-// same run, and the per-MB cost at 100 MB against 1 MB (1.0 = linear).
+// files of 1, 10 and 100 MB in four encodings and three line-break layouts.
+// Each round writes, reads and copies (a memcpy of the file's size), in an
+// order that rotates from round to round; each is reported by the MB/s of
+// its median with those of its slowest and fastest round, the codec's against
+// the memcpy's as the ratio of the medians, and the per-MB cost of reading
+// at 10 and 100 MB against 1 MB (1.0 = linear). Goals: reading at 150 MB/s
+// or more; writing ANSI and UTF-16 at 200 MB/s or more, Cyrillic UTF-8 at 150
+// MB/s or more; the per-MB cost of reading within 1.5 of that at 1 MB.
 //
-//   bench_codec.exe [max-MB]     (default 100)
+//   bench_codec.exe [max-MB] [rounds]     (default 100 MB, 5 rounds, at least 5)
 #include "bench_support.h"
 #include "codec/textcodec.h"
 
@@ -15,6 +20,7 @@
 #include <vector>
 
 using bench::Now;
+using bench::Side;
 
 namespace {
 
@@ -29,7 +35,11 @@ struct Format {
     TextEncoding encoding;
     bool fCyrillic;      // about 30% of the letters Cyrillic
     double bytesPerChar; // to size the text for a file of N MB
+    double dWriteGoal;   // MB/s, at least
 };
+
+constexpr double kReadGoal = 150;  // MB/s, at least
+constexpr double kLinearGoal = 1.5; // per-MB cost of reading against 1 MB, at most
 
 const Layout kLayouts[] = {
     {"CRLF/60", 60, true},
@@ -38,10 +48,10 @@ const Layout kLayouts[] = {
 };
 
 const Format kFormats[] = {
-    {"ANSI", ENCODING_ANSI, false, 1.0},
-    {"UTF-8 30% Cyrillic", ENCODING_UTF8, true, 1.3},
-    {"UTF-16 LE", ENCODING_UNICODE, true, 2.0},
-    {"UTF-16 BE", ENCODING_UNICODE_BE, true, 2.0},
+    {"ANSI", ENCODING_ANSI, false, 1.0, 200},
+    {"UTF-8 30% Cyrillic", ENCODING_UTF8, true, 1.3, 150},
+    {"UTF-16 LE", ENCODING_UNICODE, true, 2.0, 200},
+    {"UTF-16 BE", ENCODING_UNICODE_BE, true, 2.0, 200},
 };
 
 std::wstring MakeText(size_t nChars, const Layout &layout, bool fCyrillic)
@@ -109,19 +119,19 @@ double TimeRead(const std::wstring &path, DWORD *pnSize)
     return t;
 }
 
-double TimeMemcpy(size_t nBytes)
+// One memcpy of nBytes between two buffers made beforehand.
+double TimeMemcpy(std::vector<char> *pFrom, std::vector<char> *pTo)
 {
-    std::vector<char> a(nBytes, 1), b(nBytes);
-    double best = 1e9;
-    for (int i = 0; i < 3; ++i) {
-        double t0 = Now();
-        memcpy(b.data(), a.data(), nBytes);
-        double t = Now() - t0;
-        if (t < best)
-            best = t;
-        a[i] = b[nBytes - 1 - i]; // keep the copies observable
-    }
-    return best;
+    double t = bench::Timed([&] { memcpy(pTo->data(), pFrom->data(), pFrom->size()); });
+    (*pFrom)[0] = (*pTo)[pTo->size() - 1]; // keep the copies observable
+    return t;
+}
+
+// "name  N MB/s (slowest S, fastest F)"
+void PrintRate(const Side &side, double mb)
+{
+    printf("    %-8s %8.0f MB/s  (slowest %8.0f, fastest %8.0f, %u rounds)\n", side.name.c_str(), mb / side.Median(),
+           mb / side.Max(), mb / side.Min(), (unsigned)side.times.size());
 }
 
 } // namespace
@@ -129,11 +139,13 @@ double TimeMemcpy(size_t nBytes)
 int wmain(int argc, wchar_t **argv)
 {
     int nMaxMb = argc > 1 ? _wtoi(argv[1]) : 100;
+    int nRounds = argc > 2 ? _wtoi(argv[2]) : 5;
+    if (nMaxMb <= 0 || nRounds <= 0)
+        return 2;
     const int sizes[] = {1, 10, 100};
     std::wstring path = TempFile();
-    printf("%-20s %-8s %5s %10s %8s %10s %8s %8s\n", "format", "layout", "MB", "read MB/s", "/memcpy", "write MB/s",
-           "/memcpy", "s/MB x");
-    bool fAllOk = true;
+    printf("codec throughput, %d rounds, write, read and memcpy rotating within each round\n", bench::Rounds(nRounds));
+    bool fAllOk = true, bGoalMet = true;
     for (const Format &format : kFormats) {
         for (const Layout &layout : kLayouts) {
             double readPerMb1 = 0;
@@ -142,40 +154,59 @@ int wmain(int argc, wchar_t **argv)
                     continue;
                 size_t nChars = (size_t)(nMb * 1048576.0 / format.bytesPerChar);
                 std::wstring text = MakeText(nChars, layout, format.fCyrillic);
-                int nRuns = nMb >= 100 ? 3 : 5;
-                double bestWrite = 1e9, bestRead = 1e9;
+                // The file's size, from one write before the rounds.
                 DWORD nSize = 0;
-                for (int run = 0; run < nRuns; ++run) {
-                    double w = TimeWrite(path, format.encoding, text);
-                    double r = TimeRead(path, &nSize);
-                    if (w < 0 || r < 0) {
-                        fAllOk = false;
-                        break;
-                    }
-                    if (w < bestWrite)
-                        bestWrite = w;
-                    if (r < bestRead)
-                        bestRead = r;
+                if (TimeWrite(path, format.encoding, text) < 0 || TimeRead(path, &nSize) < 0) {
+                    printf("%s, %s, %d MB: FAILED\n", format.name, layout.name, nMb);
+                    fAllOk = false;
+                    continue;
                 }
-                if (!fAllOk) {
-                    printf("%-20s %-8s %5d  FAILED\n", format.name, layout.name, nMb);
-                    break;
-                }
+                std::vector<char> from(nSize, 1), to(nSize);
+                bool fFailed = false;
+                std::vector<Side> sides = {
+                    {"write",
+                     [&] {
+                         double t = TimeWrite(path, format.encoding, text);
+                         fFailed = fFailed || t < 0;
+                         return t < 0 ? 0 : t;
+                     }},
+                    {"read",
+                     [&] {
+                         DWORD nRead = 0;
+                         double t = TimeRead(path, &nRead);
+                         fFailed = fFailed || t < 0;
+                         return t < 0 ? 0 : t;
+                     }},
+                    {"memcpy", [&] { return TimeMemcpy(&from, &to); }},
+                };
+                bench::RunRounds(&sides, nRounds);
                 double mb = nSize / 1048576.0;
-                double copy = TimeMemcpy(nSize);
-                double readRate = mb / bestRead, writeRate = mb / bestWrite, copyRate = mb / copy;
-                double perMb = bestRead / mb;
+                printf("%s, %s, %.1f MB\n", format.name, layout.name, mb);
+                if (fFailed) {
+                    printf("    FAILED\n");
+                    fAllOk = false;
+                    continue;
+                }
+                for (const Side &side : sides)
+                    PrintRate(side, mb);
+                printf("    ratio of the medians to the memcpy's: read %.1f, write %.1f\n",
+                       sides[1].Median() / sides[2].Median(), sides[0].Median() / sides[2].Median());
+                bGoalMet = bench::PrintGoal("read MB/s", mb / sides[1].Median(), kReadGoal, false) && bGoalMet;
+                bGoalMet =
+                    bench::PrintGoal("write MB/s", mb / sides[0].Median(), format.dWriteGoal, false) && bGoalMet;
+                double perMb = sides[1].Median() / mb;
                 if (nMb == 1)
                     readPerMb1 = perMb;
-                printf("%-20s %-8s %5.1f %10.0f %8.3f %10.0f %8.3f", format.name, layout.name, mb, readRate,
-                       readRate / copyRate, writeRate, writeRate / copyRate);
-                if (nMb > 1 && readPerMb1 > 0)
-                    printf(" %8.2f", perMb / readPerMb1);
-                printf("\n");
+                else if (readPerMb1 > 0)
+                    bGoalMet = bench::PrintGoal("per-MB cost of reading against 1 MB", perMb / readPerMb1,
+                                                kLinearGoal, true) &&
+                               bGoalMet;
                 fflush(stdout);
             }
         }
     }
     DeleteFileW(path.c_str());
+    printf("\ngoals (read at least %.0f MB/s, write at least 200 or 150 MB/s, linear within %.1f): %s\n", kReadGoal,
+           kLinearGoal, bGoalMet ? "met" : "NOT MET");
     return fAllOk ? 0 : 1;
 }

@@ -1,17 +1,24 @@
 // Find and Replace All on 1 MB and 10 MB texts of English and of Russian
-// words, in the editor's real edit control:
-//   - a search that finds nothing and one whose only hit is at the very end,
-//     from the start down, by the fast search and by the plain per-position
-//     scan, both over the control's locked buffer (as SearchText runs them);
+// words (blanks, commas, hyphens, apostrophes, guillemets and dashes between
+// them), in the editor's real edit control, both case modes:
+//   - find: the fast search against the plain per-position scan, both over
+//     the control's locked buffer (as SearchText runs them), from the start
+//     down to a hit at the very end. On 1 MB, search texts that begin with a
+//     letter, a hyphen, an apostrophe, an accented letter, a guillemet and a
+//     dash, and one the text does not hold; on 10 MB the first of them.
+//     Goal: the fast search at least 10x faster than the plain scan, each.
 //   - Replace All of one hit per thousand characters (10,000 in 10 MB), at
-//     once, against one SetWindowTextW of the same text; on 1 MB also the
-//     hit-by-hit loop with the plain scan (the reference semantics, far too
-//     slow for 10 MB) and with the fast search, checked to give the same text.
-// Medians of the rounds; the plain scan of 10 MB runs once.
+//     once, against one SetWindowTextW of the result's size into a plain EDIT
+//     control of the same size, style and font (the floor: the control's own
+//     cost of taking the text). Goal: at most 2x. On 1 MB, with stepwise 1,
+//     also the hit-by-hit loop with the plain scan (the reference semantics,
+//     far too slow for 10 MB) and with the fast search, checked to give the
+//     same text.
+// Every comparison alternates its sides within each round.
 //
-//   bench_find_replace.exe [rounds] [stepwise]   (default 5 rounds; stepwise 1
-//                                                 adds the hit-by-hit loops,
-//                                                 over a minute each)
+//   bench_find_replace.exe [rounds] [stepwise]   (default 5 rounds, at least 5;
+//                                                 stepwise 1 adds the hit-by-hit
+//                                                 loops, minutes more)
 #include "base/base.h"
 #include "bench_editor.h"
 #include "editing/editing.h"
@@ -21,34 +28,25 @@
 #include <stdio.h>
 #include <stdlib.h>
 
-#include <algorithm>
-#include <functional>
 #include <string>
 #include <vector>
 
 using bench::Now;
 using bench::Pump;
-using bench::Median;
+using bench::Side;
 
 namespace {
 
-double Time(int nRounds, const std::function<void()> &setup, const std::function<void()> &run)
-{
-    std::vector<double> times;
-    for (int i = 0; i < nRounds; ++i) {
-        setup();
-        double t0 = Now();
-        run();
-        times.push_back(Now() - t0);
-    }
-    return Median(times);
-}
+constexpr double kFindGoal = 10.0;   // the plain scan's time over the fast search's, at least
+constexpr double kReplaceGoal = 2.0; // Replace All over SetWindowTextW, at most
 
-// Words of 1 to 9 letters of the alphabet, blanks and punctuation between,
-// lines of about 70 characters ended by CR LF; every nMarkEvery characters
-// the word lpszMark.
+// Words of 1 to 9 letters of the alphabet, with blanks, commas, hyphens,
+// apostrophes, guillemets and dashes between them, lines of about 70
+// characters ended by CR LF; every nMarkEvery characters the word lpszMark.
 std::wstring MakeText(const wchar_t *lpszLetters, size_t cch, const wchar_t *lpszMark, size_t nMarkEvery)
 {
+    static const wchar_t *const rgpszGaps[] = {L" ", L" ", L" ", L" ", L" ", L" ", L", ", L"-", L"'", L" \x00AB",
+                                               L"\x00BB ", L" \x2014 "};
     size_t nLetters = wcslen(lpszLetters);
     std::wstring text;
     text.reserve(cch + 200);
@@ -71,33 +69,43 @@ std::wstring MakeText(const wchar_t *lpszLetters, size_t cch, const wchar_t *lps
             nLine = text.size();
         } else {
             seed = seed * 1103515245u + 12345u;
-            text += (seed >> 16) % 7 ? L" " : L", ";
+            text += rgpszGaps[(seed >> 16) % (sizeof(rgpszGaps) / sizeof(rgpszGaps[0]))];
         }
     }
     return text;
 }
 
-void SetText(const std::wstring &text)
+void SetText(HWND hwndEdit, const std::wstring &text)
 {
-    SetWindowTextW(g_state.hwndEdit, text.c_str());
-    SendMessageW(g_state.hwndEdit, EM_SETSEL, 0, 0);
-    SetModified(FALSE);
+    SetWindowTextW(hwndEdit, text.c_str());
+    SendMessageW(hwndEdit, EM_SETSEL, 0, 0);
+    if (hwndEdit == g_state.hwndEdit)
+        SetModified(FALSE);
     Pump();
 }
 
+std::wstring ControlText(HWND hwndEdit)
+{
+    int nLength = GetWindowTextLengthW(hwndEdit);
+    std::wstring text((size_t)nLength + 1, L'\0');
+    GetWindowTextW(hwndEdit, &text[0], nLength + 1);
+    text.resize((size_t)nLength);
+    return text;
+}
+
 // One search over the control's locked buffer from the start down.
-BOOL SearchBuffer(BOOL bFast, LPCWSTR lpszFind, DWORD *pnHit)
+BOOL SearchBuffer(BOOL bFast, LPCWSTR lpszFind, BOOL bMatchCase, DWORD *pnHit)
 {
     DWORD nLength = GetEditTextLength();
     LPWSTR pText = LockEditText();
-    BOOL bFound = (bFast ? FindInText : ScanInText)(pText, nLength, lpszFind, 0, TRUE, FALSE, pnHit);
+    BOOL bFound = (bFast ? FindInText : ScanInText)(pText, nLength, lpszFind, 0, TRUE, bMatchCase, pnHit);
     UnlockEditText();
     return bFound;
 }
 
 // The hit-by-hit Replace All with the plain scan: EM_REPLACESEL, then the
 // next search from the caret.
-void ReplaceAllPlain(LPCWSTR lpszFind, LPCWSTR lpszReplace)
+void ReplaceAllPlain(LPCWSTR lpszFind, LPCWSTR lpszReplace, BOOL bMatchCase)
 {
     DWORD n = (DWORD)wcslen(lpszFind);
     for (;;) {
@@ -105,7 +113,7 @@ void ReplaceAllPlain(LPCWSTR lpszFind, LPCWSTR lpszReplace)
         GetEditSelection(&nStart, &nEnd);
         DWORD nLength = GetEditTextLength();
         LPWSTR pText = LockEditText();
-        BOOL bFound = ScanInText(pText, nLength, lpszFind, nStart, TRUE, FALSE, &nHit);
+        BOOL bFound = ScanInText(pText, nLength, lpszFind, nStart, TRUE, bMatchCase, &nHit);
         UnlockEditText();
         if (!bFound)
             return;
@@ -114,78 +122,156 @@ void ReplaceAllPlain(LPCWSTR lpszFind, LPCWSTR lpszReplace)
     }
 }
 
+// A plain EDIT control of the editor control's size, style and font, in a
+// window of its own at the screen's far corner (so that it does not cover
+// the editor's).
+HWND CreatePlainEdit()
+{
+    RECT rc;
+    GetWindowRect(g_state.hwndEdit, &rc);
+    int cx = rc.right - rc.left, cy = rc.bottom - rc.top;
+    HWND hwndHolder = CreateWindowExW(0, L"Static", nullptr, WS_POPUP | WS_VISIBLE,
+                                      GetSystemMetrics(SM_CXSCREEN) - cx, GetSystemMetrics(SM_CYSCREEN) - cy, cx, cy,
+                                      nullptr, nullptr, GetModuleHandleW(nullptr), nullptr);
+    HWND hwndPlain = CreateWindowExW(WS_EX_CLIENTEDGE, L"Edit", nullptr,
+                                     WS_CHILD | WS_VISIBLE | WS_VSCROLL | WS_HSCROLL | ES_MULTILINE, 0, 0, cx, cy,
+                                     hwndHolder, nullptr, GetModuleHandleW(nullptr), nullptr);
+    if (!hwndPlain)
+        return nullptr;
+    SendMessageW(hwndPlain, EM_SETLIMITTEXT, 0, 0);
+    SendMessageW(hwndPlain, WM_SETFONT, (WPARAM)g_state.hFont, FALSE);
+    Pump();
+    return hwndPlain;
+}
+
 struct Language {
     const char *pszName;
     const wchar_t *lpszLetters;
-    const wchar_t *lpszAbsent;  // a word the text does not hold
     const wchar_t *lpszMark;    // the word Replace All replaces
     const wchar_t *lpszReplace;
+    // Search texts the text does not hold; the first is also searched on
+    // 10 MB, the last is not appended to the text (not found).
+    const wchar_t *rglpszFinds[7];
 };
 
-void RunLanguage(const Language &lang, size_t nMegabytes, int nRounds, bool bStepwise)
+const char *ModeName(BOOL bMatchCase)
 {
-    const size_t cch = nMegabytes << 20;
-    const std::wstring text = MakeText(lang.lpszLetters, cch, lang.lpszMark, 1000);
-    const std::wstring textEnd = text + L" " + lang.lpszAbsent;
-    printf("\n%s, %u MB (%u characters)\n", lang.pszName, (unsigned)nMegabytes, (unsigned)text.size());
+    return bMatchCase ? "match case" : "any case";
+}
 
-    // Find: not found, and found at the end.
-    const int nPlainRounds = nMegabytes >= 10 ? 1 : 3;
-    for (int nCase = 0; nCase < 2; ++nCase) {
-        const std::wstring &t = nCase ? textEnd : text;
-        SetText(t);
-        DWORD nHit = 0;
-        BOOL bFast = FALSE, bPlain = FALSE;
-        DWORD nFastHit = 0, nPlainHit = 0;
-        double tFast = Time(nRounds, [] {}, [&] { bFast = SearchBuffer(TRUE, lang.lpszAbsent, &nFastHit); });
-        double tPlain = Time(nPlainRounds, [] {}, [&] { bPlain = SearchBuffer(FALSE, lang.lpszAbsent, &nPlainHit); });
-        nHit = nPlainHit;
-        bool bAgree = bFast == bPlain && (!bFast || nFastHit == nPlainHit);
-        bool bRight = nCase ? (bPlain && nHit == text.size() + 1) : !bPlain;
-        printf("  find, %-14s fast %8.1f ms   plain %9.1f ms   %6.1fx faster%s\n",
-               nCase ? "found at end:" : "not found:", tFast * 1000, tPlain * 1000, tPlain / tFast,
-               bAgree && bRight ? "" : "   RESULTS DIFFER");
+// Find lpszFind (appended after the text when bAppend) by both methods,
+// alternating; false when they disagree or miss the hit at the end.
+bool CompareFind(const std::wstring &text, const wchar_t *lpszFind, bool bAppend, int nRounds, bool *pbGoalMet)
+{
+    const std::wstring t = bAppend ? text + L" " + lpszFind : text;
+    SetText(g_state.hwndEdit, t);
+    bool bRight = true;
+    for (BOOL bMatchCase = TRUE; bMatchCase >= FALSE; --bMatchCase) {
+        std::vector<Side> sides;
+        for (BOOL bFast = TRUE; bFast >= FALSE; --bFast)
+            sides.push_back({bFast ? "fast search" : "plain scan", [&, bFast, bMatchCase] {
+                                 DWORD nHit = 0;
+                                 BOOL bFound = FALSE;
+                                 double tSearch =
+                                     bench::Timed([&] { bFound = SearchBuffer(bFast, lpszFind, bMatchCase, &nHit); });
+                                 if (bAppend ? !bFound || nHit != text.size() + 1 : bFound != FALSE)
+                                     bRight = false;
+                                 return tSearch;
+                             }});
+        bench::RunRounds(&sides, nRounds);
+        std::wstring find = lpszFind;
+        char szFind[64];
+        WideCharToMultiByte(CP_UTF8, 0, find.c_str(), -1, szFind, (int)sizeof(szFind), nullptr, nullptr);
+        printf("  find \"%s\", %s, %s\n", szFind, ModeName(bMatchCase), bAppend ? "the hit at the end" : "not found");
+        for (const Side &side : sides)
+            bench::PrintSide(side);
+        *pbGoalMet = bench::PrintRatio(sides[1], sides[0], kFindGoal, false) && *pbGoalMet;
     }
+    if (!bRight)
+        printf("    RESULTS WRONG: a method missed the hit at the end or found one that is not there\n");
+    return bRight;
+}
 
-    // Replace All against SetWindowTextW.
+bool CompareReplaceAll(const Language &lang, const std::wstring &text, HWND hwndPlain, int nRounds, bool bStepwise,
+                       bool *pbGoalMet)
+{
     size_t nHits = 0;
     for (size_t i = text.find(lang.lpszMark); i != std::wstring::npos; i = text.find(lang.lpszMark, i + 1))
         ++nHits;
-    double tSet = Time(nRounds, [] { SetText(L""); }, [&] {
-        SetWindowTextW(g_state.hwndEdit, text.c_str());
-        UpdateWindow(g_state.hwndEdit);
-    });
-    std::wstring atOnce;
-    double tAll = Time(nRounds, [&] { SetText(text); }, [&] {
-        ReplaceAllText(lang.lpszMark, lang.lpszReplace, FALSE, FALSE);
-        UpdateWindow(g_state.hwndEdit);
-    });
-    int nLength = GetWindowTextLengthW(g_state.hwndEdit);
-    atOnce.resize((size_t)nLength + 1);
-    GetWindowTextW(g_state.hwndEdit, &atOnce[0], nLength + 1);
-    atOnce.resize((size_t)nLength);
-    size_t nExpected = text.size() + nHits * (wcslen(lang.lpszReplace) - wcslen(lang.lpszMark));
-    printf("  Replace All of %u hits at once %8.1f ms, SetWindowTextW %8.1f ms: %5.2f of it (goal 2 or less)%s\n",
-           (unsigned)nHits, tAll * 1000, tSet * 1000, tAll / tSet, atOnce.size() == nExpected ? "" : "   WRONG LENGTH");
-    if (nMegabytes >= 10 || !bStepwise)
-        return;
-    double tStep = Time(1, [&] { SetText(text); }, [&] {
-        ReplaceAllText(lang.lpszMark, lang.lpszReplace, FALSE, TRUE);
-        UpdateWindow(g_state.hwndEdit);
-    });
-    std::wstring stepwise(atOnce.size() + 1, L'\0');
-    GetWindowTextW(g_state.hwndEdit, &stepwise[0], (int)stepwise.size());
-    stepwise.resize(atOnce.size());
-    double tPlain = Time(1, [&] { SetText(text); }, [&] {
-        ReplaceAllPlain(lang.lpszMark, lang.lpszReplace);
-        UpdateWindow(g_state.hwndEdit);
-    });
-    std::wstring plain(atOnce.size() + 1, L'\0');
-    GetWindowTextW(g_state.hwndEdit, &plain[0], (int)plain.size());
-    plain.resize(atOnce.size());
-    printf("  Replace All hit by hit: fast search %8.1f ms, plain scan %8.1f ms; at once is %.0fx faster "
-           "than the plain loop%s\n",
-           tStep * 1000, tPlain * 1000, tPlain / tAll, stepwise == atOnce && plain == atOnce ? "" : "   TEXTS DIFFER");
+    const size_t nExpected = text.size() + nHits * wcslen(lang.lpszReplace) - nHits * wcslen(lang.lpszMark);
+    bool bRight = true;
+    for (BOOL bMatchCase = TRUE; bMatchCase >= FALSE; --bMatchCase) {
+        std::wstring result;
+        std::vector<Side> sides = {
+            {"Replace All at once",
+             [&, bMatchCase] {
+                 SetText(g_state.hwndEdit, text);
+                 double t = bench::Timed([&] {
+                     ReplaceAllText(lang.lpszMark, lang.lpszReplace, bMatchCase, FALSE);
+                     UpdateWindow(g_state.hwndEdit);
+                 });
+                 result = ControlText(g_state.hwndEdit);
+                 if (result.size() != nExpected)
+                     bRight = false;
+                 return t;
+             }},
+            {"SetWindowTextW into a plain EDIT",
+             [&] {
+                 SetText(hwndPlain, L"");
+                 return bench::Timed([&] {
+                     SetWindowTextW(hwndPlain, result.empty() ? text.c_str() : result.c_str());
+                     UpdateWindow(hwndPlain);
+                 });
+             }},
+        };
+        if (bStepwise) {
+            sides.push_back({"hit by hit, fast search", [&, bMatchCase] {
+                                 SetText(g_state.hwndEdit, text);
+                                 double t = bench::Timed([&] {
+                                     ReplaceAllText(lang.lpszMark, lang.lpszReplace, bMatchCase, TRUE);
+                                     UpdateWindow(g_state.hwndEdit);
+                                 });
+                                 if (ControlText(g_state.hwndEdit) != result)
+                                     bRight = false;
+                                 return t;
+                             }});
+            sides.push_back({"hit by hit, plain scan", [&, bMatchCase] {
+                                 SetText(g_state.hwndEdit, text);
+                                 double t = bench::Timed([&] {
+                                     ReplaceAllPlain(lang.lpszMark, lang.lpszReplace, bMatchCase);
+                                     UpdateWindow(g_state.hwndEdit);
+                                 });
+                                 if (ControlText(g_state.hwndEdit) != result)
+                                     bRight = false;
+                                 return t;
+                             }});
+        }
+        bench::RunRounds(&sides, nRounds);
+        printf("  Replace All of %u hits, %s\n", (unsigned)nHits, ModeName(bMatchCase));
+        for (const Side &side : sides)
+            bench::PrintSide(side);
+        *pbGoalMet = bench::PrintRatio(sides[0], sides[1], kReplaceGoal, true) && *pbGoalMet;
+        if (bStepwise)
+            printf("    at once is %.0fx faster than the plain loop\n", sides[3].Median() / sides[0].Median());
+    }
+    if (!bRight)
+        printf("    TEXTS WRONG: a Replace All gave another length than expected, or the ways differ\n");
+    return bRight;
+}
+
+bool RunLanguage(const Language &lang, size_t nMegabytes, HWND hwndPlain, int nRounds, bool bStepwise,
+                 bool *pbGoalMet)
+{
+    const std::wstring text = MakeText(lang.lpszLetters, nMegabytes << 20, lang.lpszMark, 1000);
+    printf("\n%s, %u MB (%u characters)\n", lang.pszName, (unsigned)nMegabytes, (unsigned)text.size());
+    bool bRight = true;
+    size_t nFinds = 0;
+    while (nFinds < 7 && lang.rglpszFinds[nFinds])
+        ++nFinds;
+    for (size_t i = 0; i < (nMegabytes >= 10 ? 1 : nFinds); ++i)
+        bRight = CompareFind(text, lang.rglpszFinds[i], i + 1 < nFinds, nRounds, pbGoalMet) && bRight;
+    bRight = CompareReplaceAll(lang, text, hwndPlain, nRounds, bStepwise && nMegabytes < 10, pbGoalMet) && bRight;
+    return bRight;
 }
 
 } // namespace
@@ -198,18 +284,36 @@ int wmain(int argc, wchar_t **argv)
         return 2;
     if (!bench::OpenEditorWindow())
         return 1;
-    printf("find and Replace All, user locale %04lx, case-insensitive searches\n", GetUserDefaultLCID());
+    HWND hwndPlain = CreatePlainEdit();
+    if (!hwndPlain) {
+        fprintf(stderr, "cannot create the plain EDIT control\n");
+        return 1;
+    }
+    // The first search reads the locale's sort keys; timed on its own.
+    double tFirst = bench::Timed([] {
+        WCHAR szText[] = L"abc";
+        DWORD nHit;
+        FindInText(szText, 3, L"b", 0, TRUE, TRUE, &nHit);
+    });
+    printf("find and Replace All, user locale %04lx, %d rounds, sides alternating within each round; the first "
+           "search of the run (reading the locale's sort keys) took %.1f ms\n",
+           GetUserDefaultLCID(), bench::Rounds(nRounds), tFirst * 1000);
     const Language rgLanguages[] = {
-        {"English", L"abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZetaoinshr", L"zebrafish", L"marker",
-         L"MARK!"},
-        {"Russian", L"абвгдеёжзийклмнопрстуфхцчшщъыьэюяАБВГДЕЁЖЗИЙКЛМНОПРСТУФХЦЧШЩЪЫЬЭЮЯоеаинтср",
-         L"жирафчик", L"метка", L"МЕТКА!"},
+        {"English", L"abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZetaoinshr", L"marker", L"MARK!",
+         {L"zebrafish", L"-zebra", L"'zebra", L"\x00E9lan vital", L"\x00ABzebra\x00BB", L"\x2014 zebra", L"zebrafish"}},
+        {"Russian", L"абвгдеёжзийклмнопрстуфхцчшщъыьэюяАБВГДЕЁЖЗИЙКЛМНОПРСТУФХЦЧШЩЪЫЬЭЮЯоеаинтср", L"метка",
+         L"МЕТКА!",
+         {L"жирафчик", L"-жираф", L"'жираф", L"\x0451жикимо", L"\x00ABжираф\x00BB", L"\x2014 жираф", L"жирафчик"}},
     };
+    bool bRight = true, bGoalMet = true;
     for (size_t nMegabytes : {1, 10})
         for (const Language &lang : rgLanguages)
-            RunLanguage(lang, nMegabytes, nRounds, bStepwise);
-    SetText(L"");
+            bRight = RunLanguage(lang, nMegabytes, hwndPlain, nRounds, bStepwise, &bGoalMet) && bRight;
+    printf("\ngoals (find at least %.0fx the plain scan, Replace All at most %.0fx SetWindowTextW): %s\n", kFindGoal,
+           kReplaceGoal, bGoalMet ? "met" : "NOT MET");
+    SetText(g_state.hwndEdit, L"");
+    DestroyWindow(GetParent(hwndPlain));
     DestroyWindow(g_state.hwndMain);
     Pump();
-    return 0;
+    return bRight ? 0 : 1;
 }

@@ -1,13 +1,16 @@
 // Saving large documents: an ANSI file of 10, 100 and 250 MB (lines of 20 to
 // 99 characters, CR LF, some of them letters beyond ASCII) is loaded into
 // the editor's real window, then File > Save's SaveFile writes it in each
-// encoding. For each save: the time, the same against one WriteFile of the
-// control's own UTF-16 text (the disk's share), and the process's peak
-// working set and committed private memory above the loaded document,
-// sampled every millisecond while the save runs (the goal: below 32 MB for
-// every size).
+// encoding. Each round runs the four saves and one WriteFile of the control's
+// own UTF-16 text with FlushFileBuffers (the disk's share), in an order that
+// rotates from round to round, so the disk floor is sampled among the saves
+// and not once before them. For each save: the median time with min and max,
+// the ratio of its median to the floor's, and the process's peak working set
+// and committed private memory above the loaded document, sampled every
+// millisecond while the save runs, the largest of its rounds (the goal: below
+// 32 MB for every size and encoding).
 //
-//   bench_large_save.exe [MB ...]     (default 10 100 250)
+//   bench_large_save.exe [rounds] [MB ...]     (default 5 rounds, 10 100 250 MB)
 #include "bench_editor.h"
 #include "document/document.h"
 #include "editing/editing.h"
@@ -18,11 +21,13 @@
 #include <stdio.h>
 #include <stdlib.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
 using bench::Now;
 using bench::Pump;
+using bench::Side;
 
 namespace {
 
@@ -147,28 +152,91 @@ ULONGLONG FileSize(const std::wstring &path)
 
 const char *const kNames[] = {"ANSI", "UTF-16 LE", "UTF-16 BE", "UTF-8"};
 
+constexpr long long kMemoryGoalMb = 32;
+
+// What the rounds of one save found beyond its times.
+struct SaveRecord {
+    long long nExtraMb = 0;          // the largest working-set peak above the document
+    long long nExtraCommittedMb = 0; // the same for committed memory
+    bool bFailed = false;
+    bool fSaved = true, fBox = false;
+    ULONGLONG cbFile = 0;
+};
+
+// One save in encoding enc to target, watched; its seconds.
+double TimeSave(const std::wstring &target, int enc, ULONGLONG cbExpected, SaveRecord *pRecord)
+{
+    g_state.nEncoding = (TextEncoding)enc;
+    Pump();
+    Sleep(200);
+    Watch watch;
+    SIZE_T cbBefore = WorkingSet(), cbCommittedBefore = Committed();
+    watch.Start();
+    double t0 = Now();
+    BOOL fSaved = SaveFile(target.c_str());
+    double tSave = Now() - t0;
+    watch.Stop();
+    ULONGLONG cbFile = FileSize(target);
+    DeleteFileW(target.c_str());
+    long long nExtra = ((long long)watch.cbPeak - (long long)cbBefore) >> 20;
+    long long nExtraCommitted = ((long long)watch.cbPeakCommitted - (long long)cbCommittedBefore) >> 20;
+    pRecord->nExtraMb = std::max(pRecord->nExtraMb, nExtra);
+    pRecord->nExtraCommittedMb = std::max(pRecord->nExtraCommittedMb, nExtraCommitted);
+    if (!fSaved || watch.fBox || cbFile != cbExpected) {
+        pRecord->bFailed = true;
+        pRecord->fSaved = fSaved != FALSE;
+        pRecord->fBox = watch.fBox;
+        pRecord->cbFile = cbFile;
+    }
+    return tSave;
+}
+
+// One WriteFile of the control's own text, flushed: the disk's share.
+double TimeDiskFloor(const std::wstring &target, size_t nChars)
+{
+    Sleep(200);
+    LPWSTR pText = LockEditText();
+    HANDLE hFile =
+        CreateFileW(target.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+    DWORD nWritten = 0;
+    double t0 = Now();
+    WriteFile(hFile, pText, (DWORD)(nChars * 2), &nWritten, nullptr);
+    FlushFileBuffers(hFile);
+    double tDisk = Now() - t0;
+    CloseHandle(hFile);
+    UnlockEditText();
+    DeleteFileW(target.c_str());
+    return tDisk;
+}
+
 } // namespace
 
 int wmain(int argc, wchar_t **argv)
 {
+    int nRounds = argc > 1 ? _wtoi(argv[1]) : 5;
     std::vector<size_t> sizes;
-    for (int i = 1; i < argc; ++i)
+    for (int i = 2; i < argc; ++i)
         sizes.push_back((size_t)_wtoi(argv[i]));
     if (sizes.empty())
         sizes = {10, 100, 250};
+    if (nRounds <= 0)
+        return 2;
 
     if (!bench::OpenEditorWindow())
         return 1;
     MEMORYSTATUSEX status = {};
     status.dwLength = sizeof(status);
     GlobalMemoryStatusEx(&status);
-    printf("large saves, %u-bit, address space %llu MB\n", (unsigned)(sizeof(void *) * 8), status.ullTotalVirtual >> 20);
+    printf("large saves, %u-bit, address space %llu MB, %d rounds, the saves and the disk floor rotating within each "
+           "round\n",
+           (unsigned)(sizeof(void *) * 8), status.ullTotalVirtual >> 20, bench::Rounds(nRounds));
 
     wchar_t szTemp[MAX_PATH];
     GetTempPathW(MAX_PATH, szTemp);
     std::wstring base = std::wstring(szTemp) + L"vk_bench_save_" + std::to_wstring(GetCurrentProcessId());
     std::wstring source = base + L"_in.txt", target = base + L"_out.txt";
     int rc = 0;
+    bool bGoalMet = true;
     for (size_t nMegabytes : sizes) {
         size_t nChars = 0, nWide = 0;
         if (!MakeFile(source, nMegabytes, &nChars, &nWide)) {
@@ -185,52 +253,41 @@ int wmain(int argc, wchar_t **argv)
             rc = 1;
             continue;
         }
-        printf("%4u MB document (%u characters), loaded in %.1f s, working set %llu MB\n", (unsigned)nMegabytes,
+        printf("\n%u MB document (%u characters), loaded in %.1f s, working set %llu MB\n", (unsigned)nMegabytes,
                (unsigned)nChars, tLoad, (unsigned long long)(WorkingSet() >> 20));
 
-        // The disk's share: the control's own text in one write.
-        LPWSTR pText = LockEditText();
-        HANDLE hFile = CreateFileW(target.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL,
-                                   nullptr);
-        DWORD nWritten = 0;
-        t0 = Now();
-        WriteFile(hFile, pText, (DWORD)(nChars * 2), &nWritten, nullptr);
-        FlushFileBuffers(hFile);
-        double tDisk = Now() - t0;
-        CloseHandle(hFile);
-        UnlockEditText();
-        DeleteFileW(target.c_str());
-        printf("       one WriteFile of the control's text (%u MB): %.2f s\n", (unsigned)(nChars * 2 >> 20), tDisk);
-
         const ULONGLONG expected[] = {nChars, 2 + 2ull * nChars, 2 + 2ull * nChars, 3 + nChars + nWide};
+        SaveRecord records[4];
+        std::vector<Side> sides;
+        sides.push_back({"one WriteFile of the UTF-16 text", [&] { return TimeDiskFloor(target, nChars); }});
+        for (int enc = 0; enc < 4; ++enc)
+            sides.push_back({std::string("save as ") + kNames[enc],
+                             [&, enc] { return TimeSave(target, enc, expected[enc], &records[enc]); }});
+        bench::RunRounds(&sides, nRounds);
+        bench::PrintSide(sides[0]);
         for (int enc = 0; enc < 4; ++enc) {
-            g_state.nEncoding = (TextEncoding)enc;
-            Pump();
-            Sleep(200);
-            Watch watch;
-            SIZE_T cbBefore = WorkingSet(), cbCommittedBefore = Committed();
-            watch.Start();
-            t0 = Now();
-            BOOL fSaved = SaveFile(target.c_str());
-            double tSave = Now() - t0;
-            watch.Stop();
-            ULONGLONG cbFile = FileSize(target);
-            bool fRight = fSaved && !watch.fBox && cbFile == expected[enc];
-            long long nExtra = ((long long)watch.cbPeak - (long long)cbBefore) >> 20;
-            long long nExtraCommitted = ((long long)watch.cbPeakCommitted - (long long)cbCommittedBefore) >> 20;
-            printf("       %-9s %s in %6.2f s (%5.2f x the WriteFile), peak above the document: working set %+5lld MB, "
-                   "committed %+5lld MB\n",
-                   kNames[enc], fRight ? "saved" : "FAILED", tSave, tSave / tDisk, nExtra, nExtraCommitted);
-            if (!fRight) {
-                printf("         (result %d, box %d, %llu bytes, expected %llu)\n", (int)fSaved, (int)watch.fBox,
-                       cbFile, expected[enc]);
+            const Side &save = sides[(size_t)enc + 1];
+            const SaveRecord &record = records[enc];
+            bench::PrintSide(save);
+            printf("      ratio of the medians to the WriteFile: %.2f (no goal: the disk's share shown)\n",
+                   save.Median() / sides[0].Median());
+            printf("      peak above the document: committed %+lld MB, working set %+lld MB\n",
+                   record.nExtraCommittedMb, record.nExtraMb);
+            bGoalMet = bench::PrintGoal("      largest peak above the document, MB",
+                                        (double)std::max(record.nExtraMb, record.nExtraCommittedMb),
+                                        (double)kMemoryGoalMb, true, "") &&
+                       bGoalMet;
+            if (record.bFailed) {
+                printf("      FAILED (result %d, box %d, %llu bytes, expected %llu)\n", (int)record.fSaved,
+                       (int)record.fBox, record.cbFile, expected[enc]);
                 rc = 1;
             }
-            DeleteFileW(target.c_str());
         }
         SetWindowTextW(g_state.hwndEdit, L"");
         Pump();
     }
+    printf("\ngoal (below %lld MB above the document for every size and encoding): %s\n", kMemoryGoalMb,
+           bGoalMet ? "met" : "NOT MET");
     DestroyWindow(g_state.hwndMain);
     Pump();
     return rc;

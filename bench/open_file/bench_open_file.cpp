@@ -1,61 +1,76 @@
-// Opening a 10 MB Unix-style ANSI file from the command line, end to end
-// (ProcessCommandLine: find, read, decode, normalise, put into the control,
-// bind, repaint), against SetWindowTextW of the same, already normalised text
-// into the same edit control, measured in the same run, rounds alternating.
-// Reading the file alone is shown beside them. Reports the median of each
-// and their ratio (the goal is 1.2 or less), and the ratio of the best
-// rounds: the control's own time varies by a fifth from round to round on a
-// busy machine, so single rounds say little.
+// Opening a large file from the command line, end to end (ProcessCommandLine:
+// find, read, decode, normalise, put into the control, bind, repaint),
+// against SetWindowTextW of the same, already normalised text into the same
+// edit control, and reading the file alone beside them; the three rotate
+// their order from round to round. Two files of the same size, both with Unix
+// line breaks: ASCII letters, and Cyrillic words in UTF-8 without a
+// byte-order mark. Goal: the open within 1.05 of SetWindowTextW for each.
+// The opened text is checked against the file's after every open.
 //
-//   bench_open_file.exe [MB] [rounds]     (default 10 MB, 9 rounds)
+//   bench_open_file.exe [MB] [rounds]     (default 10 MB, 9 rounds, at least 5)
+//
+// Linked large-address aware like the editor, so that 250 MB can be opened.
 #include "bench_editor.h"
+#include "codec/textcodec.h"
 #include "document/document.h"
 #include "editing/editing.h"
-#include "codec/textcodec.h"
 #include "shell/shell.h"
 
 #include <stdio.h>
 #include <stdlib.h>
 
-#include <algorithm>
 #include <string>
 #include <vector>
 
 using bench::Now;
 using bench::Pump;
-using bench::Median;
+using bench::Side;
 
 namespace {
 
-// Lines of 20 to 99 letters and blanks, each ended by LF.
-std::string MakeUnixText(size_t cbWanted)
+constexpr double kGoal = 1.05;
+
+// Lines of 20 to 99 characters, each ended by LF: lower-case ASCII letters
+// and blanks, or Cyrillic letters and blanks.
+std::wstring MakeUnixText(size_t cchWanted, bool bCyrillic)
 {
-    std::string text;
-    text.reserve(cbWanted + 128);
+    std::wstring text;
+    text.reserve(cchWanted + 128);
     unsigned seed = 2024;
-    while (text.size() < cbWanted) {
+    while (text.size() < cchWanted) {
         seed = seed * 1103515245u + 12345u;
         size_t nLine = 20 + (seed >> 16) % 80;
         for (size_t i = 0; i < nLine; ++i) {
             seed = seed * 1103515245u + 12345u;
             unsigned r = (seed >> 16) % 32;
-            text += r < 5 ? ' ' : (char)('a' + r % 26);
+            text += r < 5 ? L' ' : (wchar_t)((bCyrillic ? 0x0430 : L'a') + r % 26);
         }
-        text += '\n';
+        text += L'\n';
     }
     return text;
 }
 
-std::wstring WithCrLf(const std::string &text)
+std::wstring WithCrLf(const std::wstring &text)
 {
-    std::wstring wide;
-    wide.reserve(text.size() * 2);
-    for (char ch : text) {
-        if (ch == '\n')
-            wide += L'\r';
-        wide += (wchar_t)(unsigned char)ch;
+    std::wstring crlf;
+    crlf.reserve(text.size() + text.size() / 20);
+    for (wchar_t ch : text) {
+        if (ch == L'\n')
+            crlf += L'\r';
+        crlf += ch;
     }
-    return wide;
+    return crlf;
+}
+
+bool WriteBytes(const std::wstring &path, const std::string &bytes)
+{
+    HANDLE hFile = CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (hFile == INVALID_HANDLE_VALUE)
+        return false;
+    DWORD nWritten = 0;
+    BOOL bOk = WriteFile(hFile, bytes.data(), (DWORD)bytes.size(), &nWritten, nullptr) && nWritten == bytes.size();
+    CloseHandle(hFile);
+    return bOk != FALSE;
 }
 
 void EmptyDocument()
@@ -63,6 +78,97 @@ void EmptyDocument()
     SetWindowTextW(g_state.hwndEdit, L"");
     SetModified(FALSE);
     Pump();
+}
+
+// Whether the control holds exactly text.
+bool ControlHolds(const std::wstring &text)
+{
+    int nLength = GetWindowTextLengthW(g_state.hwndEdit);
+    if ((size_t)nLength != text.size())
+        return false;
+    LPWSTR pText = LockEditText();
+    bool bSame = pText && text.compare(0, text.size(), pText, text.size()) == 0;
+    UnlockEditText();
+    return bSame;
+}
+
+struct FileKind {
+    const char *pszName;
+    bool bCyrillic;
+};
+
+// One file: written, then the rounds; false when it could not be measured
+// or the opened text was not the file's.
+bool RunFile(const FileKind &kind, size_t nMegabytes, int nRounds, const std::wstring &path, bool *pbGoalMet)
+{
+    std::wstring text;
+    {
+        // A Cyrillic letter is two bytes in UTF-8, a blank or LF one.
+        std::wstring unix =
+            MakeUnixText(kind.bCyrillic ? (nMegabytes << 20) / 184 * 100 : nMegabytes << 20, kind.bCyrillic);
+        int cb = WideCharToMultiByte(CP_UTF8, 0, unix.data(), (int)unix.size(), nullptr, 0, nullptr, nullptr);
+        std::string bytes((size_t)cb, '\0');
+        WideCharToMultiByte(CP_UTF8, 0, unix.data(), (int)unix.size(), &bytes[0], cb, nullptr, nullptr);
+        if (!WriteBytes(path, bytes)) {
+            fprintf(stderr, "cannot write the test file\n");
+            return false;
+        }
+        printf("\nopen file, %s: %.1f MB, %u characters shown\n", kind.pszName, bytes.size() / 1048576.0,
+               (unsigned)(unix.size() + std::count(unix.begin(), unix.end(), L'\n')));
+        text = WithCrLf(unix);
+    }
+    const std::wstring line = L"\"" + path + L"\"";
+    bool bReadFailed = false, bTextDiffers = false;
+    int nShown = 0;
+    std::vector<Side> sides = {
+        {"SetWindowTextW of the text",
+         [&] {
+             EmptyDocument();
+             return bench::Timed([&] {
+                 SetWindowTextW(g_state.hwndEdit, text.c_str());
+                 UpdateWindow(g_state.hwndEdit);
+             });
+         }},
+        {"reading the file alone",
+         [&] {
+             TextFileContent content = {};
+             double t = bench::Timed([&] {
+                 HANDLE hRead =
+                     CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
+                 if (hRead == INVALID_HANDLE_VALUE || !ReadTextFile(hRead, &content))
+                     bReadFailed = true;
+                 if (hRead != INVALID_HANDLE_VALUE)
+                     CloseHandle(hRead);
+             });
+             if (content.lpszText)
+                 HeapFree(GetCodecHeap(), 0, content.lpszText);
+             return t;
+         }},
+        {"open from the command line",
+         [&] {
+             EmptyDocument();
+             double t = bench::Timed([&] {
+                 ProcessCommandLine(line.c_str());
+                 UpdateWindow(g_state.hwndEdit);
+             });
+             if (!ControlHolds(text)) {
+                 bTextDiffers = true;
+                 nShown = GetWindowTextLengthW(g_state.hwndEdit);
+             }
+             return t;
+         }},
+    };
+    bench::RunRounds(&sides, nRounds);
+    EmptyDocument();
+    for (const Side &side : sides)
+        bench::PrintSide(side);
+    *pbGoalMet = bench::PrintRatio(sides[2], sides[0], kGoal, true) && *pbGoalMet;
+    if (bReadFailed)
+        printf("    READ FAILED\n");
+    if (bTextDiffers)
+        printf("    THE OPENED TEXT IS NOT THE FILE'S (%d characters shown, %u in the file)\n", nShown,
+               (unsigned)text.size());
+    return !bReadFailed && !bTextDiffers;
 }
 
 } // namespace
@@ -73,69 +179,26 @@ int wmain(int argc, wchar_t **argv)
     int nRounds = argc > 2 ? _wtoi(argv[2]) : 9;
     if (nMegabytes == 0 || nRounds <= 0)
         return 2;
+    if (!bench::OpenEditorWindow())
+        return 1;
+    printf("open file against SetWindowTextW, %u MB files, %d rounds, sides rotating within each round\n",
+           (unsigned)nMegabytes, bench::Rounds(nRounds));
 
     wchar_t szTemp[MAX_PATH];
     GetTempPathW(MAX_PATH, szTemp);
-    std::wstring path = std::wstring(szTemp) + L"vk_bench_open_" + std::to_wstring(GetCurrentProcessId()) + L".txt";
-    std::string bytes = MakeUnixText(nMegabytes << 20);
-    HANDLE hFile = CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
-    DWORD nWritten = 0;
-    if (hFile == INVALID_HANDLE_VALUE || !WriteFile(hFile, bytes.data(), (DWORD)bytes.size(), &nWritten, nullptr)) {
-        fprintf(stderr, "cannot write the test file\n");
-        return 1;
+    const std::wstring path =
+        std::wstring(szTemp) + L"vk_bench_open_" + std::to_wstring(GetCurrentProcessId()) + L".txt";
+    const FileKind kinds[] = {
+        {"ASCII, LF", false},
+        {"Cyrillic UTF-8 without a byte-order mark, LF", true},
+    };
+    bool bAllRight = true, bGoalMet = true;
+    for (const FileKind &kind : kinds) {
+        bAllRight = RunFile(kind, nMegabytes, nRounds, path, &bGoalMet) && bAllRight;
+        DeleteFileW(path.c_str());
     }
-    CloseHandle(hFile);
-    std::wstring text = WithCrLf(bytes);
-
-    if (!bench::OpenEditorWindow())
-        return 1;
-
-    std::vector<double> open, reference, read;
-    std::wstring line = L"\"" + path + L"\"";
-    for (int i = 0; i < nRounds; ++i) {
-        EmptyDocument();
-        double t0 = Now();
-        SetWindowTextW(g_state.hwndEdit, text.c_str());
-        UpdateWindow(g_state.hwndEdit);
-        reference.push_back(Now() - t0);
-
-        t0 = Now();
-        HANDLE hRead = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
-        TextFileContent content = {};
-        if (hRead == INVALID_HANDLE_VALUE || !ReadTextFile(hRead, &content))
-            return 1;
-        CloseHandle(hRead);
-        HeapFree(GetCodecHeap(), 0, content.lpszText);
-        read.push_back(Now() - t0);
-
-        EmptyDocument();
-        t0 = Now();
-        ProcessCommandLine(line.c_str());
-        UpdateWindow(g_state.hwndEdit);
-        open.push_back(Now() - t0);
-        if ((size_t)GetWindowTextLengthW(g_state.hwndEdit) != text.size()) {
-            fprintf(stderr, "the opened text has %d units, expected %u\n", GetWindowTextLengthW(g_state.hwndEdit),
-                    (unsigned)text.size());
-            return 1;
-        }
-    }
-
-    for (int i = 0; i < nRounds; ++i)
-        printf("  round %d: SetWindowTextW %7.1f ms, reading alone %6.1f ms, open %7.1f ms\n", i + 1,
-               reference[i] * 1000, read[i] * 1000, open[i] * 1000);
-    double tOpen = Median(open), tReference = Median(reference);
-    double tOpenBest = *std::min_element(open.begin(), open.end());
-    double tReferenceBest = *std::min_element(reference.begin(), reference.end());
-    printf("open file, %u MB Unix-style ANSI (%u characters shown), median of %d rounds\n", (unsigned)nMegabytes,
-           (unsigned)text.size(), nRounds);
-    printf("  SetWindowTextW alone:     %8.1f ms\n", tReference * 1000);
-    printf("  command line to text:     %8.1f ms\n", tOpen * 1000);
-    printf("  ratio of the medians:     %8.2f  (goal 1.20 or less)\n", tOpen / tReference);
-    printf("  ratio of the best rounds: %8.2f\n", tOpenBest / tReferenceBest);
-
-    EmptyDocument();
+    printf("\ngoal (open within %.2f of SetWindowTextW for each file): %s\n", kGoal, bGoalMet ? "met" : "NOT MET");
     DestroyWindow(g_state.hwndMain);
     Pump();
-    DeleteFileW(path.c_str());
-    return 0;
+    return bAllRight ? 0 : 1;
 }

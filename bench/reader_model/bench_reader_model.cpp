@@ -6,8 +6,12 @@
 //   bench_reader_model.exe [inputs] [seed]     (default 1000000, 1)
 //
 // Prints the inputs, the time, the mismatches (the first few in full) and
-// exits non-zero on any. A crash is caught by the process's last-chance
-// filter, which names the input it happened on and exits with code 3.
+// exits non-zero on any: the goal is no mismatch and no crash. A crash is
+// caught by the process's last-chance filter, which names the input it
+// happened on and exits with code 3. The time of the two readers is shown
+// beside it: the inputs run in 10 rounds (at least 5 inputs each), the two
+// readers alternating which goes first from input to input, each round's
+// total per reader a sample, reported by median, min and max.
 #include "bench_support.h"
 #include "codec_support.h"
 
@@ -17,6 +21,7 @@
 using namespace codectest;
 
 using bench::Now;
+using bench::Side;
 
 namespace {
 
@@ -51,6 +56,11 @@ int wmain(int argc, wchar_t **argv)
     InputGenerator inputs(nSeed);
     unsigned long long nMismatches = 0, nBytes = 0, nFailedReads = 0;
     unsigned long long nByEncoding[4] = {0, 0, 0, 0};
+    const int nRounds = 10;
+    const unsigned long long nPerRound = nInputs / nRounds < 5 ? 5 : nInputs / nRounds;
+    Side reader("ReadTextFile (through a file)", nullptr);
+    Side reference("the reference model", nullptr);
+    double tReader = 0, tReference = 0;
     double tStart = Now();
     for (unsigned long long i = 0; i < nInputs; ++i) {
         Bytes bytes = inputs.Next();
@@ -58,8 +68,19 @@ int wmain(int argc, wchar_t **argv)
         g_nCurrent = i;
         nBytes += bytes.size();
         bool fExact = false;
-        ReadResult read = file.Read(bytes, &fExact);
-        ReadResult model = ModelRead(bytes);
+        ReadResult read, model;
+        if (i % 2) {
+            tReference += bench::Timed([&] { model = ModelRead(bytes); });
+            tReader += bench::Timed([&] { read = file.Read(bytes, &fExact); });
+        } else {
+            tReader += bench::Timed([&] { read = file.Read(bytes, &fExact); });
+            tReference += bench::Timed([&] { model = ModelRead(bytes); });
+        }
+        if ((i + 1) % nPerRound == 0 || i + 1 == nInputs) {
+            reader.times.push_back(tReader);
+            reference.times.push_back(tReference);
+            tReader = tReference = 0;
+        }
         if (!read.fOk)
             ++nFailedReads;
         else
@@ -78,6 +99,12 @@ int wmain(int argc, wchar_t **argv)
     double t = Now() - tStart;
     printf("inputs %llu (%.1f MB; ANSI %llu, UTF-16 LE %llu, UTF-16 BE %llu, UTF-8 %llu; failed reads %llu)\n", nInputs,
            nBytes / 1e6, nByEncoding[0], nByEncoding[1], nByEncoding[2], nByEncoding[3], nFailedReads);
-    printf("time %.1f s, crashes 0, mismatches %llu\n", t, nMismatches);
+    printf("time %.1f s, crashes 0, mismatches %llu  (goal: no crash and no mismatch, %s)\n", t, nMismatches,
+           nMismatches ? "NOT MET" : "met");
+    printf("time of each reader per round of %llu inputs:\n", nPerRound);
+    bench::PrintSide(reader);
+    bench::PrintSide(reference);
+    printf("    ratio of the medians, reader / model: %.2f (no goal: the reader also writes and reads a file)\n",
+           reader.Median() / reference.Median());
     return nMismatches ? 1 : 0;
 }

@@ -93,6 +93,9 @@ void FileNew(HWND hwnd)
     UpdateTitle(g_state.szFileName);
     SendMessageW(g_state.hwndEdit, EM_SETMODIFY, FALSE, 0);
     g_state.bHasFile = FALSE;
+    // The encoding stays for the next Save As; a new document has no file's
+    // line breaks to keep and is written in Windows style.
+    g_state.nLineBreak = BREAK_NONE;
     SetStatusTextId(IDS_NEW_FILE);
     SetFocus(g_state.hwndEdit);
 }
@@ -117,7 +120,8 @@ void FileOpen(HWND hwnd)
 {
     FileCommandScope scope;
     WCHAR szPath[MAX_PATH];
-    if (GetOpenPath(hwnd, szPath) && AskToLetGo(hwnd) && LoadFile(szPath))
+    int nChoice = READ_AUTODETECT;
+    if (GetOpenPath(hwnd, szPath, &nChoice) && AskToLetGo(hwnd) && LoadFileAs(szPath, nChoice))
         BindDocument(szPath);
     SetFocus(g_state.hwndEdit);
 }
@@ -131,6 +135,7 @@ BOOL FileSaveAs(HWND hwnd)
         if (SaveFile(szPath)) {
             BindDocument(szPath);
             SetModified(FALSE);
+            ShowSavedInfo();
             fSaved = TRUE;
         } else {
             MarkSaveFailed();
