@@ -13,6 +13,8 @@
 #include "base/base.h"
 #include "resource.h"
 
+#include "editing/editing.h"
+
 namespace {
 
 // Left, top, right, bottom, in hundredths of a millimetre.
@@ -186,6 +188,7 @@ LPCWSTR GetPageFooter()
 
 void PageSetup(HWND hwndOwner)
 {
+    ModalScope modal;
     PAGESETUPDLGW psd = {};
     psd.lStructSize = sizeof(psd);
     psd.hwndOwner = hwndOwner;
