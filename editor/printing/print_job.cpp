@@ -285,7 +285,7 @@ void CloseAfterPrintJob()
 int PrintDocument(HWND hwndOwner)
 {
     // The Print dialog, and the job whose abort procedure pumps messages
-    // while the page loop reads the edit control's lines.
+    // while the page loop reads the edit control's text.
     ModalScope modal;
     PRINTDLGW pd = {};
     pd.lStructSize = sizeof(pd);

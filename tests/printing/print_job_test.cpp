@@ -319,9 +319,9 @@ TEST_F(PrintJobTest, TabsGoToTheEditorsTabStops)
     // Tab stops every 8 characters of the monospaced printer font: B lines
     // up in the ninth column whatever comes before the tab (the 17th after
     // eight characters). pdftotext turns positions into columns by rounding,
-    // which may give a column more: each B is where it belongs or one to the
-    // right, never where a tab of one blank or of 8 blanks after the text
-    // would put it.
+    // which may be a column off either way: each B is where it belongs or
+    // next to it, never where a tab of one blank or of 8 blanks after the
+    // text would put it.
     SetEditText(m_token + L"\r\nx\tB\r\nxxxxx\tB\r\nxxxxxxx\tB\r\nxxxxxxxx\tB\r\n\tB");
     Print({});
     Pages pages = Printout();
@@ -335,7 +335,7 @@ TEST_F(PrintJobTest, TabsGoToTheEditorsTabStops)
         const std::wstring &row = pages[0][i + 1];
         size_t nB = row.find(L'B');
         EXPECT_EQ(row.substr(0, wcslen(kLines[i].lpszBefore)), kLines[i].lpszBefore) << testing::PrintToString(row);
-        EXPECT_TRUE(nB == kLines[i].nColumn || nB == kLines[i].nColumn + 1) << testing::PrintToString(row);
+        EXPECT_TRUE(nB + 1 >= kLines[i].nColumn && nB <= kLines[i].nColumn + 1) << testing::PrintToString(row);
         EXPECT_EQ(row.find_first_not_of(L' ', wcslen(kLines[i].lpszBefore)), nB) << testing::PrintToString(row);
     }
     EXPECT_EQ(pages[0][5], L"B") << "a tab at the start of a line";
