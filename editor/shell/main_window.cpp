@@ -53,6 +53,7 @@ void OnDestroy()
     WriteFlagValue(settings::kShowToolbar, g_state.bShowToolbar);
     WriteFlagValue(settings::kWordWrap, g_state.bWordWrap);
     SaveWindowPos();
+    SaveHeaderFooter();
     EndRecovery();
     if (g_state.hFont) {
         DeleteObject(g_state.hFont);
@@ -130,6 +131,7 @@ void OnCreate(HWND hwnd)
     g_state.nLineBreak = BREAK_NONE;
     InitEditorFont();
     InitPageMargins();
+    LoadHeaderFooter();
 }
 
 void LayoutChildren(HWND hwnd)
