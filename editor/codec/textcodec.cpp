@@ -364,6 +364,44 @@ BreakMode ModeForStyle(LineBreakStyle nLineBreak)
     }
 }
 
+// TRUE when the unit at i is a CR not followed by LF or an LF not after a CR.
+bool IsLoneBreakAt(const WCHAR *pText, DWORD i, DWORD nUnits)
+{
+    if (pText[i] == CR)
+        return i + 1 == nUnits || pText[i + 1] != LF;
+    return pText[i] == LF && (i == 0 || pText[i - 1] != CR);
+}
+
+// TRUE when the units hold a lone CR or LF. A save in Windows style asks it
+// of every chunk, whose breaks are nearly always CR LF already, so eight
+// units are tested at a time against their neighbours on both sides, with
+// no branch per break.
+bool HasLoneBreak(const WCHAR *pText, DWORD nUnits)
+{
+    if (nUnits == 0)
+        return false;
+    if (IsLoneBreakAt(pText, 0, nUnits))
+        return true;
+    DWORD i = 1;
+#ifdef VK_HAVE_SSE2
+    const __m128i cr = _mm_set1_epi16(CR);
+    const __m128i lf = _mm_set1_epi16(LF);
+    for (; nUnits - i >= 9; i += 8) {
+        __m128i v = _mm_loadu_si128((const __m128i *)(pText + i));
+        __m128i before = _mm_loadu_si128((const __m128i *)(pText + i - 1));
+        __m128i after = _mm_loadu_si128((const __m128i *)(pText + i + 1));
+        __m128i loneCr = _mm_andnot_si128(_mm_cmpeq_epi16(after, lf), _mm_cmpeq_epi16(v, cr));
+        __m128i loneLf = _mm_andnot_si128(_mm_cmpeq_epi16(before, cr), _mm_cmpeq_epi16(v, lf));
+        if (_mm_movemask_epi8(_mm_or_si128(loneCr, loneLf)))
+            return true;
+    }
+#endif
+    for (; i < nUnits; ++i)
+        if (IsLoneBreakAt(pText, i, nUnits))
+            return true;
+    return false;
+}
+
 // TRUE when the units hold a break that the mode writes otherwise than the
 // text has it. Windows style changes only lone breaks, which are rare.
 bool NeedsRestyle(const WCHAR *pText, DWORD nUnits, BreakMode nMode)
@@ -372,7 +410,7 @@ bool NeedsRestyle(const WCHAR *pText, DWORD nUnits, BreakMode nMode)
         return false;
     if (nMode != BREAKS_CRLF)
         return NextBreak(pText, 0, nUnits) < nUnits;
-    return LoneBreaks(CountBreaks(pText, nUnits)) > 0;
+    return HasLoneBreak(pText, nUnits);
 }
 
 // Copies the units into pOut with every line break (CR LF, lone CR, lone LF)

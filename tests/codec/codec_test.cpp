@@ -288,7 +288,38 @@ TEST(WriteTextInStyle, BreaksAreWrittenInTheDocumentsStyle)
         BOOL fOk = FALSE;
         EXPECT_EQ(WrittenInStyle(c.encoding, c.style, c.text, 0, &fOk), c.bytes);
         EXPECT_TRUE(fOk);
+        // The in-place save makes room for what it measures first.
+        ULONGLONG cbMeasured = 0;
+        EXPECT_TRUE(MeasureTextInStyle(c.encoding, c.style, c.text.c_str(), (DWORD)c.text.size(), &cbMeasured));
+        EXPECT_EQ(cbMeasured, c.bytes.size());
     }
+}
+
+// A Windows-style save rewrites a lone CR or LF wherever it stands among the
+// blocks of units the writer tests together, and leaves CR LF alone.
+TEST(WriteTextInStyle, LoneBreaksAnywhereInALineBecomeCrLf)
+{
+    for (size_t nAt = 0; nAt < 40; ++nAt) {
+        for (wchar_t chLone : {L'\r', L'\n'}) {
+            std::wstring text(40, L'x');
+            for (size_t i = 3; i + 1 < text.size(); i += 11) {
+                text[i] = L'\r';
+                text[i + 1] = L'\n';
+            }
+            if (text[nAt] != L'x')
+                continue;
+            text[nAt] = chLone;
+            SCOPED_TRACE(testing::Message() << "lone " << (chLone == L'\r' ? "CR" : "LF") << " at " << nAt);
+            BOOL fOk = FALSE;
+            EXPECT_EQ(WrittenInStyle(ENCODING_UNICODE, BREAK_WINDOWS, text, 0, &fOk),
+                      WholeTextBytes(ENCODING_UNICODE, Restyled(text, BREAK_WINDOWS)));
+            EXPECT_TRUE(fOk);
+        }
+    }
+    const std::wstring crlfOnly = L"abcdefgh\r\nijklmnopq\r\n\r\nrstuvwxyz0123\r\n";
+    BOOL fOk = FALSE;
+    EXPECT_EQ(WrittenInStyle(ENCODING_UNICODE, BREAK_WINDOWS, crlfOnly, 0, &fOk),
+              WholeTextBytes(ENCODING_UNICODE, crlfOnly));
 }
 
 // Read, then written in the style the read found: the file's bytes again,
