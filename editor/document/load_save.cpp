@@ -142,6 +142,7 @@ BOOL LoadFile(LPCWSTR lpszPath)
 
 BOOL LoadFileAs(LPCWSTR lpszPath, int nChoice)
 {
+    ModalScope modal; // its error box and notice
     HCURSOR hcurPrevious = SetCursor(LoadCursorW(nullptr, IDC_WAIT));
     BOOL fOk = LoadIntoEditor(lpszPath, nChoice);
     SetCursor(hcurPrevious);
@@ -150,6 +151,7 @@ BOOL LoadFileAs(LPCWSTR lpszPath, int nChoice)
 
 BOOL SaveFile(LPCWSTR lpszPath)
 {
+    ModalScope modal; // the ANSI question and the error box
     HCURSOR hcurPrevious = SetCursor(LoadCursorW(nullptr, IDC_WAIT));
     BOOL fOk = SaveFromEditor(lpszPath);
     SetCursor(hcurPrevious);
