@@ -52,7 +52,7 @@ struct EditorState {
     WCHAR szFileName[MAX_PATH]; // full path, or "Untitled"
     BOOL bHasFile;              // File > Save may write szFileName directly
     TextEncoding nEncoding;     // encoding of the next save
-    LineBreakStyle nLineBreak;  // style found in the last file read
+    LineBreakStyle nLineBreak;  // style of the next save: the file's, or chosen in Save As
 
     // Edit control
     HWND hwndEdit;
@@ -114,6 +114,9 @@ void UpdateCaretPosition();
 void ShowCaretPosition();
 void RefreshCaretPane();
 void ShowDocumentInfo(DWORD nCharacters, int nLineBreak, int nEncoding);
+// "Saved" with the document's encoding and line-break style, after a Save As
+// that may have changed them.
+void ShowSavedInfo();
 void SetStatusText(LPCWSTR lpszText); // pane 0
 void SetStatusTextId(UINT nId);       // pane 0, from the string table
 

@@ -141,20 +141,45 @@ void RefreshCaretPane()
     ShowCaretPosition();
 }
 
-void ShowDocumentInfo(DWORD nCharacters, int nLineBreak, int nEncoding)
+namespace {
+
+// The texts of an encoding and a line-break style; empty for values that
+// name none.
+void LoadDocumentTexts(int nLineBreak, int nEncoding, LPWSTR lpszEncoding, LPWSTR lpszStyle, int cchEach)
 {
     static const UINT rgnEncodingIds[] = {IDS_ENCODING_ANSI, IDS_ENCODING_UNICODE, IDS_ENCODING_UNICODE_BE,
-                                          IDS_ENCODING_UTF8};
+                                          IDS_ENCODING_UTF8, IDS_ENCODING_UTF8_NO_BOM};
     static const UINT rgnStyleIds[] = {IDS_STYLE_WINDOWS, IDS_STYLE_UNIX, IDS_STYLE_MAC};
+    lpszEncoding[0] = L'\0';
+    lpszStyle[0] = L'\0';
+    if (nEncoding >= 0 && (size_t)nEncoding < dimof(rgnEncodingIds))
+        LoadStringOrEmpty(rgnEncodingIds[nEncoding], lpszEncoding, cchEach);
+    if (nLineBreak >= 0 && (size_t)nLineBreak < dimof(rgnStyleIds))
+        LoadStringOrEmpty(rgnStyleIds[nLineBreak], lpszStyle, cchEach);
+}
+
+} // namespace
+
+void ShowDocumentInfo(DWORD nCharacters, int nLineBreak, int nEncoding)
+{
     WCHAR szEncoding[64] = L"";
     WCHAR szStyle[64] = L"";
     WCHAR szLabel[64] = L"";
-    if (nEncoding >= 0 && (size_t)nEncoding < dimof(rgnEncodingIds))
-        LoadStringOrEmpty(rgnEncodingIds[nEncoding], szEncoding, dimof(szEncoding));
-    if (nLineBreak >= 0 && (size_t)nLineBreak < dimof(rgnStyleIds))
-        LoadStringOrEmpty(rgnStyleIds[nLineBreak], szStyle, dimof(szStyle));
+    LoadDocumentTexts(nLineBreak, nEncoding, szEncoding, szStyle, (int)dimof(szEncoding));
     LoadStringOrEmpty(IDS_CHARACTERS, szLabel, dimof(szLabel));
     WCHAR szInfo[128];
     StringCbPrintfW(szInfo, sizeof(szInfo), L"%s, %s, %s %u", szEncoding, szStyle, szLabel, (unsigned)nCharacters);
+    SetStatusText(szInfo);
+}
+
+void ShowSavedInfo()
+{
+    WCHAR szSaved[64] = L"";
+    WCHAR szEncoding[64] = L"";
+    WCHAR szStyle[64] = L"";
+    LoadStringOrEmpty(IDS_SAVED, szSaved, dimof(szSaved));
+    LoadDocumentTexts(g_state.nLineBreak, g_state.nEncoding, szEncoding, szStyle, (int)dimof(szEncoding));
+    WCHAR szInfo[128];
+    StringCbPrintfW(szInfo, sizeof(szInfo), L"%s, %s, %s", szSaved, szEncoding, szStyle);
     SetStatusText(szInfo);
 }

@@ -1,11 +1,19 @@
-// Reading and writing text files in ANSI, UTF-16 LE/BE and UTF-8.
+// Reading and writing text files in ANSI, UTF-16 LE/BE and UTF-8 with and
+// without a mark.
 //
-// Reading makes one read call, recognises the encoding by its byte-order mark
-// alone, decodes to UTF-16 and turns every lone CR or LF into CR LF, the only
+// Reading makes one read call, recognises the encoding by its byte-order mark,
+// or, for a file without one, by its bytes being valid UTF-8 (the decoder's
+// own strict mode checks them while it decodes, so a valid file costs one
+// pass), decodes to UTF-16 and turns every lone CR or LF into CR LF, the only
 // line break the edit control shows. The output is counted first and
 // allocated once at its exact final size, so the cost stays linear however
 // many lone breaks a file has. Every size is checked before it is used: a
 // file whose size or decoded length does not fit fails the read.
+//
+// Writing converts the text a chunk at a time, and writes the line breaks in
+// the document's style: a chunk whose breaks need no change goes out straight
+// from the text, any other is first copied, breaks rewritten, into a buffer
+// of one chunk.
 #include "codec/textcodec.h"
 
 #include <stdint.h>
@@ -97,6 +105,24 @@ DWORD NextBreakByte(const BYTE *pBytes, DWORD i, DWORD nBytes)
     return i;
 }
 
+// TRUE when some byte is 0x80 or above: only then can a file without a mark
+// be anything but ASCII.
+BOOL HasHighByte(const BYTE *pBytes, DWORD nBytes)
+{
+    DWORD i = 0;
+#ifdef VK_HAVE_SSE2
+    while (nBytes - i >= 16) {
+        if (_mm_movemask_epi8(_mm_loadu_si128((const __m128i *)(pBytes + i))))
+            return TRUE;
+        i += 16;
+    }
+#endif
+    for (; i < nBytes; ++i)
+        if (pBytes[i] >= 0x80)
+            return TRUE;
+    return FALSE;
+}
+
 // Counts of the three kinds of line break in a stretch of UTF-16 units.
 struct BreakCounts {
     DWORD nCrLf;
@@ -138,6 +164,12 @@ BreakCounts CountBreaks(const WCHAR *pText, DWORD nUnits)
         }
     }
     return counts;
+}
+
+BOOL HasMixedBreaks(const BreakCounts &counts)
+{
+    int nKinds = (counts.nCrLf > 0) + (counts.nLoneCr > 0) + (counts.nLoneLf > 0);
+    return nKinds > 1;
 }
 
 LineBreakStyle ChooseStyle(const BreakCounts &counts)
@@ -205,8 +237,15 @@ WCHAR *NormaliseCopy(const WCHAR *pUnits, DWORD nUnits, const BreakCounts &count
 // for one extra unit per lone break in front, and then moved forward stretch
 // by stretch as CR LF replaces each lone break; the buffer is then cut to
 // exactly the result and its terminator.
-WCHAR *ReadMultiByteText(UINT nCodePage, const BYTE *pBytes, DWORD nBytes, DWORD *pnCount, BreakCounts *pCounts)
+//
+// With fStrict the conversion refuses any byte that is not valid in the code
+// page (UTF-8: overlong forms, encoded surrogates, anything above U+10FFFF, a
+// sequence cut off by the end); *pfInvalid then tells that this was why it
+// failed.
+WCHAR *ReadMultiByteText(UINT nCodePage, BOOL fStrict, const BYTE *pBytes, DWORD nBytes, DWORD *pnCount,
+                         BreakCounts *pCounts, BOOL *pfInvalid)
 {
+    *pfInvalid = FALSE;
     if (nBytes > (DWORD)INT32_MAX)
         return nullptr;
     DWORD nLone = CountLoneBreakBytes(pBytes, nBytes);
@@ -224,8 +263,10 @@ WCHAR *ReadMultiByteText(UINT nCodePage, const BYTE *pBytes, DWORD nBytes, DWORD
         out.nCapacity = (DWORD)nRoom;
     }
     WCHAR *pTail = out.pText + nLone;
-    int nUnits = MultiByteToWideChar(nCodePage, 0, (LPCCH)pBytes, (int)nBytes, pTail, (int)nBytes);
+    DWORD dwFlags = fStrict ? MB_ERR_INVALID_CHARS : 0;
+    int nUnits = MultiByteToWideChar(nCodePage, dwFlags, (LPCCH)pBytes, (int)nBytes, pTail, (int)nBytes);
     if (nUnits <= 0) {
+        *pfInvalid = fStrict && GetLastError() == ERROR_NO_UNICODE_TRANSLATION;
         FreeBlock(out.pText);
         return nullptr;
     }
@@ -282,17 +323,80 @@ BOOL WriteBlock(ByteSink *pSink, const void *pData, DWORD nBytes)
     return WriteFile(pSink->hFile, pData, nBytes, &nWritten, nullptr) && nWritten == nBytes;
 }
 
+// TRUE when a cut between the two units would split what must stay whole:
+// a surrogate pair, or the CR and LF of one line break.
+bool KeptTogether(WCHAR chBefore, WCHAR chAfter)
+{
+    return (IsHighSurrogate(chBefore) && IsLowSurrogate(chAfter)) || (chBefore == CR && chAfter == LF);
+}
+
 // Where the chunk of the text that starts at nStart ends: nChunkUnits units
 // on, or at the end of the text, and one unit earlier when that would fall
-// between the two halves of a surrogate pair (a chunk of one unit takes the
-// whole pair instead). No conversion ever sees half a character, so the
-// chunks' bytes are those of the whole text.
+// between the two halves of a surrogate pair or of a CR LF (a chunk of one
+// unit takes the whole pair instead). No conversion ever sees half a
+// character and no chunk half a break, so the chunks' bytes are those of the
+// whole text.
 DWORD ChunkEnd(const WCHAR *pText, DWORD nStart, DWORD nLength, DWORD nChunkUnits)
 {
     DWORD nEnd = nLength - nStart > nChunkUnits ? nStart + nChunkUnits : nLength;
-    if (nEnd < nLength && IsHighSurrogate(pText[nEnd - 1]) && IsLowSurrogate(pText[nEnd]))
+    if (nEnd < nLength && KeptTogether(pText[nEnd - 1], pText[nEnd]))
         nEnd = nEnd - 1 > nStart ? nEnd - 1 : nEnd + 1;
     return nEnd;
+}
+
+// How a write treats the text's line breaks.
+enum BreakMode {
+    BREAKS_AS_HELD, // as the text holds them
+    BREAKS_CRLF,    // every break CR LF
+    BREAKS_LF,      // every break LF alone
+    BREAKS_CR,      // every break CR alone
+};
+
+BreakMode ModeForStyle(LineBreakStyle nLineBreak)
+{
+    switch (nLineBreak) {
+    case BREAK_UNIX:
+        return BREAKS_LF;
+    case BREAK_MAC:
+        return BREAKS_CR;
+    default:
+        return BREAKS_CRLF;
+    }
+}
+
+// TRUE when the units hold a break that the mode writes otherwise than the
+// text has it. Windows style changes only lone breaks, which are rare.
+bool NeedsRestyle(const WCHAR *pText, DWORD nUnits, BreakMode nMode)
+{
+    if (nMode == BREAKS_AS_HELD)
+        return false;
+    if (nMode != BREAKS_CRLF)
+        return NextBreak(pText, 0, nUnits) < nUnits;
+    return LoneBreaks(CountBreaks(pText, nUnits)) > 0;
+}
+
+// Copies the units into pOut with every line break (CR LF, lone CR, lone LF)
+// written as the mode's; returns the units written. pOut has room for twice
+// nUnits (a lone break may become CR LF).
+DWORD CopyRestyled(const WCHAR *pText, DWORD nUnits, BreakMode nMode, WCHAR *pOut)
+{
+    DWORD nOut = 0;
+    DWORD nStart = 0;
+    for (DWORD i = NextBreak(pText, 0, nUnits); i < nUnits; i = NextBreak(pText, i + 1, nUnits)) {
+        memcpy(pOut + nOut, pText + nStart, (SIZE_T)(i - nStart) * sizeof(WCHAR));
+        nOut += i - nStart;
+        if (pText[i] == CR && i + 1 < nUnits && pText[i + 1] == LF)
+            ++i;
+        if (nMode == BREAKS_CRLF) {
+            pOut[nOut++] = CR;
+            pOut[nOut++] = LF;
+        } else {
+            pOut[nOut++] = nMode == BREAKS_LF ? LF : CR;
+        }
+        nStart = i + 1;
+    }
+    memcpy(pOut + nOut, pText + nStart, (SIZE_T)(nUnits - nStart) * sizeof(WCHAR));
+    return nOut + (nUnits - nStart);
 }
 
 void SwapInto(WCHAR *pDest, const WCHAR *pText, DWORD nUnits)
@@ -413,6 +517,13 @@ BOOL Append(TextBuffer *pBuffer, const WCHAR *pSource, DWORD nUnits)
 
 BOOL ReadTextFile(HANDLE hFile, TextFileContent *pContent)
 {
+    return ReadTextFileAs(hFile, READ_AUTODETECT, pContent);
+}
+
+BOOL ReadTextFileAs(HANDLE hFile, int nChoice, TextFileContent *pContent)
+{
+    if (nChoice != READ_AUTODETECT && (nChoice < 0 || nChoice >= kEncodingCount))
+        return FALSE;
     DWORD nSizeHigh = 0;
     SetLastError(NO_ERROR);
     DWORD nSize = GetFileSize(hFile, &nSizeHigh);
@@ -431,17 +542,24 @@ BOOL ReadTextFile(HANDLE hFile, TextFileContent *pContent)
         return FALSE;
     }
 
-    TextEncoding nEncoding = ENCODING_ANSI;
+    TextEncoding nMarked = ENCODING_ANSI;
     DWORD nSkip = 0;
     if (nSize >= 2 && pRaw[0] == 0xFF && pRaw[1] == 0xFE) {
-        nEncoding = ENCODING_UNICODE;
+        nMarked = ENCODING_UNICODE;
         nSkip = 2;
     } else if (nSize >= 2 && pRaw[0] == 0xFE && pRaw[1] == 0xFF) {
-        nEncoding = ENCODING_UNICODE_BE;
+        nMarked = ENCODING_UNICODE_BE;
         nSkip = 2;
     } else if (nSize >= 3 && pRaw[0] == 0xEF && pRaw[1] == 0xBB && pRaw[2] == 0xBF) {
-        nEncoding = ENCODING_UTF8;
+        nMarked = ENCODING_UTF8;
         nSkip = 3;
+    }
+    // A chosen encoding skips only its own mark; any other is text.
+    TextEncoding nEncoding = nMarked;
+    if (nChoice != READ_AUTODETECT) {
+        nEncoding = (TextEncoding)nChoice;
+        if (nEncoding != nMarked)
+            nSkip = 0;
     }
 
     static const WCHAR kEmpty[1] = {0};
@@ -450,9 +568,13 @@ BOOL ReadTextFile(HANDLE hFile, TextFileContent *pContent)
     WCHAR *pResult = nullptr;
     DWORD nCount = 0;
     BreakCounts counts = {0, 0, 0};
+    BOOL fValid = TRUE;
+    BOOL fOddByte = FALSE;
     if (nEncoding == ENCODING_UNICODE || nEncoding == ENCODING_UNICODE_BE) {
         // The bytes are the units; a trailing odd byte is dropped.
         DWORD nUnits = nBytes / 2;
+        fOddByte = nBytes % 2 != 0;
+        fValid = !fOddByte;
         if (nEncoding == ENCODING_UNICODE_BE) {
             for (DWORD i = 0; i < nUnits; ++i) {
                 BYTE b = pFirst[2 * i];
@@ -466,7 +588,23 @@ BOOL ReadTextFile(HANDLE hFile, TextFileContent *pContent)
     } else if (nBytes == 0) {
         pResult = NormaliseCopy(kEmpty, 0, counts);
     } else {
-        pResult = ReadMultiByteText(nEncoding == ENCODING_UTF8 ? CP_UTF8 : CP_ACP, pFirst, nBytes, &nCount, &counts);
+        // UTF-8 is decoded strictly first: valid bytes (for a file without
+        // a mark, the sign that it is UTF-8 at all) are decoded in that one
+        // pass. Bytes that are not valid are decoded again, leniently, as
+        // the encoding read (a mark or a choice) or as ANSI.
+        BOOL fTryUtf8 = nEncoding == ENCODING_UTF8 || nEncoding == ENCODING_UTF8_NO_BOM ||
+                        (nChoice == READ_AUTODETECT && HasHighByte(pFirst, nBytes));
+        BOOL fInvalid = FALSE;
+        if (fTryUtf8) {
+            pResult = ReadMultiByteText(CP_UTF8, TRUE, pFirst, nBytes, &nCount, &counts, &fInvalid);
+            if (pResult && nEncoding == ENCODING_ANSI)
+                nEncoding = ENCODING_UTF8_NO_BOM;
+        }
+        if (!fTryUtf8 || fInvalid) {
+            UINT nCodePage = nEncoding == ENCODING_ANSI ? CP_ACP : CP_UTF8;
+            pResult = ReadMultiByteText(nCodePage, FALSE, pFirst, nBytes, &nCount, &counts, &fInvalid);
+            fValid = FALSE;
+        }
     }
     FreeBlock(pRaw);
     if (!pResult)
@@ -476,6 +614,10 @@ BOOL ReadTextFile(HANDLE hFile, TextFileContent *pContent)
     pContent->nCount = nCount;
     pContent->nEncoding = nEncoding;
     pContent->nLineBreak = ChooseStyle(counts);
+    pContent->nMarkBytes = nSkip;
+    pContent->fMixedBreaks = HasMixedBreaks(counts);
+    pContent->fOddByteDropped = fOddByte;
+    pContent->fValid = fValid;
     return TRUE;
 }
 
@@ -530,62 +672,79 @@ BOOL TextLosesCharactersInAnsi(const WCHAR *lpszText, DWORD nLength)
 namespace {
 
 // The bytes of the text in nEncoding, mark first, chunk by chunk into the
-// sink. Counting converts nothing: the code page is asked for each chunk's
-// size only, and big-endian units need no swapping to be counted.
-BOOL EmitText(TextEncoding nEncoding, const WCHAR *lpszText, DWORD nLength, ByteSink *pSink, DWORD nChunkUnits)
+// sink, its line breaks as nMode has them. Counting converts nothing: the
+// code page is asked for each chunk's size only, and big-endian units need
+// no swapping to be counted; a chunk whose breaks change is copied, breaks
+// rewritten, for counting as for writing.
+BOOL EmitText(TextEncoding nEncoding, BreakMode nMode, const WCHAR *lpszText, DWORD nLength, ByteSink *pSink,
+              DWORD nChunkUnits)
 {
     static const BYTE kBomLe[2] = {0xFF, 0xFE};
     static const BYTE kBomBe[2] = {0xFE, 0xFF};
     static const BYTE kBomUtf8[3] = {0xEF, 0xBB, 0xBF};
 
-    // Every chunk's largest conversion (four bytes a unit) must fit an int.
-    if (nChunkUnits == 0)
+    // Every chunk's largest conversion (four bytes a unit, after its breaks
+    // have doubled) must fit an int.
+    if (nChunkUnits == 0 || nEncoding < ENCODING_ANSI || nEncoding >= kEncodingCount)
         return FALSE;
-    if (nChunkUnits > (DWORD)INT32_MAX / 4)
-        nChunkUnits = (DWORD)INT32_MAX / 4;
+    if (nChunkUnits > (DWORD)INT32_MAX / 8)
+        nChunkUnits = (DWORD)INT32_MAX / 8;
 
-    BOOL fOk = FALSE;
-    ChunkBuffer buffer = {nullptr, 0};
+    BOOL fOk = TRUE;
     switch (nEncoding) {
     case ENCODING_UNICODE:
-        // Straight from the text: the bytes in memory are the file's.
         fOk = WriteBlock(pSink, kBomLe, 2);
-        for (DWORD nStart = 0, nEnd = 0; fOk && nStart < nLength; nStart = nEnd) {
-            nEnd = ChunkEnd(lpszText, nStart, nLength, nChunkUnits);
-            fOk = WriteBlock(pSink, lpszText + nStart, (nEnd - nStart) * 2);
-        }
         break;
     case ENCODING_UNICODE_BE:
         fOk = WriteBlock(pSink, kBomBe, 2);
-        for (DWORD nStart = 0, nEnd = 0; fOk && nStart < nLength; nStart = nEnd) {
-            nEnd = ChunkEnd(lpszText, nStart, nLength, nChunkUnits);
-            DWORD nUnits = nEnd - nStart;
+        break;
+    case ENCODING_UTF8:
+        fOk = WriteBlock(pSink, kBomUtf8, 3);
+        break;
+    default:
+        break;
+    }
+    UINT nCodePage = nEncoding == ENCODING_ANSI ? CP_ACP : CP_UTF8;
+    ChunkBuffer buffer = {nullptr, 0};
+    ChunkBuffer restyled = {nullptr, 0};
+    for (DWORD nStart = 0, nEnd = 0; fOk && nStart < nLength; nStart = nEnd) {
+        nEnd = ChunkEnd(lpszText, nStart, nLength, nChunkUnits);
+        const WCHAR *pUnits = lpszText + nStart;
+        DWORD nUnits = nEnd - nStart;
+        if (NeedsRestyle(pUnits, nUnits, nMode)) {
+            fOk = MakeRoom(&restyled, UnitBytes(2 * (uint64_t)nUnits));
+            if (!fOk)
+                break;
+            nUnits = CopyRestyled(pUnits, nUnits, nMode, (WCHAR *)restyled.pBytes);
+            pUnits = (const WCHAR *)restyled.pBytes;
+        }
+        switch (nEncoding) {
+        case ENCODING_UNICODE:
+            // Straight from the units: the bytes in memory are the file's.
+            fOk = WriteBlock(pSink, pUnits, nUnits * 2);
+            break;
+        case ENCODING_UNICODE_BE:
             if (!pSink->hFile) {
                 fOk = WriteBlock(pSink, nullptr, nUnits * 2);
-                continue;
+                break;
             }
             fOk = MakeRoom(&buffer, UnitBytes(nUnits));
             if (fOk) {
-                SwapInto((WCHAR *)buffer.pBytes, lpszText + nStart, nUnits);
+                SwapInto((WCHAR *)buffer.pBytes, pUnits, nUnits);
                 fOk = WriteBlock(pSink, buffer.pBytes, nUnits * 2);
             }
-        }
-        break;
-    case ENCODING_UTF8:
-    case ENCODING_ANSI: {
-        UINT nCodePage = nEncoding == ENCODING_UTF8 ? CP_UTF8 : CP_ACP;
-        fOk = nEncoding != ENCODING_UTF8 || WriteBlock(pSink, kBomUtf8, 3);
-        for (DWORD nStart = 0, nEnd = 0; fOk && nStart < nLength; nStart = nEnd) {
-            nEnd = ChunkEnd(lpszText, nStart, nLength, nChunkUnits);
-            int nBytes = pSink->hFile ? ConvertInto(nCodePage, lpszText + nStart, nEnd - nStart, &buffer)
-                                      : WideCharToMultiByte(nCodePage, 0, lpszText + nStart, (int)(nEnd - nStart),
-                                                            nullptr, 0, nullptr, nullptr);
+            break;
+        default: {
+            int nBytes = pSink->hFile ? ConvertInto(nCodePage, pUnits, nUnits, &buffer)
+                                      : WideCharToMultiByte(nCodePage, 0, pUnits, (int)nUnits, nullptr, 0, nullptr,
+                                                            nullptr);
             fOk = nBytes > 0 && WriteBlock(pSink, buffer.pBytes, (DWORD)nBytes);
+            break;
         }
-        break;
-    }
+        }
     }
     FreeBlock(buffer.pBytes);
+    FreeBlock(restyled.pBytes);
     return fOk;
 }
 
@@ -595,14 +754,27 @@ BOOL WriteTextInChunks(TextEncoding nEncoding, const WCHAR *lpszText, DWORD nLen
                        DWORD nChunkUnits)
 {
     ByteSink sink = {hFile, 0};
-    return hFile && EmitText(nEncoding, lpszText, nLength, &sink, nChunkUnits);
+    return hFile && EmitText(nEncoding, BREAKS_AS_HELD, lpszText, nLength, &sink, nChunkUnits);
+}
+
+BOOL WriteTextInStyleInChunks(TextEncoding nEncoding, LineBreakStyle nLineBreak, const WCHAR *lpszText,
+                              DWORD nLength, HANDLE hFile, DWORD nChunkUnits)
+{
+    ByteSink sink = {hFile, 0};
+    return hFile && EmitText(nEncoding, ModeForStyle(nLineBreak), lpszText, nLength, &sink, nChunkUnits);
+}
+
+BOOL WriteTextInStyle(TextEncoding nEncoding, LineBreakStyle nLineBreak, const WCHAR *lpszText, DWORD nLength,
+                      HANDLE hFile)
+{
+    return WriteTextInStyleInChunks(nEncoding, nLineBreak, lpszText, nLength, hFile, kWriteChunkUnits);
 }
 
 BOOL MeasureTextInChunks(TextEncoding nEncoding, const WCHAR *lpszText, DWORD nLength, ULONGLONG *pcbFile,
                          DWORD nChunkUnits)
 {
     ByteSink sink = {nullptr, 0};
-    BOOL fOk = EmitText(nEncoding, lpszText, nLength, &sink, nChunkUnits);
+    BOOL fOk = EmitText(nEncoding, BREAKS_AS_HELD, lpszText, nLength, &sink, nChunkUnits);
     *pcbFile = fOk ? sink.cbTotal : 0;
     return fOk;
 }
@@ -610,6 +782,15 @@ BOOL MeasureTextInChunks(TextEncoding nEncoding, const WCHAR *lpszText, DWORD nL
 BOOL MeasureText(TextEncoding nEncoding, const WCHAR *lpszText, DWORD nLength, ULONGLONG *pcbFile)
 {
     return MeasureTextInChunks(nEncoding, lpszText, nLength, pcbFile, kWriteChunkUnits);
+}
+
+BOOL MeasureTextInStyle(TextEncoding nEncoding, LineBreakStyle nLineBreak, const WCHAR *lpszText, DWORD nLength,
+                        ULONGLONG *pcbFile)
+{
+    ByteSink sink = {nullptr, 0};
+    BOOL fOk = EmitText(nEncoding, ModeForStyle(nLineBreak), lpszText, nLength, &sink, kWriteChunkUnits);
+    *pcbFile = fOk ? sink.cbTotal : 0;
+    return fOk;
 }
 
 BOOL WriteText(TextEncoding nEncoding, const WCHAR *lpszText, DWORD nLength, HANDLE hFile)

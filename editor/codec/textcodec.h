@@ -19,22 +19,30 @@ inline bool IsLowSurrogate(WCHAR ch)
 }
 
 // Encoding of a text file and of the document. The value is also the index of
-// the entry in the Save As encoding list.
+// the entry in the Save As encoding list (and, one on, in the Open list).
 enum TextEncoding : int {
-    ENCODING_ANSI = 0,       // no byte-order mark, the ANSI code page
-    ENCODING_UNICODE = 1,    // FF FE, UTF-16 little-endian
-    ENCODING_UNICODE_BE = 2, // FE FF, UTF-16 big-endian
-    ENCODING_UTF8 = 3,       // EF BB BF, code page 65001
+    ENCODING_ANSI = 0,        // no byte-order mark, the ANSI code page
+    ENCODING_UNICODE = 1,     // FF FE, UTF-16 little-endian
+    ENCODING_UNICODE_BE = 2,  // FE FF, UTF-16 big-endian
+    ENCODING_UTF8 = 3,        // EF BB BF, code page 65001
+    ENCODING_UTF8_NO_BOM = 4, // UTF-8 without a mark
 };
+const int kEncodingCount = 5;
 
-// Predominant line break of the last file read; only shown, the editor's own
-// text always uses CR LF.
+// What the reader is asked to read a file as: a TextEncoding, or this for
+// the mark and the bytes to decide.
+const int READ_AUTODETECT = -1;
+
+// Line breaks of a document: the predominant style found when its file was
+// read, and the style a save writes (the control itself always holds CR LF).
+// BREAK_NONE (no file read yet) is written as Windows style.
 enum LineBreakStyle : int {
     BREAK_WINDOWS = 0, // CR LF
     BREAK_UNIX = 1,    // LF alone
     BREAK_MAC = 2,     // CR alone
     BREAK_NONE = 10,   // no file has been read yet
 };
+const int kLineBreakStyleCount = 3;
 
 // What ReadTextFile hands back. lpszText is terminated, comes from the codec's
 // heap and belongs to the caller (HeapFree(GetCodecHeap(), 0, ...)).
@@ -43,6 +51,10 @@ struct TextFileContent {
     DWORD nCount; // code units of lpszText, terminator not counted
     TextEncoding nEncoding;
     LineBreakStyle nLineBreak;
+    DWORD nMarkBytes;     // bytes of the byte-order mark skipped (0 to 3)
+    BOOL fMixedBreaks;    // more than one kind of line break: a save writes them all as nLineBreak
+    BOOL fOddByteDropped; // UTF-16 of an odd number of bytes: the last byte is not in the text
+    BOOL fValid;          // every byte decoded strictly, so the text converts back to exactly them
 };
 
 // A growing UTF-16 buffer: Append copies into reserved room and grows the
@@ -55,7 +67,15 @@ struct TextBuffer {
 
 // Reads the whole open file and decodes it. Returns FALSE on any failure
 // (size, memory, read, conversion); the file stays open for the caller.
+// The encoding comes from the byte-order mark; a file without one whose
+// bytes are valid UTF-8 throughout, with at least one byte of 0x80 or above,
+// is UTF-8 without a mark, every other one ANSI.
 BOOL ReadTextFile(HANDLE hFile, TextFileContent *pContent);
+
+// The same, read as nChoice (READ_AUTODETECT or a TextEncoding) whatever the
+// mark says: a mark of that encoding is skipped, any other is decoded as
+// text. Any other nChoice fails the read.
+BOOL ReadTextFileAs(HANDLE hFile, int nChoice, TextFileContent *pContent);
 
 // Appends nUnits code units of pSource to pBuffer. Returns FALSE (after an
 // error box for a failed allocation) when the buffer cannot hold them.
@@ -68,14 +88,24 @@ BOOL ReserveText(TextBuffer *pBuffer, DWORD nUnits);
 // order mark first. TRUE only when every byte was written. The text is
 // converted and written kWriteChunkUnits units at a time (UTF-16 LE straight
 // from lpszText), so besides the text the writer holds one chunk's bytes, a
-// few MB, never a copy of the whole.
+// few MB, never a copy of the whole. Line breaks are written as the text
+// holds them.
 BOOL WriteText(TextEncoding nEncoding, const WCHAR *lpszText, DWORD nLength, HANDLE hFile);
 
-// The same with chunks of nChunkUnits units (not 0). A chunk never ends
-// between the halves of a surrogate pair, so the bytes are the same for any
-// chunk size: those of the whole text converted at once.
+// The same with every line break of the text (CR LF, and a lone CR or LF)
+// written as nLineBreak's: LF alone, CR alone, or CR LF (BREAK_WINDOWS and
+// BREAK_NONE). A chunk that needs no change is written straight from the text.
+BOOL WriteTextInStyle(TextEncoding nEncoding, LineBreakStyle nLineBreak, const WCHAR *lpszText, DWORD nLength,
+                      HANDLE hFile);
+
+// Both with chunks of nChunkUnits units (not 0). A chunk never ends between
+// the halves of a surrogate pair or between the CR and LF of a break, so the
+// bytes are the same for any chunk size: those of the whole text converted
+// at once.
 BOOL WriteTextInChunks(TextEncoding nEncoding, const WCHAR *lpszText, DWORD nLength, HANDLE hFile,
                        DWORD nChunkUnits);
+BOOL WriteTextInStyleInChunks(TextEncoding nEncoding, LineBreakStyle nLineBreak, const WCHAR *lpszText,
+                              DWORD nLength, HANDLE hFile, DWORD nChunkUnits);
 const DWORD kWriteChunkUnits = 1u << 20;
 
 // The number of bytes WriteText writes for the text, mark included, in
@@ -85,6 +115,9 @@ const DWORD kWriteChunkUnits = 1u << 20;
 BOOL MeasureText(TextEncoding nEncoding, const WCHAR *lpszText, DWORD nLength, ULONGLONG *pcbFile);
 BOOL MeasureTextInChunks(TextEncoding nEncoding, const WCHAR *lpszText, DWORD nLength, ULONGLONG *pcbFile,
                          DWORD nChunkUnits);
+// The same for WriteTextInStyle.
+BOOL MeasureTextInStyle(TextEncoding nEncoding, LineBreakStyle nLineBreak, const WCHAR *lpszText, DWORD nLength,
+                        ULONGLONG *pcbFile);
 
 // A new heap buffer with the bytes of each of the nLength units exchanged;
 // null when it cannot be allocated.

@@ -20,26 +20,41 @@ void BindDocument(LPCWSTR lpszPath);
 
 // ------------------------------------------------------ load and save --
 
+// Loads with the encoding found from the file (READ_AUTODETECT).
 BOOL LoadFile(LPCWSTR lpszPath);
+// Loads reading the file as nChoice, READ_AUTODETECT or a TextEncoding.
+BOOL LoadFileAs(LPCWSTR lpszPath, int nChoice);
+// Saves in the document's encoding and line-break style.
 BOOL SaveFile(LPCWSTR lpszPath);
 void StampLog();
 
 // TRUE when the text just read from the open file, written back in its
 // encoding, would not give the file's bytes again, line breaks aside (bytes
-// the encoding could not decode). Checked for UTF-8 and ANSI; reads the file
-// again from its start.
+// the encoding could not decode). Checked for UTF-8 and ANSI that were not
+// decoded strictly; reads the file again from its start. FALSE when the
+// check cannot be made (no memory, the file unreadable).
 BOOL SaveWouldRewriteBytes(HANDLE hFile, const TextFileContent *pContent);
-// The one notice after a load that says what a save would change: null
-// characters (fNulls), undecodable bytes (fRewrites), or both, and what the
-// save writes in their place for the document's encoding and its text as
-// shown. Nothing when neither.
-void ShowLoadNotice(LPCWSTR lpszPath, BOOL fNulls, BOOL fRewrites, TextEncoding nEncoding, const WCHAR *pText,
+// What a load found that a plain save would write otherwise than the file has
+// it.
+struct LoadFindings {
+    BOOL fNulls;               // null characters, shown as replacement characters
+    BOOL fRewrites;            // bytes the encoding could not decode
+    BOOL fOddByte;             // UTF-16 of an odd length: the last byte is in no unit
+    BOOL fMixedBreaks;         // line breaks of more than one kind
+    LineBreakStyle nLineBreak; // the style a save writes them all in
+};
+// The one notice after a load that says what a save would change, each
+// finding in a paragraph of its own, with what the save writes for the
+// document's encoding and its text as shown. Nothing when nothing was found.
+void ShowLoadNotice(LPCWSTR lpszPath, const LoadFindings *pFound, TextEncoding nEncoding, const WCHAR *pText,
                     DWORD nCount);
 
-// Writes the text to the path in nEncoding. An existing file is replaced only
-// once the whole new text has been written beside it; TRUE when the path now
-// holds exactly the text. Shows nothing.
-BOOL WriteTextToPath(LPCWSTR lpszPath, TextEncoding nEncoding, const WCHAR *lpszText, DWORD nLength);
+// Writes the text to the path in nEncoding, its line breaks in nLineBreak's
+// style. An existing file is replaced only once the whole new text has been
+// written beside it; TRUE when the path now holds exactly the text. Shows
+// nothing.
+BOOL WriteTextToPath(LPCWSTR lpszPath, TextEncoding nEncoding, const WCHAR *lpszText, DWORD nLength,
+                     LineBreakStyle nLineBreak = BREAK_WINDOWS);
 
 // The attributes of a file just saved, from those it had before the save
 // (INVALID_FILE_ATTRIBUTES when the save created it) and those it has now:
@@ -67,7 +82,9 @@ void FileNew(HWND hwnd);
 BOOL FileSave(HWND hwnd);
 void FileOpen(HWND hwnd);
 BOOL FileSaveAs(HWND hwnd);
-BOOL GetOpenPath(HWND hwndOwner, LPWSTR lpszPath);
+// *pnChoice, when given, is what to read the file as: READ_AUTODETECT or
+// the TextEncoding chosen in the dialog's list.
+BOOL GetOpenPath(HWND hwndOwner, LPWSTR lpszPath, int *pnChoice = nullptr);
 BOOL GetSavePath(HWND hwndOwner, LPWSTR lpszPath);
 UINT_PTR CALLBACK SaveAsHookProc(HWND hDlg, UINT uMsg, WPARAM wParam, LPARAM lParam);
 

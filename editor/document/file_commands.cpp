@@ -19,7 +19,8 @@ const WCHAR kUntitled[] = L"Untitled";
 
 // Greater than 0 while a File command, a save or the save prompt runs. Their
 // boxes and dialogs run message loops of their own, where a further close
-// request or log-off query would otherwise ask again on top of them.
+// request or log-off query would otherwise ask again on top of them, and
+// where the Find dialog must not change the text (the modal scope).
 int g_nFileCommandsRunning = 0;
 
 struct FileCommandScope {
@@ -27,6 +28,7 @@ struct FileCommandScope {
     ~FileCommandScope() { --g_nFileCommandsRunning; }
     FileCommandScope(const FileCommandScope &) = delete;
     FileCommandScope &operator=(const FileCommandScope &) = delete;
+    ModalScope modal;
 };
 
 // After a failed save the next File > Save asks for a name again.
@@ -44,12 +46,21 @@ BOOL AnswerAllowsLettingGo(HWND hwnd, int nAnswer)
     return nAnswer == IDNO;
 }
 
-// The save prompt before the document is let go; TRUE when it may go.
+// The save prompt before the document is let go; TRUE when it may go. The
+// answer holds for the text the prompt was shown for: should the text change
+// before the prompt's call returns (a box opened inside the prompt's loop
+// can let the user type after the answer), the user is asked again.
 BOOL AskToLetGo(HWND hwnd)
 {
-    if (!SendMessageW(g_state.hwndEdit, EM_GETMODIFY, 0, 0))
-        return TRUE;
-    return AnswerAllowsLettingGo(hwnd, PromptSaveChanges());
+    for (;;) {
+        if (!SendMessageW(g_state.hwndEdit, EM_GETMODIFY, 0, 0))
+            return TRUE;
+        DWORD nChanges = GetTextChangeCount();
+        if (!AnswerAllowsLettingGo(hwnd, PromptSaveChanges()))
+            return FALSE;
+        if (GetTextChangeCount() == nChanges)
+            return TRUE;
+    }
 }
 
 } // namespace
@@ -93,6 +104,9 @@ void FileNew(HWND hwnd)
     UpdateTitle(g_state.szFileName);
     SendMessageW(g_state.hwndEdit, EM_SETMODIFY, FALSE, 0);
     g_state.bHasFile = FALSE;
+    // The encoding stays for the next Save As; a new document has no file's
+    // line breaks to keep and is written in Windows style.
+    g_state.nLineBreak = BREAK_NONE;
     SetStatusTextId(IDS_NEW_FILE);
     SetFocus(g_state.hwndEdit);
 }
@@ -117,7 +131,8 @@ void FileOpen(HWND hwnd)
 {
     FileCommandScope scope;
     WCHAR szPath[MAX_PATH];
-    if (GetOpenPath(hwnd, szPath) && AskToLetGo(hwnd) && LoadFile(szPath))
+    int nChoice = READ_AUTODETECT;
+    if (GetOpenPath(hwnd, szPath, &nChoice) && AskToLetGo(hwnd) && LoadFileAs(szPath, nChoice))
         BindDocument(szPath);
     SetFocus(g_state.hwndEdit);
 }
@@ -131,6 +146,7 @@ BOOL FileSaveAs(HWND hwnd)
         if (SaveFile(szPath)) {
             BindDocument(szPath);
             SetModified(FALSE);
+            ShowSavedInfo();
             fSaved = TRUE;
         } else {
             MarkSaveFailed();

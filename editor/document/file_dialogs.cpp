@@ -1,7 +1,8 @@
-// The Open and Save As dialogs. Open only chooses a file (its encoding is
-// found when it is read); Save As carries the "&Encoding:" list of template
-// 111 below the standard controls and sets nEncoding from it when the user
-// confirms a name.
+// The Open and Save As dialogs. Open carries the encoding list of template
+// 112 ("Auto-detect", then the encodings) and tells which one to read the
+// file as; Save As carries the "&Encoding:" and "Line breaks:" lists of
+// template 111 below the standard controls and sets nEncoding and nLineBreak
+// from them when the user confirms a name.
 #include "document/document.h"
 
 #include "base/base.h"
@@ -15,7 +16,18 @@ namespace {
 const WCHAR kFilter[] = L"Text Documents (*.txt)\0*.txt\0All Files\0*.*\0";
 
 // The entries of the encoding list, in TextEncoding order.
-const LPCWSTR kEncodingNames[] = {L"ANSI", L"Unicode", L"Unicode Big Endian", L"UTF-8"};
+const LPCWSTR kEncodingNames[] = {L"ANSI", L"Unicode", L"Unicode Big Endian", L"UTF-8", L"UTF-8 without BOM"};
+static_assert(sizeof(kEncodingNames) / sizeof(kEncodingNames[0]) == kEncodingCount, "one name per encoding");
+
+// The first entry of the Open dialog's list; the encodings follow it.
+const WCHAR kAutoDetect[] = L"Auto-detect";
+
+// The entries of the line-break list, in LineBreakStyle order.
+const LPCWSTR kLineBreakNames[] = {L"Windows (CR LF)", L"Unix (LF)", L"Mac (CR)"};
+static_assert(sizeof(kLineBreakNames) / sizeof(kLineBreakNames[0]) == kLineBreakStyleCount, "one name per style");
+
+// What the Open dialog's list held when the user confirmed a file.
+int g_nOpenChoice = READ_AUTODETECT;
 
 // The settings both dialogs share: no file proposed, the text filter first,
 // the platform's usual starting folder, "txt" added to a bare name.
@@ -33,34 +45,85 @@ void InitFileDialog(OPENFILENAMEW *pOfn, HWND hwndOwner, LPWSTR lpszFile, DWORD 
     pOfn->lpstrDefExt = L"txt";
 }
 
-void FillEncodingList(HWND hwndList)
+void FillList(HWND hwndList, const LPCWSTR *rgpszNames, size_t nNames, int nSelected)
 {
-    for (LPCWSTR lpszName : kEncodingNames)
-        SendMessageW(hwndList, CB_ADDSTRING, 0, (LPARAM)lpszName);
-    SendMessageW(hwndList, CB_SETCURSEL, (WPARAM)g_state.nEncoding, 0);
+    for (size_t i = 0; i < nNames; ++i)
+        SendMessageW(hwndList, CB_ADDSTRING, 0, (LPARAM)rgpszNames[i]);
+    SendMessageW(hwndList, CB_SETCURSEL, (WPARAM)nSelected, 0);
 }
 
-void TakeChosenEncoding(HWND hwndList)
+// The document's style as Save As offers it: a document read from no file
+// is Windows style.
+int OfferedLineBreak()
 {
-    LRESULT nChosen = SendMessageW(hwndList, CB_GETCURSEL, 0, 0);
-    if (nChosen >= ENCODING_ANSI && nChosen <= ENCODING_UTF8)
-        g_state.nEncoding = (TextEncoding)nChosen;
+    int nStyle = g_state.nLineBreak;
+    return nStyle >= 0 && nStyle < kLineBreakStyleCount ? nStyle : BREAK_WINDOWS;
+}
+
+void OnSaveAsInit(HWND hDlg)
+{
+    FillList(GetDlgItem(hDlg, IDC_ENCODING_LIST), kEncodingNames, dimof(kEncodingNames), g_state.nEncoding);
+    FillList(GetDlgItem(hDlg, IDC_LINEBREAK_LIST), kLineBreakNames, dimof(kLineBreakNames), OfferedLineBreak());
+}
+
+void OnSaveAsFileOk(HWND hDlg)
+{
+    LRESULT nEncoding = SendDlgItemMessageW(hDlg, IDC_ENCODING_LIST, CB_GETCURSEL, 0, 0);
+    if (nEncoding >= ENCODING_ANSI && nEncoding < kEncodingCount)
+        g_state.nEncoding = (TextEncoding)nEncoding;
+    LRESULT nStyle = SendDlgItemMessageW(hDlg, IDC_LINEBREAK_LIST, CB_GETCURSEL, 0, 0);
+    if (nStyle >= BREAK_WINDOWS && nStyle < kLineBreakStyleCount)
+        g_state.nLineBreak = (LineBreakStyle)nStyle;
+}
+
+void OnOpenInit(HWND hDlg)
+{
+    HWND hwndList = GetDlgItem(hDlg, IDC_ENCODING_LIST);
+    SendMessageW(hwndList, CB_ADDSTRING, 0, (LPARAM)kAutoDetect);
+    // The choice is not kept from one Open to the next.
+    FillList(hwndList, kEncodingNames, dimof(kEncodingNames), 0);
+}
+
+void OnOpenFileOk(HWND hDlg)
+{
+    LRESULT nEntry = SendDlgItemMessageW(hDlg, IDC_ENCODING_LIST, CB_GETCURSEL, 0, 0);
+    g_nOpenChoice = nEntry >= 1 && nEntry <= kEncodingCount ? (int)nEntry - 1 : READ_AUTODETECT;
+}
+
+UINT_PTR CALLBACK OpenHookProc(HWND hDlg, UINT uMsg, WPARAM wParam, LPARAM lParam)
+{
+    (void)wParam;
+    switch (uMsg) {
+    case WM_INITDIALOG:
+        OnOpenInit(hDlg);
+        return TRUE;
+    case WM_NOTIFY:
+        if (((LPOFNOTIFYW)lParam)->hdr.code == CDN_FILEOK)
+            OnOpenFileOk(hDlg);
+        return 0;
+    }
+    return 0;
 }
 
 } // namespace
 
-BOOL GetOpenPath(HWND hwndOwner, LPWSTR lpszPath)
+BOOL GetOpenPath(HWND hwndOwner, LPWSTR lpszPath, int *pnChoice)
 {
     WCHAR szFile[MAX_PATH] = L"";
     OPENFILENAMEW ofn;
     InitFileDialog(&ofn, hwndOwner, szFile, dimof(szFile));
     ofn.lpstrTitle = L"Open a File";
-    ofn.Flags = OFN_EXPLORER | OFN_FILEMUSTEXIST | OFN_HIDEREADONLY;
+    ofn.Flags = OFN_EXPLORER | OFN_FILEMUSTEXIST | OFN_HIDEREADONLY | OFN_ENABLETEMPLATE | OFN_ENABLEHOOK;
+    ofn.lpTemplateName = MAKEINTRESOURCEW(IDD_OPEN_ENCODING);
+    ofn.lpfnHook = OpenHookProc;
+    g_nOpenChoice = READ_AUTODETECT;
     if (!GetOpenFileNameW(&ofn)) {
         CommDlgExtendedError(); // cancelled or failed: nothing to tell
         return FALSE;
     }
     StringCchCopyW(lpszPath, MAX_PATH, szFile);
+    if (pnChoice)
+        *pnChoice = g_nOpenChoice;
     return TRUE;
 }
 
@@ -86,11 +149,11 @@ UINT_PTR CALLBACK SaveAsHookProc(HWND hDlg, UINT uMsg, WPARAM wParam, LPARAM lPa
     (void)wParam;
     switch (uMsg) {
     case WM_INITDIALOG:
-        FillEncodingList(GetDlgItem(hDlg, IDC_ENCODING_LIST));
+        OnSaveAsInit(hDlg);
         return TRUE;
     case WM_NOTIFY:
         if (((LPOFNOTIFYW)lParam)->hdr.code == CDN_FILEOK)
-            TakeChosenEncoding(GetDlgItem(hDlg, IDC_ENCODING_LIST));
+            OnSaveAsFileOk(hDlg);
         return 0;
     }
     return 0;

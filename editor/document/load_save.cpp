@@ -21,15 +21,15 @@ int ShowFileMessage(UINT nId, LPCWSTR lpszPath, UINT uType)
     return ShowMessageWithName(g_state.hwndMain, nId, lpszPath, uType | MB_APPLMODAL);
 }
 
-// Reads and decodes the file; *pfRewrites tells whether a save would write
-// other bytes than it holds.
-BOOL ReadFileAt(LPCWSTR lpszPath, TextFileContent *pContent, BOOL *pfRewrites)
+// Reads and decodes the file as nChoice; *pfRewrites tells whether a save
+// would write other bytes than it holds.
+BOOL ReadFileAt(LPCWSTR lpszPath, int nChoice, TextFileContent *pContent, BOOL *pfRewrites)
 {
     HANDLE hFile = CreateFileW(lpszPath, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
                                FILE_ATTRIBUTE_NORMAL, nullptr);
     if (hFile == INVALID_HANDLE_VALUE)
         return FALSE;
-    BOOL fOk = ReadTextFile(hFile, pContent);
+    BOOL fOk = ReadTextFileAs(hFile, nChoice, pContent);
     *pfRewrites = fOk && SaveWouldRewriteBytes(hFile, pContent);
     CloseHandle(hFile);
     return fOk;
@@ -70,11 +70,11 @@ BOOL IsLogDocument()
     return nRead == (int)dimof(kLogMark) - 1 && wcscmp(szStart, kLogMark) == 0;
 }
 
-BOOL LoadIntoEditor(LPCWSTR lpszPath)
+BOOL LoadIntoEditor(LPCWSTR lpszPath, int nChoice)
 {
     TextFileContent content = {};
     BOOL fRewrites = FALSE;
-    if (!ReadFileAt(lpszPath, &content, &fRewrites)) {
+    if (!ReadFileAt(lpszPath, nChoice, &content, &fRewrites)) {
         ShowErrorWithName(IDS_CANNOT_OPEN, lpszPath);
         return FALSE;
     }
@@ -92,7 +92,8 @@ BOOL LoadIntoEditor(LPCWSTR lpszPath)
     SetFocus(g_state.hwndEdit);
     ShowDocumentInfo(content.nCount, g_state.nLineBreak, g_state.nEncoding);
     // A save must not change bytes the user was not told about.
-    ShowLoadNotice(lpszPath, nNulls > 0, fRewrites, content.nEncoding, content.lpszText, content.nCount);
+    LoadFindings found = {nNulls > 0, fRewrites, content.fOddByteDropped, content.fMixedBreaks, content.nLineBreak};
+    ShowLoadNotice(lpszPath, &found, content.nEncoding, content.lpszText, content.nCount);
     HeapFree(GetCodecHeap(), 0, content.lpszText);
     if (IsLogDocument())
         StampLog();
@@ -118,14 +119,14 @@ BOOL MayWriteInEncoding(LPCWSTR lpszPath)
 // Writes from the control's own buffer, the locked text, and never from a
 // copy: a large document must not need a second copy of itself (and then
 // its converted bytes) in a 32-bit address space. The writer converts a few
-// MB at a time.
+// MB at a time, line breaks in the document's style.
 BOOL SaveFromEditor(LPCWSTR lpszPath)
 {
     if (!MayWriteInEncoding(lpszPath))
         return FALSE;
     DWORD nLength = (DWORD)GetWindowTextLengthW(g_state.hwndEdit);
     LPCWSTR pText = LockEditText();
-    BOOL fOk = pText && WriteTextToPath(lpszPath, g_state.nEncoding, pText, nLength);
+    BOOL fOk = pText && WriteTextToPath(lpszPath, g_state.nEncoding, pText, nLength, g_state.nLineBreak);
     UnlockEditText();
     if (!fOk)
         ShowErrorWithName(IDS_CANNOT_SAVE, lpszPath);
@@ -136,14 +137,21 @@ BOOL SaveFromEditor(LPCWSTR lpszPath)
 
 BOOL LoadFile(LPCWSTR lpszPath)
 {
+    return LoadFileAs(lpszPath, READ_AUTODETECT);
+}
+
+BOOL LoadFileAs(LPCWSTR lpszPath, int nChoice)
+{
+    ModalScope modal; // its error box and notice
     HCURSOR hcurPrevious = SetCursor(LoadCursorW(nullptr, IDC_WAIT));
-    BOOL fOk = LoadIntoEditor(lpszPath);
+    BOOL fOk = LoadIntoEditor(lpszPath, nChoice);
     SetCursor(hcurPrevious);
     return fOk;
 }
 
 BOOL SaveFile(LPCWSTR lpszPath)
 {
+    ModalScope modal; // the ANSI question and the error box
     HCURSOR hcurPrevious = SetCursor(LoadCursorW(nullptr, IDC_WAIT));
     BOOL fOk = SaveFromEditor(lpszPath);
     SetCursor(hcurPrevious);

@@ -125,20 +125,23 @@ BOOL MakeRoomInPlace(HANDLE hFile, ULONGLONG cbNew)
 // The text over the open file itself, cut behind what was written. The room
 // for all of it is made first, so that a full disk stops the save before
 // any old byte is overwritten. Closes the file.
-BOOL WriteInPlace(HANDLE hFile, TextEncoding nEncoding, const WCHAR *lpszText, DWORD nLength)
+BOOL WriteInPlace(HANDLE hFile, TextEncoding nEncoding, LineBreakStyle nLineBreak, const WCHAR *lpszText,
+                  DWORD nLength)
 {
     ULONGLONG cbNew = 0;
-    BOOL fOk = MeasureText(nEncoding, lpszText, nLength, &cbNew) && MakeRoomInPlace(hFile, cbNew) &&
-               SeekTo(hFile, 0) && WriteText(nEncoding, lpszText, nLength, hFile) && SetEndOfFile(hFile);
+    BOOL fOk = MeasureTextInStyle(nEncoding, nLineBreak, lpszText, nLength, &cbNew) &&
+               MakeRoomInPlace(hFile, cbNew) && SeekTo(hFile, 0) &&
+               WriteTextInStyle(nEncoding, nLineBreak, lpszText, nLength, hFile) && SetEndOfFile(hFile);
     CloseHandle(hFile);
     return fOk;
 }
 
 // The whole text into the temporary file, on the disk before it counts.
 // Closes it.
-BOOL WriteTemp(HANDLE hTemp, TextEncoding nEncoding, const WCHAR *lpszText, DWORD nLength)
+BOOL WriteTemp(HANDLE hTemp, TextEncoding nEncoding, LineBreakStyle nLineBreak, const WCHAR *lpszText,
+               DWORD nLength)
 {
-    BOOL fOk = WriteText(nEncoding, lpszText, nLength, hTemp) && FlushFileBuffers(hTemp);
+    BOOL fOk = WriteTextInStyle(nEncoding, nLineBreak, lpszText, nLength, hTemp) && FlushFileBuffers(hTemp);
     CloseHandle(hTemp);
     return fOk;
 }
@@ -203,7 +206,8 @@ ReplaceRecovery RecoverFailedReplace(LPCWSTR lpszTemp, LPCWSTR lpszPath, DWORD d
     return RECOVERY_TARGET_KEPT;
 }
 
-BOOL WriteTextToPath(LPCWSTR lpszPath, TextEncoding nEncoding, const WCHAR *lpszText, DWORD nLength)
+BOOL WriteTextToPath(LPCWSTR lpszPath, TextEncoding nEncoding, const WCHAR *lpszText, DWORD nLength,
+                     LineBreakStyle nLineBreak)
 {
     BOOL fExisted = FALSE;
     HANDLE hTarget = OpenTargetForSave(lpszPath, &fExisted);
@@ -222,7 +226,7 @@ BOOL WriteTextToPath(LPCWSTR lpszPath, TextEncoding nEncoding, const WCHAR *lpsz
     if (!fExisted || CanReplaceTarget(lpszPath))
         hTemp = CreateTempBeside(lpszPath, szTemp);
     if (hTemp == INVALID_HANDLE_VALUE) {
-        if (WriteInPlace(hTarget, nEncoding, lpszText, nLength)) {
+        if (WriteInPlace(hTarget, nEncoding, nLineBreak, lpszText, nLength)) {
             SetSavedAttributes(lpszPath, dwBefore);
             return TRUE;
         }
@@ -233,7 +237,7 @@ BOOL WriteTextToPath(LPCWSTR lpszPath, TextEncoding nEncoding, const WCHAR *lpsz
     }
     CloseHandle(hTarget);
 
-    if (!WriteTemp(hTemp, nEncoding, lpszText, nLength)) {
+    if (!WriteTemp(hTemp, nEncoding, nLineBreak, lpszText, nLength)) {
         DeleteFileW(szTemp);
         if (!fExisted)
             DeleteFileW(lpszPath);
@@ -252,7 +256,7 @@ BOOL WriteTextToPath(LPCWSTR lpszPath, TextEncoding nEncoding, const WCHAR *lpsz
     // Taken by another program between the check and the replacement: the
     // text goes over the file itself.
     hTarget = OpenTargetForSave(lpszPath, &fExisted);
-    if (hTarget == INVALID_HANDLE_VALUE || !WriteInPlace(hTarget, nEncoding, lpszText, nLength))
+    if (hTarget == INVALID_HANDLE_VALUE || !WriteInPlace(hTarget, nEncoding, nLineBreak, lpszText, nLength))
         return FALSE;
     SetSavedAttributes(lpszPath, dwBefore);
     return TRUE;

@@ -82,6 +82,23 @@ void ShowNotFound(LPCWSTR lpszFind);
 // same final text, selection and modified state.
 void ReplaceAllText(LPCWSTR lpszFind, LPCWSTR lpszReplace, BOOL bMatchCase, BOOL bStepwise);
 
+// ------------------------------------------------------------ modal work --
+
+// Open while the editor waits on the user in a loop of its own (a prompt, a
+// File command, a save, Go to, Page Setup, a print job): the Find or Replace
+// dialog is disabled and its reports are ignored until the last scope ends.
+struct ModalScope {
+    ModalScope();
+    ~ModalScope();
+    ModalScope(const ModalScope &) = delete;
+    ModalScope &operator=(const ModalScope &) = delete;
+};
+BOOL IsModalScopeOpen();
+// Counts the edit control's changes (EN_CHANGE): a caller that asked the
+// user about the text sees whether it changed while the question was up.
+void NoteTextChanged();
+DWORD GetTextChangeCount();
+
 // ------------------------------------------------------------ go to line --
 
 // Go to (Ctrl+G): asks for a line number and puts the caret at that line.

@@ -35,6 +35,26 @@ void PutTextsIntoFields(HWND hwndDialog)
         SetDlgItemTextW(hwndDialog, edt2, g_szReplaceWith);
 }
 
+// The fields take no more than the buffers hold: a longer text would be
+// searched for (and inserted) cut to the buffer.
+void FitFieldsToBuffers(HWND hwndDialog)
+{
+    SendDlgItemMessageW(hwndDialog, edt1, EM_LIMITTEXT, dimof(g_state.szFindWhat) - 1, 0);
+    if (GetDlgItem(hwndDialog, edt2))
+        SendDlgItemMessageW(hwndDialog, edt2, EM_LIMITTEXT, dimof(g_szReplaceWith) - 1, 0);
+}
+
+// The search text selected in its focused field, as the dialog shows it
+// when it first comes up, so that typing replaces it.
+void SelectSearchText(HWND hwndDialog)
+{
+    HWND hwndField = GetDlgItem(hwndDialog, edt1);
+    if (!hwndField)
+        return;
+    SendMessageW(hwndDialog, WM_NEXTDLGCTL, (WPARAM)hwndField, TRUE);
+    SendMessageW(hwndField, EM_SETSEL, 0, -1);
+}
+
 void TakeTextsFromFields(HWND hwndDialog)
 {
     if (!hwndDialog || !IsWindow(hwndDialog))
@@ -84,43 +104,6 @@ void ReplaceOne(LPCWSTR lpszFind, LPCWSTR lpszReplace, BOOL bMatchCase, BOOL bDo
     }
 }
 
-// A text being put together on the heap; bFailed once memory ran out.
-struct TextBuilder {
-    LPWSTR pText = nullptr;
-    SIZE_T nLength = 0;
-    SIZE_T nCapacity = 0;
-    BOOL bFailed = FALSE;
-
-    void Append(LPCWSTR pFrom, SIZE_T n)
-    {
-        if (bFailed || n == 0)
-            return;
-        if (nLength + n + 1 > nCapacity) {
-            SIZE_T nWanted = (nLength + n + 1) * 2;
-            if (nWanted < 4096)
-                nWanted = 4096;
-            void *p = pText ? HeapReAlloc(GetProcessHeap(), 0, pText, nWanted * sizeof(WCHAR))
-                            : HeapAlloc(GetProcessHeap(), 0, nWanted * sizeof(WCHAR));
-            if (!p) {
-                bFailed = TRUE;
-                return;
-            }
-            pText = (LPWSTR)p;
-            nCapacity = nWanted;
-        }
-        CopyMemory(pText + nLength, pFrom, n * sizeof(WCHAR));
-        nLength += n;
-        pText[nLength] = L'\0';
-    }
-
-    void Free()
-    {
-        if (pText)
-            HeapFree(GetProcessHeap(), 0, pText);
-        pText = nullptr;
-    }
-};
-
 // Hit by hit, each replacement undoable on its own.
 void ReplaceAllStepwise(LPCWSTR lpszFind, LPCWSTR lpszReplace, BOOL bMatchCase)
 {
@@ -129,52 +112,113 @@ void ReplaceAllStepwise(LPCWSTR lpszFind, LPCWSTR lpszReplace, BOOL bMatchCase)
     while (SearchText(lpszFind, TRUE, bMatchCase));
 }
 
+// The hits of the locked text from nFrom down, each searched from the end of
+// the one before: their count, and the end of the last one (nFrom when
+// there is none) in *pnSpanEnd.
+DWORD CountHits(LPWSTR pText, DWORD nLength, LPCWSTR lpszFind, DWORD nFind, BOOL bMatchCase, DWORD nFrom,
+                DWORD *pnSpanEnd)
+{
+    DWORD nHits = 0;
+    DWORD nHit;
+    while (FindInText(pText, nLength, lpszFind, nFrom, TRUE, bMatchCase, &nHit)) {
+        nFrom = nHit + nFind;
+        ++nHits;
+    }
+    *pnSpanEnd = nFrom;
+    return nHits;
+}
+
+// The span's new text into pOut, whose size CountHits gave: lpszReplace for
+// the selected occurrence, then for each further hit the text before it and
+// lpszReplace.
+void FillSpan(LPWSTR pText, DWORD nLength, LPCWSTR lpszFind, DWORD nFind, LPCWSTR lpszReplace, SIZE_T nReplace,
+              BOOL bMatchCase, DWORD nFrom, LPWSTR pOut)
+{
+    CopyMemory(pOut, lpszReplace, nReplace * sizeof(WCHAR));
+    pOut += nReplace;
+    DWORD nHit;
+    while (FindInText(pText, nLength, lpszFind, nFrom, TRUE, bMatchCase, &nHit)) {
+        CopyMemory(pOut, pText + nFrom, (SIZE_T)(nHit - nFrom) * sizeof(WCHAR));
+        pOut += nHit - nFrom;
+        CopyMemory(pOut, lpszReplace, nReplace * sizeof(WCHAR));
+        pOut += nReplace;
+        nFrom = nHit + nFind;
+    }
+    *pOut = L'\0';
+}
+
+// Replaces [nStart, nSpanEnd) of the control's text (nLength characters)
+// by lpszSpan (nSpan characters), one undo step. The span is deleted first
+// and the new text inserted in its place: the control does that in about
+// the time of one SetWindowTextW, and in twice that as one replacement of
+// the span. When the control cannot grow for the insertion (it has said so
+// with EN_ERRSPACE), the deletion is undone: the text, the selection
+// [nStart, nEnd) and the modified flag are as they were, and FALSE.
+BOOL ReplaceSpan(DWORD nStart, DWORD nEnd, DWORD nSpanEnd, DWORD nLength, LPCWSTR lpszSpan, ULONGLONG nSpan)
+{
+    HWND hwndEdit = g_state.hwndEdit;
+    const LRESULT fWasModified = SendMessageW(hwndEdit, EM_GETMODIFY, 0, 0);
+    const DWORD nRest = nLength - (nSpanEnd - nStart);
+    SendMessageW(hwndEdit, EM_SETSEL, nStart, nSpanEnd);
+    SendMessageW(hwndEdit, WM_CLEAR, 0, 0);
+    ReplaceSelection(lpszSpan);
+    const DWORD nNow = (DWORD)GetWindowTextLengthW(hwndEdit);
+    if ((ULONGLONG)nNow == nRest + nSpan)
+        return TRUE;
+    // The control's buffer has not shrunk with the deletion: putting the
+    // deleted text back needs no more room than it had.
+    if (nNow == nRest)
+        SendMessageW(hwndEdit, EM_UNDO, 0, 0);
+    if ((DWORD)GetWindowTextLengthW(hwndEdit) == nLength) {
+        // An Undo now would delete the span again.
+        SendMessageW(hwndEdit, EM_EMPTYUNDOBUFFER, 0, 0);
+        SendMessageW(hwndEdit, EM_SETMODIFY, fWasModified, 0);
+    }
+    SendMessageW(hwndEdit, EM_SETSEL, nStart, nEnd);
+    return FALSE;
+}
+
 // The selection [nStart, nEnd) is an occurrence. After each replacement the
 // caret stands after the inserted text and the text from there on is the
 // original text, so the stepwise loop's hits are the hits of the original
-// text, each searched from the end of the one before. They are gathered in
-// one pass over the locked buffer and the span from the first to the end of
-// the last is replaced at once: the same text, the caret after the last
-// replacement, the modified flag set, and one Undo step back to the text
-// before Replace All. FALSE (nothing changed) when memory ran out.
+// text, each searched from the end of the one before. They are found in the
+// locked buffer, once to size the new text exactly and once to fill it, and
+// the span from the first to the end of the last is replaced at once
+// (ReplaceSpan): the same text, the caret after the last replacement, the
+// modified flag set, and one Undo step back to the text before Replace All;
+// or, when the control cannot take the new text, nothing changed. FALSE,
+// with nothing changed, when there was no memory for the new text here.
 BOOL ReplaceAllAtOnce(LPCWSTR lpszFind, LPCWSTR lpszReplace, BOOL bMatchCase, DWORD nStart, DWORD nEnd,
                       BOOL bSearched)
 {
-    const DWORD n = (DWORD)lstrlenW(lpszFind);
+    const DWORD nFind = (DWORD)lstrlenW(lpszFind);
     const SIZE_T nReplace = (SIZE_T)lstrlenW(lpszReplace);
     const DWORD nLength = GetEditTextLength();
     LPWSTR pText = LockEditText();
     if (!pText)
         return FALSE;
-    TextBuilder span;
-    span.Append(lpszReplace, nReplace);
-    DWORD nPos = nEnd;
-    DWORD nHits = 1;
-    DWORD nHit;
-    while (!span.bFailed && FindInText(pText, nLength, lpszFind, nPos, TRUE, bMatchCase, &nHit)) {
-        span.Append(pText + nPos, nHit - nPos);
-        span.Append(lpszReplace, nReplace);
-        nPos = nHit + n;
-        ++nHits;
-    }
+    DWORD nSpanEnd;
+    const DWORD nHits = 1 + CountHits(pText, nLength, lpszFind, nFind, bMatchCase, nEnd, &nSpanEnd);
+    const ULONGLONG nNew = (ULONGLONG)(nSpanEnd - nStart) - (ULONGLONG)nHits * nFind + (ULONGLONG)nHits * nReplace;
+    LPWSTR pSpan = nullptr;
+    if (nNew < (ULONGLONG)MAXDWORD / sizeof(WCHAR))
+        pSpan = (LPWSTR)HeapAlloc(GetProcessHeap(), 0, ((SIZE_T)nNew + 1) * sizeof(WCHAR));
+    if (pSpan)
+        FillSpan(pText, nLength, lpszFind, nFind, lpszReplace, nReplace, bMatchCase, nEnd, pSpan);
     UnlockEditText();
-    if (span.bFailed) {
-        span.Free();
+    if (!pSpan)
         return FALSE;
-    }
-    // The span is deleted first and the new text inserted in its place: the
-    // control does that in about the time of one SetWindowTextW, and twice
-    // that for one replacement of the span. A deletion and an insertion at
-    // its place make one undo step.
-    SendMessageW(g_state.hwndEdit, EM_SETSEL, nStart, nPos);
-    SendMessageW(g_state.hwndEdit, WM_CLEAR, 0, 0);
-    ReplaceSelection(span.pText ? span.pText : L"");
-    span.Free();
+
+    BOOL bReplaced = ReplaceSpan(nStart, nEnd, nSpanEnd, nLength, pSpan, nNew);
+    HeapFree(GetProcessHeap(), 0, pSpan);
+    if (!bReplaced)
+        return TRUE;
     // The stepwise loop scrolls to and focuses the control at every hit its
     // searches select.
+    HWND hwndEdit = g_state.hwndEdit;
     if (bSearched || nHits > 1) {
-        SendMessageW(g_state.hwndEdit, EM_SCROLLCARET, 0, 0);
-        SetFocus(g_state.hwndEdit);
+        SendMessageW(hwndEdit, EM_SCROLLCARET, 0, 0);
+        SetFocus(hwndEdit);
     }
     return TRUE;
 }
@@ -197,6 +241,7 @@ void ShowFindDialog(int nKind)
         if (g_nFindDlgKind == nKind) {
             SetActiveWindow(hwndOpen);
             ShowWindow(hwndOpen, SW_SHOW);
+            SelectSearchText(hwndOpen);
             return;
         }
         // Its FR_DIALOGTERM report clears hwndFindReplace; should the close
@@ -211,6 +256,11 @@ void ShowFindDialog(int nKind)
     WCHAR szFind[128];
     ZeroMemory(szFind, sizeof(szFind));
     CopySelectionLine(szFind);
+    // A selection cut at the buffer's end loses a surrogate pair whole,
+    // never its second half alone.
+    const size_t nFind = (size_t)lstrlenW(szFind);
+    if (nFind == dimof(szFind) - 1 && IS_HIGH_SURROGATE(szFind[nFind - 1]))
+        szFind[nFind - 1] = L'\0';
     if (!szFind[0])
         StringCchCopyW(szFind, dimof(szFind), g_pszLastFind);
     WCHAR szReplace[128];
@@ -232,6 +282,7 @@ void ShowFindDialog(int nKind)
     g_state.hwndFindReplace = hwndDialog;
     if (!hwndDialog)
         return;
+    FitFieldsToBuffers(hwndDialog);
     PutTextsIntoFields(hwndDialog);
     SetActiveWindow(hwndDialog);
     ShowWindow(hwndDialog, SW_SHOW);
@@ -246,6 +297,10 @@ LRESULT OnFindReplaceMessage(LPFINDREPLACEW lpfr)
         TakeTextsFromFields(g_state.hwndFindReplace);
     if (lpfr->Flags & FR_DIALOGTERM)
         g_state.hwndFindReplace = nullptr;
+    // The dialog is disabled while the editor waits on the user; a report
+    // that comes all the same must not change the text under the wait.
+    if (IsModalScopeOpen())
+        return 0;
     BOOL bMatchCase = (lpfr->Flags & FR_MATCHCASE) != 0;
     BOOL bDown = (lpfr->Flags & FR_DOWN) != 0;
     if (lpfr->Flags & FR_FINDNEXT) {

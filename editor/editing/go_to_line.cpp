@@ -1,7 +1,9 @@
 // Go to line: dialog 113 asks for a line number, showing the current line
 // and the control's line count; the caret then moves to the start of that
-// line. Lines are counted by their line feeds from 1; the total is the
-// control's own line count, which with word wrap counts display lines.
+// line. Lines are counted by their line feeds from 1, in the control's own
+// buffer as it is when they are counted: the text may have changed while the
+// dialog was up. The total is the control's own line count, which with word
+// wrap counts display lines.
 #include "editing/editing.h"
 
 #include <limits.h>
@@ -35,6 +37,34 @@ void OnInitDialog(HWND hDlg, int nCurrentLine)
     HWND hwndField = GetDlgItem(hDlg, IDC_GOTO_LINE);
     SetFocus(hwndField);
     SendMessageW(hwndField, EM_SETSEL, 0, -1);
+}
+
+// The line feeds among the first nChars characters of the control's text,
+// read in place; counting stops at the text's end.
+DWORD CountLineFeeds(DWORD nChars)
+{
+    DWORD nFeeds = 0;
+    LPCWSTR pText = LockEditText();
+    if (pText) {
+        for (DWORD i = 0; i < nChars && pText[i]; ++i)
+            nFeeds += pText[i] == L'\n';
+    }
+    UnlockEditText();
+    return nFeeds;
+}
+
+// The position after the nFeeds-th line feed of the control's text (the
+// start of line nFeeds + 1), or the end of the text when it has fewer.
+DWORD LineStart(DWORD nFeeds)
+{
+    DWORD nPos = 0;
+    LPCWSTR pText = LockEditText();
+    if (pText) {
+        for (DWORD nSeen = 0; pText[nPos] && nSeen < nFeeds; ++nPos)
+            nSeen += pText[nPos] == L'\n';
+    }
+    UnlockEditText();
+    return nPos;
 }
 
 void ShowInvalidLine(HWND hwndMain)
@@ -76,6 +106,8 @@ INT_PTR CALLBACK GoToLineDlgProc(HWND hDlg, UINT uMsg, WPARAM wParam, LPARAM lPa
         if (HIWORD(wParam) != 0)
             return FALSE;
         if (LOWORD(wParam) == IDOK) {
+            // The number is checked against the text as it is now.
+            g_nTotalLines = (int)SendMessageW(g_state.hwndEdit, EM_GETLINECOUNT, 0, 0);
             WCHAR szNumber[32] = L"";
             GetDlgItemTextW(hDlg, IDC_GOTO_LINE, szNumber, (int)dimof(szNumber));
             EndDialog(hDlg, ParseLineNumber(szNumber));
@@ -95,33 +127,21 @@ void GoToLine(HWND hwndMain)
     HWND hwndEdit = g_state.hwndEdit;
     if (!hwndEdit)
         return;
-    int nLength = GetWindowTextLengthW(hwndEdit);
-    LPWSTR pText = (LPWSTR)HeapAlloc(GetProcessHeap(), HEAP_ZERO_MEMORY, ((SIZE_T)nLength + 1) * sizeof(WCHAR));
-    if (!pText)
-        return;
-    nLength = GetWindowTextW(hwndEdit, pText, nLength + 1);
+    ModalScope modal;
     DWORD nStart, nEnd;
     GetEditSelection(&nStart, &nEnd);
-
-    int nCurrentLine = 1;
-    for (int i = 0; i < nLength && (DWORD)i < nStart; ++i)
-        nCurrentLine += pText[i] == L'\n';
+    int nCurrentLine = 1 + (int)CountLineFeeds(nStart);
 
     INT_PTR nLine = DialogBoxParamW(g_state.hInstance, MAKEINTRESOURCEW(IDD_GOTO), hwndMain, GoToLineDlgProc,
                                     (LPARAM)nCurrentLine);
-    if (nLine == -1) { // the dialog could not be made
-        HeapFree(GetProcessHeap(), 0, pText);
+    if (nLine == -1) // the dialog could not be made
         return;
-    }
     if (nLine > g_nTotalLines)
         ShowInvalidLine(hwndMain);
     if (nLine >= 1) {
-        int nPos = 0;
-        for (INT_PTR nFeeds = 0; nPos < nLength && nFeeds < nLine - 1; ++nPos)
-            nFeeds += pText[nPos] == L'\n';
-        // nPos now stands after the (nLine - 1)th line feed, or at the end.
+        // The text as it is now, after the dialog (and the warning) closed.
+        DWORD nPos = LineStart((DWORD)(nLine - 1));
         SendMessageW(hwndEdit, EM_SETSEL, nPos, nPos);
         SendMessageW(hwndEdit, EM_SCROLLCARET, 0, 0);
     }
-    HeapFree(GetProcessHeap(), 0, pText);
 }

@@ -7,6 +7,8 @@
 
 #include <commdlg.h>
 
+#include "editing/editing.h"
+
 namespace {
 
 // Left, top, right, bottom, in hundredths of a millimetre.
@@ -26,6 +28,7 @@ RECT GetPageMargins()
 
 void PageSetup(HWND hwndOwner)
 {
+    ModalScope modal;
     PAGESETUPDLGW psd = {};
     psd.lStructSize = sizeof(psd);
     psd.hwndOwner = hwndOwner;

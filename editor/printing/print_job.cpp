@@ -11,6 +11,7 @@
 #include <commdlg.h>
 
 #include "base/base.h"
+#include "editing/editing.h"
 #include "resource.h"
 
 namespace {
@@ -221,6 +222,9 @@ void CloseAfterPrintJob()
 
 int PrintDocument(HWND hwndOwner)
 {
+    // The Print dialog, and the job whose abort procedure pumps messages
+    // while the page loop reads the edit control's lines.
+    ModalScope modal;
     PRINTDLGW pd = {};
     pd.lStructSize = sizeof(pd);
     pd.hwndOwner = hwndOwner;

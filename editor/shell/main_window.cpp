@@ -70,6 +70,7 @@ void OnEditNotify(WORD nCode, HWND hwndControl)
     case EN_CHANGE:
         RefreshCaretPane();
         SetModified(TRUE);
+        NoteTextChanged();
         break;
     case EN_HSCROLL:
     case EN_VSCROLL:

@@ -78,6 +78,53 @@ ReadResult ScratchFile::Read(const Bytes &bytes, bool *pfExactSize)
     return result;
 }
 
+namespace {
+
+// Strict UTF-8, decoded by hand: each sequence of the lead byte's length,
+// continuation bytes 80 to BF, no overlong form, no surrogate, nothing above
+// U+10FFFF, none cut off by the end.
+bool IsValidUtf8(const unsigned char *p, size_t n)
+{
+    for (size_t i = 0; i < n;) {
+        unsigned b = p[i];
+        size_t nMore = 0;
+        unsigned long cp = 0, nMin = 0;
+        if (b < 0x80) {
+            ++i;
+            continue;
+        } else if (b >= 0xC2 && b <= 0xDF) {
+            nMore = 1, cp = b & 0x1F, nMin = 0x80;
+        } else if (b >= 0xE0 && b <= 0xEF) {
+            nMore = 2, cp = b & 0x0F, nMin = 0x800;
+        } else if (b >= 0xF0 && b <= 0xF4) {
+            nMore = 3, cp = b & 0x07, nMin = 0x10000;
+        } else {
+            return false;
+        }
+        if (n - i - 1 < nMore)
+            return false;
+        for (size_t k = 1; k <= nMore; ++k) {
+            if ((p[i + k] & 0xC0) != 0x80)
+                return false;
+            cp = (cp << 6) | (p[i + k] & 0x3F);
+        }
+        if (cp < nMin || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF))
+            return false;
+        i += nMore + 1;
+    }
+    return true;
+}
+
+bool HasByteAbove7F(const unsigned char *p, size_t n)
+{
+    for (size_t i = 0; i < n; ++i)
+        if (p[i] >= 0x80)
+            return true;
+    return false;
+}
+
+} // namespace
+
 ReadResult ModelRead(const Bytes &bytes)
 {
     ReadResult result;
@@ -93,6 +140,8 @@ ReadResult ModelRead(const Bytes &bytes)
     } else if (nSize >= 3 && bytes[0] == 0xEF && bytes[1] == 0xBB && bytes[2] == 0xBF) {
         nEncoding = ENCODING_UTF8;
         nSkip = 3;
+    } else if (HasByteAbove7F(bytes.data(), nSize) && IsValidUtf8(bytes.data(), nSize)) {
+        nEncoding = ENCODING_UTF8_NO_BOM;
     }
 
     std::wstring decoded;
@@ -104,7 +153,7 @@ ReadResult ModelRead(const Bytes &bytes)
             decoded += (wchar_t)(lo | (hi << 8));
         }
     } else if (nSize > nSkip) {
-        UINT nCodePage = nEncoding == ENCODING_UTF8 ? CP_UTF8 : CP_ACP;
+        UINT nCodePage = nEncoding == ENCODING_ANSI ? CP_ACP : CP_UTF8;
         const char *pBytes = (const char *)bytes.data() + nSkip;
         int nBytes = (int)(nSize - nSkip);
         int nNeeded = MultiByteToWideChar(nCodePage, 0, pBytes, nBytes, nullptr, 0);
@@ -263,6 +312,22 @@ Bytes Utf16Bytes(const std::wstring &text, bool fBigEndian)
     return bytes;
 }
 
+std::wstring Restyled(const std::wstring &text, LineBreakStyle nLineBreak)
+{
+    const wchar_t *lpszBreak = nLineBreak == BREAK_UNIX ? L"\n" : nLineBreak == BREAK_MAC ? L"\r" : L"\r\n";
+    std::wstring out;
+    for (size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == L'\r' || text[i] == L'\n') {
+            if (text[i] == L'\r' && i + 1 < text.size() && text[i + 1] == L'\n')
+                ++i;
+            out += lpszBreak;
+        } else {
+            out += text[i];
+        }
+    }
+    return out;
+}
+
 Bytes WholeTextBytes(TextEncoding nEncoding, const std::wstring &text)
 {
     if (nEncoding == ENCODING_UNICODE || nEncoding == ENCODING_UNICODE_BE)
@@ -270,7 +335,7 @@ Bytes WholeTextBytes(TextEncoding nEncoding, const std::wstring &text)
     Bytes bytes = nEncoding == ENCODING_UTF8 ? Bytes{0xEF, 0xBB, 0xBF} : Bytes{};
     if (text.empty())
         return bytes;
-    UINT nCodePage = nEncoding == ENCODING_UTF8 ? CP_UTF8 : CP_ACP;
+    UINT nCodePage = nEncoding == ENCODING_ANSI ? CP_ACP : CP_UTF8;
     int n = WideCharToMultiByte(nCodePage, 0, text.data(), (int)text.size(), nullptr, 0, nullptr, nullptr);
     size_t nMark = bytes.size();
     bytes.resize(nMark + (size_t)n);
@@ -280,13 +345,24 @@ Bytes WholeTextBytes(TextEncoding nEncoding, const std::wstring &text)
 
 Bytes WrittenBytes(TextEncoding nEncoding, const std::wstring &text, DWORD nChunkUnits, BOOL *pfOk)
 {
+    return WrittenInStyle(nEncoding, BREAK_NONE, text, nChunkUnits, pfOk, false);
+}
+
+Bytes WrittenInStyle(TextEncoding nEncoding, LineBreakStyle nLineBreak, const std::wstring &text, DWORD nChunkUnits,
+                     BOOL *pfOk, bool fInStyle)
+{
     std::wstring path = TempPath(L"vk_codec_written.txt");
     *pfOk = FALSE;
     HANDLE h = CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (h == INVALID_HANDLE_VALUE)
         return Bytes();
-    *pfOk = nChunkUnits ? WriteTextInChunks(nEncoding, text.c_str(), (DWORD)text.size(), h, nChunkUnits)
-                        : WriteText(nEncoding, text.c_str(), (DWORD)text.size(), h);
+    const DWORD nLength = (DWORD)text.size();
+    if (!fInStyle)
+        *pfOk = nChunkUnits ? WriteTextInChunks(nEncoding, text.c_str(), nLength, h, nChunkUnits)
+                            : WriteText(nEncoding, text.c_str(), nLength, h);
+    else
+        *pfOk = nChunkUnits ? WriteTextInStyleInChunks(nEncoding, nLineBreak, text.c_str(), nLength, h, nChunkUnits)
+                            : WriteTextInStyle(nEncoding, nLineBreak, text.c_str(), nLength, h);
     CloseHandle(h);
     Bytes bytes = ReadBytes(path);
     DeleteFileW(path.c_str());

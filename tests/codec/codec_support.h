@@ -86,5 +86,12 @@ Bytes WholeTextBytes(TextEncoding nEncoding, const std::wstring &text);
 // The bytes of a file written by WriteTextInChunks with nChunkUnits (0:
 // by WriteText); *pfOk is its result.
 Bytes WrittenBytes(TextEncoding nEncoding, const std::wstring &text, DWORD nChunkUnits, BOOL *pfOk);
+// The same by WriteTextInStyleInChunks (0: WriteTextInStyle) when fInStyle.
+Bytes WrittenInStyle(TextEncoding nEncoding, LineBreakStyle nLineBreak, const std::wstring &text, DWORD nChunkUnits,
+                     BOOL *pfOk, bool fInStyle = true);
+
+// The text with every line break (CR LF, lone CR, lone LF) as the style's,
+// done plainly: what a write in that style must convert.
+std::wstring Restyled(const std::wstring &text, LineBreakStyle nLineBreak);
 
 } // namespace codectest

@@ -81,7 +81,7 @@ TEST(ReadTextFile, FixturesDecodeToExpectedTextCountEncodingAndStyle)
         {"UTF-16 LE Cyrillic and CR", {0xFF, 0xFE, 0x1F, 0x04, '\r', 0}, L"\x041F\r\n", ENCODING_UNICODE, BREAK_MAC},
         {"FF FE 00 00 keeps the zero unit", {0xFF, 0xFE, 0, 0, 'z', 0}, std::wstring(L"\0z", 2), ENCODING_UNICODE, BREAK_WINDOWS},
         {"EF BB alone is ANSI", {0xEF, 0xBB}, L"\x00EF\x00BB", ENCODING_ANSI, BREAK_WINDOWS},
-        {"UTF-8 without mark reads as ANSI", {0xC3, 0xA9}, L"\x00C3\x00A9", ENCODING_ANSI, BREAK_WINDOWS},
+        {"UTF-8 without mark", {0xC3, 0xA9}, L"\x00E9", ENCODING_UTF8_NO_BOM, BREAK_WINDOWS},
         {"ANSI 1252 letters", {0xE9, 0x80, 'x'}, L"\x00E9\x20ACx", ENCODING_ANSI, BREAK_WINDOWS},
         {"UTF-8 Cyrillic with LF", {0xEF, 0xBB, 0xBF, 0xD0, 0x9F, 0xD1, 0x80, '\n'}, L"\x041F\x0440\r\n", ENCODING_UTF8, BREAK_UNIX},
         {"UTF-8 invalid byte is replaced", {0xEF, 0xBB, 0xBF, 'a', 0xFF, 'b'}, L"a\xFFFD" L"b", ENCODING_UTF8, BREAK_WINDOWS},
@@ -97,6 +97,122 @@ TEST(ReadTextFile, FixturesDecodeToExpectedTextCountEncodingAndStyle)
         EXPECT_EQ(content.nEncoding, c.encoding);
         EXPECT_EQ(content.nLineBreak, c.style);
     }
+}
+
+// Bytes with no mark: UTF-8 without one only when valid throughout and not
+// all ASCII; everything else is ANSI (code page 1252 here), decoded as before.
+TEST(ReadTextFile, FilesWithoutAMarkAreUtf8OnlyWhenStrictlyValid)
+{
+    const ReadCase cases[] = {
+        {"2-byte", {'c', 'a', 'f', 0xC3, 0xA9}, L"caf\x00E9", ENCODING_UTF8_NO_BOM, BREAK_WINDOWS},
+        {"3-byte, LF", {0xE2, 0x82, 0xAC, '\n', 0xE6, 0x97, 0xA5}, L"\x20AC\r\n\x65E5", ENCODING_UTF8_NO_BOM, BREAK_UNIX},
+        {"4-byte", {'a', 0xF0, 0x9F, 0x98, 0x80}, L"a\xD83D\xDE00", ENCODING_UTF8_NO_BOM, BREAK_WINDOWS},
+        {"highest code point", {0xF4, 0x8F, 0xBF, 0xBF}, L"\xDBFF\xDFFF", ENCODING_UTF8_NO_BOM, BREAK_WINDOWS},
+        {"Cyrillic, CR", {0xD0, 0x9F, '\r', 0xD1, 0x80}, L"\x041F\r\n\x0440", ENCODING_UTF8_NO_BOM, BREAK_MAC},
+        {"pure ASCII", {'a', 'b', '\n'}, L"ab\r\n", ENCODING_ANSI, BREAK_UNIX},
+        {"one invalid byte at the very end", {0xC3, 0xA9, 'x', 0xFF}, L"\x00C3\x00A9x\x00FF", ENCODING_ANSI, BREAK_WINDOWS},
+        {"overlong C0 AF", {'a', 0xC0, 0xAF, 0xC3, 0xA9}, L"a\x00C0\x00AF\x00C3\x00A9", ENCODING_ANSI, BREAK_WINDOWS},
+        {"overlong E0 80 AF", {0xE0, 0x80, 0xAF}, L"\x00E0\x20AC\x00AF", ENCODING_ANSI, BREAK_WINDOWS},
+        {"surrogate ED A0 80", {0xED, 0xA0, 0x80, 0xC3, 0xA9}, L"\x00ED\x00A0\x20AC\x00C3\x00A9", ENCODING_ANSI, BREAK_WINDOWS},
+        {"above U+10FFFF", {0xF4, 0x90, 0x80, 0x80}, L"\x00F4\x0090\x20AC\x20AC", ENCODING_ANSI, BREAK_WINDOWS},
+        {"sequence cut by the end", {0xC3, 0xA9, 0xE2, 0x82}, L"\x00C3\x00A9\x00E2\x201A", ENCODING_ANSI, BREAK_WINDOWS},
+        {"1252 letters", {'c', 'a', 'f', 0xE9}, L"caf\x00E9", ENCODING_ANSI, BREAK_WINDOWS},
+    };
+    for (const ReadCase &c : cases) {
+        SCOPED_TRACE(c.name);
+        std::wstring text;
+        TextFileContent content = {};
+        ASSERT_TRUE(ReadFixture(c.bytes, &text, &content));
+        EXPECT_EQ(text, c.text);
+        EXPECT_EQ(content.nEncoding, c.encoding);
+        EXPECT_EQ(content.nLineBreak, c.style);
+        EXPECT_EQ(content.fValid, c.encoding == ENCODING_UTF8_NO_BOM);
+        EXPECT_EQ(content.nMarkBytes, 0u);
+    }
+}
+
+// What a plain save would change besides the text: mixed line breaks (all
+// written in the predominant style) and the odd last byte of a UTF-16 file.
+TEST(ReadTextFile, TellsOfMixedBreaksAndADroppedOddByte)
+{
+    struct FlagCase {
+        const char *name;
+        Bytes bytes;
+        LineBreakStyle style;
+        BOOL fMixed;
+        BOOL fOdd;
+    };
+    const FlagCase cases[] = {
+        {"10 LF and 3 CR LF", {'a', '\n', 'a', '\n', 'a', '\n', 'a', '\n', 'a', '\n', 'a', '\n', 'a', '\n', 'a', '\n',
+                               'a', '\n', 'a', '\n', 'b', '\r', '\n', 'b', '\r', '\n', 'b', '\r', '\n'},
+         BREAK_UNIX, TRUE, FALSE},
+        {"CR LF only", {'a', '\r', '\n', 'b', '\r', '\n'}, BREAK_WINDOWS, FALSE, FALSE},
+        {"LF only", {'a', '\n', 'b', '\n'}, BREAK_UNIX, FALSE, FALSE},
+        {"CR only", {'a', '\r', 'b', '\r'}, BREAK_MAC, FALSE, FALSE},
+        {"CR and LF", {'a', '\r', 'b', '\n', 'c', '\r'}, BREAK_MAC, TRUE, FALSE},
+        {"no breaks", {'a'}, BREAK_WINDOWS, FALSE, FALSE},
+        {"UTF-16 LE, odd", {0xFF, 0xFE, 'a', 0, 'b'}, BREAK_WINDOWS, FALSE, TRUE},
+        {"UTF-16 BE, odd, mixed", {0xFE, 0xFF, 0, '\n', 0, '\r', 0, '\n', 7}, BREAK_WINDOWS, TRUE, TRUE},
+        {"UTF-16 LE, even", {0xFF, 0xFE, 'a', 0}, BREAK_WINDOWS, FALSE, FALSE},
+    };
+    for (const FlagCase &c : cases) {
+        SCOPED_TRACE(c.name);
+        std::wstring text;
+        TextFileContent content = {};
+        ASSERT_TRUE(ReadFixture(c.bytes, &text, &content));
+        EXPECT_EQ(content.nLineBreak, c.style);
+        EXPECT_EQ(content.fMixedBreaks, c.fMixed);
+        EXPECT_EQ(content.fOddByteDropped, c.fOdd);
+    }
+}
+
+// Read as a chosen encoding whatever the mark says: its own mark is skipped,
+// another is decoded as text.
+TEST(ReadTextFileAs, ChosenEncodingWinsOverTheMark)
+{
+    struct ForcedCase {
+        const char *name;
+        Bytes bytes;
+        int nChoice;
+        std::wstring text;
+        TextEncoding encoding;
+        DWORD nMark;
+    };
+    const ForcedCase cases[] = {
+        {"auto: UTF-8 mark", {0xEF, 0xBB, 0xBF, 'a'}, READ_AUTODETECT, L"a", ENCODING_UTF8, 3},
+        {"ANSI over a UTF-8 mark", {0xEF, 0xBB, 0xBF, 'a'}, ENCODING_ANSI, L"\x00EF\x00BB\x00BF" L"a", ENCODING_ANSI, 0},
+        {"ANSI over valid UTF-8", {0xC3, 0xA9}, ENCODING_ANSI, L"\x00C3\x00A9", ENCODING_ANSI, 0},
+        {"UTF-8 over a UTF-16 LE mark", {0xFF, 0xFE, 'a', 0}, ENCODING_UTF8, std::wstring(L"\xFFFD\xFFFD" L"a\0", 4), ENCODING_UTF8, 0},
+        {"UTF-8 over its own mark", {0xEF, 0xBB, 0xBF, 0xC3, 0xA9}, ENCODING_UTF8, L"\x00E9", ENCODING_UTF8, 3},
+        {"UTF-8 without BOM keeps a mark as text", {0xEF, 0xBB, 0xBF, 'a'}, ENCODING_UTF8_NO_BOM, L"\xFEFF" L"a", ENCODING_UTF8_NO_BOM, 0},
+        {"UTF-8 without BOM over 1252 bytes", {'a', 0xE9}, ENCODING_UTF8_NO_BOM, L"a\xFFFD", ENCODING_UTF8_NO_BOM, 0},
+        {"Unicode over a BE mark", {0xFE, 0xFF, 0, 'a'}, ENCODING_UNICODE, L"\xFFFE\x6100", ENCODING_UNICODE, 0},
+        {"Unicode over no mark", {'a', 0, 'b', 0}, ENCODING_UNICODE, L"ab", ENCODING_UNICODE, 0},
+        {"Unicode over its own mark", {0xFF, 0xFE, 'a', 0}, ENCODING_UNICODE, L"a", ENCODING_UNICODE, 2},
+        {"big endian over an LE mark", {0xFF, 0xFE, 0, 'a'}, ENCODING_UNICODE_BE, L"\xFFFE" L"a", ENCODING_UNICODE_BE, 0},
+        {"big endian over its own mark", {0xFE, 0xFF, 0, 'a'}, ENCODING_UNICODE_BE, L"a", ENCODING_UNICODE_BE, 2},
+    };
+    std::wstring path = TempPath(L"vk_codec_forced.txt");
+    for (const ForcedCase &c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(WriteBytes(path, c.bytes));
+        HANDLE h = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
+        ASSERT_NE(h, INVALID_HANDLE_VALUE);
+        TextFileContent content = {};
+        BOOL fOk = ReadTextFileAs(h, c.nChoice, &content);
+        CloseHandle(h);
+        ASSERT_TRUE(fOk);
+        EXPECT_EQ(std::wstring(content.lpszText, content.nCount), c.text);
+        EXPECT_EQ(content.nEncoding, c.encoding);
+        EXPECT_EQ(content.nMarkBytes, c.nMark);
+        HeapFree(GetCodecHeap(), 0, content.lpszText);
+    }
+    ASSERT_TRUE(WriteBytes(path, {'a'}));
+    HANDLE h = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
+    TextFileContent content = {};
+    EXPECT_FALSE(ReadTextFileAs(h, kEncodingCount, &content)) << "no such encoding";
+    EXPECT_FALSE(ReadTextFileAs(h, -2, &content)) << "no such encoding";
+    CloseHandle(h);
 }
 
 struct WriteCase {
@@ -138,6 +254,63 @@ TEST(WriteText, TextsWriteToExpectedBytes)
         Bytes bytes = WriteFixture(c.encoding, c.text, &fOk);
         EXPECT_TRUE(fOk);
         EXPECT_EQ(bytes, c.bytes);
+    }
+}
+
+// The document's text (CR LF throughout, or a pasted lone break) written in
+// each style: exact bytes.
+TEST(WriteTextInStyle, BreaksAreWrittenInTheDocumentsStyle)
+{
+    struct StyleCase {
+        const char *name;
+        TextEncoding encoding;
+        LineBreakStyle style;
+        std::wstring text;
+        Bytes bytes;
+    };
+    const StyleCase cases[] = {
+        {"Unix ANSI", ENCODING_ANSI, BREAK_UNIX, L"a\r\nb\r\n", {'a', '\n', 'b', '\n'}},
+        {"Mac ANSI", ENCODING_ANSI, BREAK_MAC, L"a\r\nb\r\n", {'a', '\r', 'b', '\r'}},
+        {"Windows ANSI", ENCODING_ANSI, BREAK_WINDOWS, L"a\r\nb", {'a', '\r', '\n', 'b'}},
+        {"no file read yet is Windows", ENCODING_ANSI, BREAK_NONE, L"a\r\nb", {'a', '\r', '\n', 'b'}},
+        {"Unix, empty lines", ENCODING_ANSI, BREAK_UNIX, L"\r\n\r\n", {'\n', '\n'}},
+        {"Unix, pasted lone CR and LF", ENCODING_ANSI, BREAK_UNIX, L"a\rb\nc", {'a', '\n', 'b', '\n', 'c'}},
+        {"Windows, pasted lone CR and LF", ENCODING_ANSI, BREAK_WINDOWS, L"a\rb\nc\n\r", {'a', '\r', '\n', 'b', '\r', '\n', 'c', '\r', '\n', '\r', '\n'}},
+        {"Unix Unicode", ENCODING_UNICODE, BREAK_UNIX, L"a\r\n", {0xFF, 0xFE, 'a', 0, '\n', 0}},
+        {"Mac big endian", ENCODING_UNICODE_BE, BREAK_MAC, L"a\r\n", {0xFE, 0xFF, 0, 'a', 0, '\r'}},
+        {"Unix UTF-8", ENCODING_UTF8, BREAK_UNIX, L"\x00E9\r\n", {0xEF, 0xBB, 0xBF, 0xC3, 0xA9, '\n'}},
+        {"UTF-8 without BOM, Unix", ENCODING_UTF8_NO_BOM, BREAK_UNIX, L"\x041F\r\n\xD83D\xDE00", {0xD0, 0x9F, '\n', 0xF0, 0x9F, 0x98, 0x80}},
+        {"UTF-8 without BOM, empty", ENCODING_UTF8_NO_BOM, BREAK_WINDOWS, L"", {}},
+        {"UTF-8 without BOM, Windows", ENCODING_UTF8_NO_BOM, BREAK_WINDOWS, L"caf\x00E9\r\n", {'c', 'a', 'f', 0xC3, 0xA9, '\r', '\n'}},
+    };
+    for (const StyleCase &c : cases) {
+        SCOPED_TRACE(c.name);
+        BOOL fOk = FALSE;
+        EXPECT_EQ(WrittenInStyle(c.encoding, c.style, c.text, 0, &fOk), c.bytes);
+        EXPECT_TRUE(fOk);
+    }
+}
+
+// Read, then written in the style the read found: the file's bytes again,
+// for each style and for UTF-8 without a mark.
+TEST(WriteTextInStyle, UnmixedFilesComeBackByteForByte)
+{
+    const Bytes files[] = {
+        {'o', 'n', 'e', '\n', 't', 'w', 'o', '\n'},
+        {'o', 'n', 'e', '\r', 't', 'w', 'o', '\r'},
+        {'o', 'n', 'e', '\r', '\n', 't', 'w', 'o'},
+        {0xD0, 0x9F, '\n', 0xE2, 0x82, 0xAC, '\n', 0xF0, 0x9F, 0x98, 0x80, '\n'},
+        {0xEF, 0xBB, 0xBF, 'a', '\r', 'b'},
+        {0xFF, 0xFE, 'a', 0, '\n', 0},
+    };
+    for (const Bytes &file : files) {
+        SCOPED_TRACE(DescribeBytes(file));
+        std::wstring text;
+        TextFileContent content = {};
+        ASSERT_TRUE(ReadFixture(file, &text, &content));
+        BOOL fOk = FALSE;
+        EXPECT_EQ(WrittenInStyle(content.nEncoding, content.nLineBreak, text, 0, &fOk), file);
+        EXPECT_TRUE(fOk);
     }
 }
 
@@ -201,7 +374,8 @@ TEST(WriteText, TextTooLargeForTheLargestRoomIsMeasuredAndWrittenExactly)
     EXPECT_TRUE(utf8 == expectUtf8);
 }
 
-const TextEncoding kEncodings[] = {ENCODING_ANSI, ENCODING_UNICODE, ENCODING_UNICODE_BE, ENCODING_UTF8};
+const TextEncoding kEncodings[] = {ENCODING_ANSI, ENCODING_UNICODE, ENCODING_UNICODE_BE, ENCODING_UTF8,
+                                   ENCODING_UTF8_NO_BOM};
 
 // Written in chunks of one to nine units, so that chunk ends fall between CR
 // and LF, inside and beside surrogate pairs and on unpaired halves: the
@@ -232,6 +406,23 @@ TEST(WriteText, ChunksGiveTheBytesOfTheWholeTextWhereverTheyEnd)
         ULONGLONG cbEmpty = 99;
         EXPECT_TRUE(MeasureText(enc, L"", 0, &cbEmpty));
         EXPECT_EQ(cbEmpty, WholeTextBytes(enc, L"").size()) << "encoding " << enc;
+    }
+    // In each style too: chunk ends between CR and LF never make two breaks
+    // of one, and lone breaks at either end of a chunk are rewritten.
+    const std::wstring pasted = L"\r\na\rb\n\r\n\n\r\xD83D\xDE00\r\n";
+    for (TextEncoding enc : kEncodings) {
+        for (LineBreakStyle style : {BREAK_WINDOWS, BREAK_UNIX, BREAK_MAC}) {
+            for (const std::wstring &text : {texts[0], texts[3], pasted}) {
+                Bytes whole = WholeTextBytes(enc, Restyled(text, style));
+                for (DWORD nChunk = 1; nChunk <= 9; ++nChunk) {
+                    SCOPED_TRACE(testing::Message() << "encoding " << enc << ", style " << style << ", chunks of "
+                                                    << nChunk << ", text of " << text.size() << " units");
+                    BOOL fOk = FALSE;
+                    EXPECT_EQ(WrittenInStyle(enc, style, text, nChunk, &fOk), whole);
+                    EXPECT_TRUE(fOk);
+                }
+            }
+        }
     }
     BOOL fOk = TRUE;
     EXPECT_EQ(WrittenBytes(ENCODING_UTF8, L"abc", 0xFFFFFFFFu, &fOk), (Bytes{0xEF, 0xBB, 0xBF, 0x61, 0x62, 0x63}));

@@ -96,16 +96,19 @@ struct EncodingCase {
     Bytes saved;         // the file after typing "!" at the start and saving
 };
 
+// The save keeps the file's encoding and its line breaks.
 const EncodingCase kEncodings[] = {
     {ENCODING_ANSI, {'a', '\n', 0xE9}, L"a\r\n\u00E9", L"Encoding: ANSI, Unix style, Characters:  4",
-     {'!', 'a', '\r', '\n', 0xE9}},
+     {'!', 'a', '\n', 0xE9}},
     {ENCODING_UNICODE, {0xFF, 0xFE, 'a', 0, '\r', 0, 'b', 0}, L"a\r\nb", L"Encoding: Unicode, Mac style, Characters:  4",
-     {0xFF, 0xFE, '!', 0, 'a', 0, '\r', 0, '\n', 0, 'b', 0}},
+     {0xFF, 0xFE, '!', 0, 'a', 0, '\r', 0, 'b', 0}},
     {ENCODING_UNICODE_BE, {0xFE, 0xFF, 0x04, 0x16, 0, '\r', 0, '\n'}, L"\u0416\r\n",
      L"Encoding: Unicode Big Endian, Windows style, Characters:  3",
      {0xFE, 0xFF, 0, '!', 0x04, 0x16, 0, '\r', 0, '\n'}},
     {ENCODING_UTF8, {0xEF, 0xBB, 0xBF, 0xD0, 0x96, '\n', 'z', '\n'}, L"\u0416\r\nz\r\n",
-     L"Encoding: UTF-8, Unix style, Characters:  6", {0xEF, 0xBB, 0xBF, '!', 0xD0, 0x96, '\r', '\n', 'z', '\r', '\n'}},
+     L"Encoding: UTF-8, Unix style, Characters:  6", {0xEF, 0xBB, 0xBF, '!', 0xD0, 0x96, '\n', 'z', '\n'}},
+    {ENCODING_UTF8_NO_BOM, {'c', 'a', 'f', 0xC3, 0xA9, '\r'}, L"caf\u00E9\r\n",
+     L"Encoding: UTF-8 without BOM, Mac style, Characters:  6", {'!', 'c', 'a', 'f', 0xC3, 0xA9, '\r'}},
 };
 
 TEST_F(FileCommands, OpenAndSaveRoundTripInEveryEncoding)
@@ -149,16 +152,25 @@ TEST_F(FileCommands, SaveAsStartsAtTheDocumentsEncodingAndLaterSavesKeepTheChoic
         {0xFF, 0xFE, 'a', 0, 'b', 0},
         {0xFE, 0xFF, 0, 'a', 0, 'b'},
         {0xEF, 0xBB, 0xBF, 'a', 'b'},
+        {'a', 'b'},
+    };
+    const wchar_t *const rgpszStatus[] = {
+        L"Saved, Encoding: ANSI, Windows style",
+        L"Saved, Encoding: Unicode, Windows style",
+        L"Saved, Encoding: Unicode Big Endian, Windows style",
+        L"Saved, Encoding: UTF-8, Windows style",
+        L"Saved, Encoding: UTF-8 without BOM, Windows style",
     };
     int nListedBefore = ENCODING_UTF8;
-    for (int nEncoding : {ENCODING_UNICODE_BE, ENCODING_ANSI, ENCODING_UNICODE, ENCODING_UTF8}) {
+    for (int nEncoding :
+         {ENCODING_UNICODE_BE, ENCODING_ANSI, ENCODING_UTF8_NO_BOM, ENCODING_UNICODE, ENCODING_UTF8}) {
         SCOPED_TRACE(testing::Message() << "encoding " << nEncoding);
         std::wstring path = m_folder.Path(L"as" + std::to_wstring(nEncoding) + L".txt");
         EXPECT_EQ(SaveAs(path, nEncoding), nListedBefore);
         EXPECT_EQ(Get(path), expected[nEncoding]);
         EXPECT_EQ(g_state.nEncoding, nEncoding);
         EXPECT_STREQ(g_state.szFileName, path.c_str());
-        EXPECT_EQ(StatusText(), L"Saved");
+        EXPECT_EQ(StatusText(), rgpszStatus[nEncoding]);
         // A later File > Save writes the same encoding.
         Put(path, B("scratch"));
         Command(IDM_FILE_SAVE);
@@ -166,7 +178,7 @@ TEST_F(FileCommands, SaveAsStartsAtTheDocumentsEncodingAndLaterSavesKeepTheChoic
         nListedBefore = nEncoding;
     }
 
-    // The list below the dialog's own controls: its label and the four
+    // The list below the dialog's own controls: its label and the five
     // entries in the order of their values.
     std::wstring label;
     std::vector<std::wstring> entries;
@@ -184,8 +196,9 @@ TEST_F(FileCommands, SaveAsStartsAtTheDocumentsEncodingAndLaterSavesKeepTheChoic
     look.Start();
     Command(IDM_FILE_SAVEAS);
     EXPECT_EQ(look.Finish().size(), 1u);
-    EXPECT_EQ(label, L"&Encoding:");
-    EXPECT_EQ(entries, (std::vector<std::wstring>{L"ANSI", L"Unicode", L"Unicode Big Endian", L"UTF-8"}));
+    EXPECT_EQ(label, L"&Encoding:\nLine breaks:");
+    EXPECT_EQ(entries,
+              (std::vector<std::wstring>{L"ANSI", L"Unicode", L"Unicode Big Endian", L"UTF-8", L"UTF-8 without BOM"}));
 
     // After File > New the list still starts at the last document's
     // encoding; the empty document is just the mark.

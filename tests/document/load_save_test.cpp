@@ -319,22 +319,22 @@ TEST_F(LoadSave, LogFileJustBelowTheDefaultLimitGetsItsWholeStamp)
 }
 
 // After a load, one notice tells when a save would write other bytes than
-// the file holds (line breaks aside); the document stays unmodified and the
-// file as it was.
+// the file holds (line breaks of more than one kind among them); the
+// document stays unmodified and the file as it was.
 TEST_F(LoadSave, LoadSaysWhenASaveWouldChangeTheFilesBytes)
 {
-    enum Notice { NONE, NULLS, INVALID, BOTH };
+    enum Notice { NONE, NULLS, INVALID, BOTH, MIXED };
     struct {
         const char *lpszName;
         Bytes bytes;
         Notice notice;
     } cases[] = {
         {"Utf8WithMark", Utf8Bom("h\xC3\xA9llo \xE2\x82\xAC\r\n\xF0\x9F\x98\x80"), NONE},
-        {"Utf8WithoutMarkReadAsAnsi", B("h\xC3\xA9llo \xE2\x82\xAC"), NONE},
+        {"Utf8WithoutMark", B("h\xC3\xA9llo \xE2\x82\xAC"), NONE},
         {"Ansi1252", B("caf\xE9 \x80 10\r\n\xFF"), NONE},
         {"CrOnly", B("a\rb\rc"), NONE},
         {"LfOnly", B("a\nb\n"), NONE},
-        {"MixedBreaks", B("a\r\r\nb\n\rc\n"), NONE},
+        {"MixedBreaks", B("a\r\r\nb\n\rc\n"), MIXED},
         {"Empty", Bytes{}, NONE},
         {"EmptyUtf8", Utf8Bom(""), NONE},
         {"InvalidUtf8", Utf8Bom("a\xC3\x28" "b\x80" "c"), INVALID},
@@ -362,11 +362,80 @@ TEST_F(LoadSave, LoadSaysWhenASaveWouldChangeTheFilesBytes)
                 << text;
             EXPECT_EQ(text.find(L"not valid") != std::wstring::npos, c.notice == INVALID || c.notice == BOTH)
                 << text;
+            EXPECT_EQ(text.find(L"line breaks are mixed") != std::wstring::npos, c.notice == MIXED) << text;
             EXPECT_EQ(driver::IconKind(seen[0].hIcon), IDI_ASTERISK);
         }
         EXPECT_FALSE(Modified());
         EXPECT_EQ(Get(path), c.bytes) << "the file is untouched";
     }
+}
+
+// A UTF-16 file of an odd length: its last byte is no part of any unit and a
+// plain save leaves it out, so the load notice names it, in either byte order.
+TEST_F(LoadSave, OddLengthUtf16FileIsNamedInTheLoadNotice)
+{
+    struct {
+        const char *lpszName;
+        Bytes bytes;
+        Bytes saved;
+    } cases[] = {
+        {"LittleEndian", Bytes{0xFF, 0xFE, 'a', 0, 'b'}, Bytes{0xFF, 0xFE, 'a', 0}},
+        {"BigEndian", Bytes{0xFE, 0xFF, 0, 'a', 0, 'b', 0x7F}, Bytes{0xFE, 0xFF, 0, 'a', 0, 'b'}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.lpszName);
+        std::wstring path = m_folder.Path(std::wstring(c.lpszName, c.lpszName + strlen(c.lpszName)) + L".txt");
+        Put(path, c.bytes);
+        driver::DialogAnswerer answerer;
+        answerer.Press(L"Vorkam", IDOK);
+        answerer.Start(3000);
+        Bind(path);
+        std::vector<driver::DialogInfo> seen = answerer.Finish();
+        ASSERT_EQ(seen.size(), 1u) << "one notice";
+        EXPECT_NE(seen[0].text.find(path), std::wstring::npos) << seen[0].text;
+        EXPECT_NE(seen[0].text.find(L"last byte"), std::wstring::npos) << seen[0].text;
+        EXPECT_EQ(driver::IconKind(seen[0].hIcon), IDI_ASTERISK);
+        EXPECT_FALSE(Modified());
+        EXPECT_EQ(Get(path), c.bytes) << "the file is untouched by the load";
+
+        // What the notice said: the save leaves the byte out.
+        EXPECT_TRUE(ShowsNoDialog([] { Command(IDM_FILE_SAVE); }));
+        EXPECT_EQ(Get(path), c.saved);
+    }
+}
+
+// The check behind the notice gives up when it cannot convert for lack of
+// memory; it has then found nothing, and must not say the bytes differ, even
+// where they would.
+TEST_F(LoadSave, CheckThatRunsOutOfMemoryFindsNoInvalidBytes)
+{
+    // UTF-8, three bytes a character, more than one chunk of the check's
+    // conversion, and one invalid byte at the very end, which only a check
+    // that reaches the end can find.
+    std::string text = "\xEF\xBB\xBF";
+    for (int i = 0; i < 300000; ++i)
+        text += (i % 50 == 49) ? "\r\n" : "\xE2\x82\xAC";
+    text += "\xFF";
+    std::wstring path = m_folder.Path(L"euro.txt");
+    Put(path, Bytes(text.begin(), text.end()));
+    HANDLE hFile = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
+    ASSERT_NE(hFile, INVALID_HANDLE_VALUE);
+    TextFileContent content = {};
+    ASSERT_TRUE(ReadTextFile(hFile, &content));
+    EXPECT_TRUE(SaveWouldRewriteBytes(hFile, &content)) << "with memory enough the byte is found";
+
+    // A heap of fixed size takes no block above about 512 KB: the check's
+    // read buffer (256 KB) is had, the first chunk's conversion (about
+    // 750 KB) is not.
+    HANDLE hHeap = HeapCreate(0, 0, 1024 * 1024);
+    ASSERT_NE(hHeap, nullptr);
+    SetCodecHeap(hHeap);
+    BOOL fRewrites = SaveWouldRewriteBytes(hFile, &content);
+    SetCodecHeap(nullptr);
+    HeapDestroy(hHeap);
+    CloseHandle(hFile);
+    HeapFree(GetCodecHeap(), 0, content.lpszText);
+    EXPECT_FALSE(fRewrites) << "a check that gave up has found nothing";
 }
 
 // What the null-character notice says a save does is what it does: in

@@ -10,6 +10,8 @@
 
 #include <gtest/gtest.h>
 
+#include <strsafe.h>
+
 #include <stdlib.h>
 
 using namespace docs;
@@ -48,10 +50,16 @@ TEST_F(SaveInCodePage, WideCharactersSaveAsAnsi)
     EXPECT_EQ(Get(path), B("\xE6\x97\xA5\xE6\x9C\xAC\xE8\xAA\x9E \xE2\x82\xAC \xD0\x96"));
     EXPECT_FALSE(Modified());
 
+    // Read back, the bytes are valid UTF-8: UTF-8 without BOM, which this
+    // code page writes as the same bytes.
     Command(IDM_FILE_NEW);
     ASSERT_TRUE(LoadFile(path.c_str()));
     EXPECT_EQ(EditText(), L"\u65E5\u672C\u8A9E \u20AC \u0416");
-    EXPECT_EQ(g_state.nEncoding, ENCODING_ANSI);
+    EXPECT_EQ(g_state.nEncoding, ENCODING_UTF8_NO_BOM);
+    StringCchCopyW(g_state.szFileName, MAX_PATH, path.c_str());
+    g_state.bHasFile = TRUE;
+    Command(IDM_FILE_SAVE);
+    EXPECT_EQ(Get(path), B("\xE6\x97\xA5\xE6\x9C\xAC\xE8\xAA\x9E \xE2\x82\xAC \xD0\x96"));
 }
 
 // What this code page cannot hold is an unpaired surrogate: the save asks

@@ -3,7 +3,9 @@
 #  1. started with a UTF-8, Unix-style file on its command line: title and
 #     "Saved"; the same file opened with File > Open: the encoding, style and
 #     count in the status bar; typed into, saved with Ctrl+S, and the file
-#     checked byte for byte; closed with Alt+F4, exit code 0;
+#     checked byte for byte (its LF breaks kept); a UTF-8 file without a mark
+#     opened with "ANSI" chosen by the keys in the Open dialog's encoding
+#     list, then with "Auto-detect"; closed with Alt+F4, exit code 0;
 #  2. started with a missing name: the create prompt answered Yes;
 #  3. closed with unsaved text: the save prompt answered Cancel (the editor
 #     stays), then No (it ends with exit code 0).
@@ -55,13 +57,39 @@ expect status0 "Modified" "typing marks the document modified"
 key ctrl+s
 expect status0 "Saved" "Ctrl+S saves"
 EXPECTED=$OUT/expected.bin
-printf '\xEF\xBB\xBFnew line one\r\nline two\r\n' >"$EXPECTED"
+printf '\xEF\xBB\xBFnew line one\nline two\n' >"$EXPECTED"
 if cmp -s "$FILE" "$EXPECTED"; then
-    ok "the saved file holds exactly the text, UTF-8 with CR LF"
+    ok "the saved file holds exactly the text, UTF-8 with its LF breaks"
 else
     fail "the saved file differs: $(od -c "$FILE" | head -5)"
 fi
 shot 3-saved
+
+BARE="$OUT/bare.txt"
+printf 'caf\xC3\xA9\n' >"$BARE"
+key ctrl+o
+if focus_window "Open a File" >/dev/null; then
+    xdotool type --delay 30 "$(winpath "$BARE")"
+    # Alt+E moves to the encoding list; Down goes from "Auto-detect" to "ANSI".
+    key alt+e
+    key Down
+    shot 3a-open-as-ansi
+    key Return
+    expect status0 "Encoding: ANSI, Unix style, Characters:  7" "File > Open as ANSI: the mark-less UTF-8 read as ANSI"
+else
+    fail "File > Open as ANSI: no Open dialog"
+fi
+focus_window "bare.txt - Vorkam" >/dev/null
+key ctrl+o
+if focus_window "Open a File" >/dev/null; then
+    xdotool type --delay 30 "$(winpath "$BARE")"
+    key Return
+    expect status0 "Encoding: UTF-8 without BOM, Unix style, Characters:  6" \
+        "File > Open with Auto-detect: UTF-8 without BOM"
+else
+    fail "File > Open with Auto-detect: no Open dialog"
+fi
+focus_window "bare.txt - Vorkam" >/dev/null
 key alt+F4
 expect_exit "closing a saved document"
 

@@ -1,7 +1,9 @@
 // Keys pressed while the Find dialog has the keyboard focus go to the
 // dialog (the message loop hands them to IsDialogMessageW first), not to the
 // editor's accelerators: Enter searches, F3 does nothing, Tab moves within
-// the dialog, Esc closes it.
+// the dialog, Esc closes it. A dialog brought back to the front by Find... or
+// Replace... has its search text selected in the focused field, so typing
+// replaces it.
 #include <windows.h>
 
 #include <dlgs.h>
@@ -69,6 +71,38 @@ TEST_F(FindKeysTest, EnterF3TabAndEscGoToTheDialog)
     EXPECT_FALSE(IsWindow(hDlg)) << "Esc closes the dialog";
     EXPECT_EQ(g_state.hwndFindReplace, nullptr);
     EXPECT_EQ(EditText(), L"one two one two");
+}
+
+TEST_F(FindKeysTest, ADialogBroughtBackSelectsItsTextSoTypingReplacesIt)
+{
+    SetEditText(L"abc hello");
+    for (WORD nCommand : {IDM_SEARCH_FIND, IDM_SEARCH_REPLACE}) {
+        SCOPED_TRACE(nCommand);
+        Select(0, 0);
+        Command(nCommand);
+        HWND hDlg = g_state.hwndFindReplace;
+        ASSERT_NE(hDlg, nullptr);
+        HWND hwndField = GetDlgItem(hDlg, edt1);
+        SetWindowTextW(hwndField, L"abc");
+        // Back to the document, the field's caret at its start, then the
+        // same command again.
+        SendMessageW(hwndField, EM_SETSEL, 0, 0);
+        SetActiveWindow(Main());
+        SetFocus(g_state.hwndEdit);
+        Pump();
+        ASSERT_EQ(GetFocus(), g_state.hwndEdit);
+        Command(nCommand);
+        ASSERT_EQ(g_state.hwndFindReplace, hDlg);
+        EXPECT_EQ(GetFocus(), hwndField);
+        DWORD nStart = 1, nEnd = 0;
+        SendMessageW(hwndField, EM_GETSEL, (WPARAM)&nStart, (LPARAM)&nEnd);
+        EXPECT_EQ(nStart, 0u);
+        EXPECT_EQ(nEnd, 3u);
+        for (const wchar_t *p = L"hello"; *p; ++p)
+            PostMessageW(GetFocus(), WM_CHAR, *p, 1);
+        Pump();
+        EXPECT_EQ(fixture::WindowText(hwndField), L"hello");
+    }
 }
 
 } // namespace

@@ -1,7 +1,9 @@
 // Find, Find Next, Replace and Replace All through the real Find and Replace
 // dialogs on the editor's main window: hits, directions, the range rules, the
 // not-found notice, the dialogs' initial state and switching between them,
-// and Replace All at once against the hit-by-hit loop. The search state lives
+// the fields' length and the initial text's last character, Replace All at
+// once against the hit-by-hit loop, and Replace All when the control cannot
+// grow. The search state lives
 // for the whole run of the program: ctest runs each case in a process of its
 // own.
 #include <windows.h>
@@ -23,6 +25,85 @@
 namespace {
 
 using fixture::MainWindowTest;
+
+// The edit control's module (user32) calls LocalReAlloc through its import
+// table; while a LocalGrowthFailure lives, every call there that would make
+// a block larger than it is fails, as when memory has run out.
+class LocalGrowthFailure {
+public:
+    LocalGrowthFailure() { m_ppfnSlot = Hook(user32(), (void *)FailingLocalReAlloc); }
+    ~LocalGrowthFailure()
+    {
+        if (m_ppfnSlot)
+            WriteSlot(m_ppfnSlot, (void *)s_pfnReal);
+    }
+    LocalGrowthFailure(const LocalGrowthFailure &) = delete;
+    LocalGrowthFailure &operator=(const LocalGrowthFailure &) = delete;
+
+    bool Ok() const { return m_ppfnSlot != nullptr; }
+    static LONG Failures() { return s_nFailures; }
+
+private:
+    typedef HLOCAL(WINAPI *LocalReAllocProc)(HLOCAL, SIZE_T, UINT);
+
+    static HMODULE user32() { return GetModuleHandleW(L"user32.dll"); }
+
+    static HLOCAL WINAPI FailingLocalReAlloc(HLOCAL hMem, SIZE_T cbBytes, UINT uFlags)
+    {
+        if (hMem && !(uFlags & LMEM_MODIFY) && cbBytes > LocalSize(hMem)) {
+            InterlockedIncrement(&s_nFailures);
+            SetLastError(ERROR_NOT_ENOUGH_MEMORY);
+            return nullptr;
+        }
+        return s_pfnReal(hMem, cbBytes, uFlags);
+    }
+
+    static void WriteSlot(void **ppfnSlot, void *pfn)
+    {
+        DWORD dwOld;
+        if (VirtualProtect(ppfnSlot, sizeof(void *), PAGE_READWRITE, &dwOld)) {
+            *ppfnSlot = pfn;
+            VirtualProtect(ppfnSlot, sizeof(void *), dwOld, &dwOld);
+        }
+    }
+
+    // The import slot of hModule that holds LocalReAlloc (from kernelbase
+    // or kernel32), set to pfnHook; null when there is none.
+    static void **Hook(HMODULE hModule, void *pfnHook)
+    {
+        void *rgpfnReal[2] = {};
+        const wchar_t *rgpszExporters[] = {L"kernelbase.dll", L"kernel32.dll"};
+        for (int i = 0; i < 2; ++i) {
+            HMODULE h = GetModuleHandleW(rgpszExporters[i]);
+            rgpfnReal[i] = h ? (void *)GetProcAddress(h, "LocalReAlloc") : nullptr;
+        }
+        if (!hModule)
+            return nullptr;
+        BYTE *pBase = (BYTE *)hModule;
+        const IMAGE_NT_HEADERS *pNt = (const IMAGE_NT_HEADERS *)(pBase + ((const IMAGE_DOS_HEADER *)pBase)->e_lfanew);
+        const IMAGE_DATA_DIRECTORY &dir = pNt->OptionalHeader.DataDirectory[IMAGE_DIRECTORY_ENTRY_IMPORT];
+        if (!dir.VirtualAddress)
+            return nullptr;
+        for (const IMAGE_IMPORT_DESCRIPTOR *pDesc = (const IMAGE_IMPORT_DESCRIPTOR *)(pBase + dir.VirtualAddress);
+             pDesc->Name; ++pDesc) {
+            for (void **ppfn = (void **)(pBase + pDesc->FirstThunk); *ppfn; ++ppfn) {
+                if (*ppfn && (*ppfn == rgpfnReal[0] || *ppfn == rgpfnReal[1])) {
+                    s_pfnReal = (LocalReAllocProc)*ppfn;
+                    WriteSlot(ppfn, pfnHook);
+                    return *ppfn == pfnHook ? ppfn : nullptr;
+                }
+            }
+        }
+        return nullptr;
+    }
+
+    void **m_ppfnSlot = nullptr;
+    static LocalReAllocProc s_pfnReal;
+    static LONG s_nFailures;
+};
+
+LocalGrowthFailure::LocalReAllocProc LocalGrowthFailure::s_pfnReal = nullptr;
+LONG LocalGrowthFailure::s_nFailures = 0;
 
 struct Sel {
     DWORD nStart, nEnd;
@@ -77,13 +158,14 @@ protected:
         return s;
     }
 
-    // Runs the action with every "Vorkam" notice answered by OK; returns the
-    // notices that came.
-    std::vector<driver::DialogInfo> Notices(const std::function<void()> &action)
+    // Runs the action with every notice of the caption answered by OK;
+    // returns the notices that came.
+    std::vector<driver::DialogInfo> Notices(const std::function<void()> &action,
+                                            const wchar_t *lpszCaption = L"Vorkam")
     {
         driver::DialogAnswerer answerer;
         for (int i = 0; i < 3; ++i)
-            answerer.Press(L"Vorkam", IDOK);
+            answerer.Press(lpszCaption, IDOK);
         answerer.Start();
         action();
         return answerer.Stop();
@@ -314,6 +396,83 @@ TEST_F(FindReplaceTest, ReplaceAllIsOneUndoStepAndF3SearchesDownAfterIt)
     Select(0, 0);
     EXPECT_EQ(PressF3(), 0u);
     EXPECT_EQ(Selection(), (Sel{2, 5})) << "F3 searches down";
+}
+
+// The fields take no more than the program reads: typed, the search and
+// replacement texts stop at 127 characters, and what Replace All searches
+// for and inserts is what the fields show.
+TEST_F(FindReplaceTest, TheFieldsTakeExactlyWhatTheProgramReads)
+{
+    const std::wstring prefix(127, L'a');
+    SetEditText(L"<" + prefix + L">");
+    Select(0, 0);
+    Open(0);
+    for (int nId : {edt1, edt2}) {
+        HWND hwndField = GetDlgItem(Dialog(), nId);
+        SetWindowTextW(hwndField, L"");
+        for (int i = 0; i < 130; ++i)
+            PostMessageW(hwndField, WM_CHAR, nId == edt1 ? L'a' : L'b', 1);
+        Pump();
+    }
+    const std::wstring find = fixture::WindowText(GetDlgItem(Dialog(), edt1));
+    const std::wstring replace = fixture::WindowText(GetDlgItem(Dialog(), edt2));
+    EXPECT_EQ(find.size(), 127u);
+    EXPECT_EQ(replace.size(), 127u);
+    Click(psh2);
+    EXPECT_EQ(EditText(), L"<" + replace + L">");
+}
+
+// A selection of 126 characters and an emoji (a surrogate pair) taken as
+// the search text is cut before the pair, not between its halves, and
+// Replace All then leaves the pair whole.
+TEST_F(FindReplaceTest, AnInitialTextNeverEndsInHalfASurrogatePair)
+{
+    const std::wstring xs(126, L'x');
+    const std::wstring emoji = L"\xD83D\xDE00";
+    SetEditText(xs + emoji);
+    Select(0, 128);
+    Open(0);
+    EXPECT_EQ(fixture::WindowText(GetDlgItem(Dialog(), edt1)), xs);
+    SetField(edt2, L"y");
+    Select(0, 0);
+    Click(psh2);
+    EXPECT_EQ(EditText(), L"y" + emoji);
+}
+
+// The control cannot grow its buffer: Replace All of hits near both ends
+// of the text by a longer text changes nothing and says so once.
+TEST_F(FindReplaceTest, ReplaceAllThatCannotGrowTheControlLeavesTheTextAsItWas)
+{
+    std::wstring text(28000, L'x');
+    text.replace(100, 3, L"cat");
+    text.replace(27800, 3, L"cat");
+    const std::wstring tiger(40, L't');
+    SetEditText(text);
+    Select(0, 0);
+    SetModified(FALSE);
+    Open(0);
+    SetField(edt1, L"cat");
+    SetField(edt2, tiger.c_str());
+    std::vector<driver::DialogInfo> seen;
+    {
+        LocalGrowthFailure failure;
+        ASSERT_TRUE(failure.Ok()) << "no LocalReAlloc import in user32";
+        seen = Notices([this] { Click(psh2); }, kErrorCaption);
+        EXPECT_GT(LocalGrowthFailure::Failures(), 0) << "the control did not try to grow";
+    }
+    ASSERT_TRUE(EditText() == text) << "the text changed: " << EditText().size() << " characters left";
+    ASSERT_EQ(seen.size(), 1u);
+    EXPECT_EQ(seen[0].text, L"Not enougth memory");
+    EXPECT_FALSE(IsModified());
+    Command(IDM_EDIT_UNDO);
+    ASSERT_TRUE(EditText() == text) << "Undo deleted " << text.size() - EditText().size() << " characters";
+    // With room again, the same Replace All goes through.
+    Select(0, 0);
+    Click(psh2);
+    std::wstring expected = text;
+    expected.replace(27800, 3, tiger);
+    expected.replace(100, 3, tiger);
+    EXPECT_TRUE(EditText() == expected);
 }
 
 // Replace All at once gives what the hit-by-hit loop gives: text, selection

@@ -148,6 +148,32 @@ TEST_F(GoToLineTest, ANumberAboveTheTotalWarnsAndGoesToTheEnd)
     EXPECT_EQ(o.nEnd, 7u);
 }
 
+// The text changes while the dialog is up (another window of the editor's
+// thread edited it): the line is looked for in the text as it is when OK is
+// pressed, and the total it is checked against is the one of that text.
+TEST_F(GoToLineTest, TheLineIsLookedForInTheTextAsItIsWhenOkIsPressed)
+{
+    SetEditText(L"a\r\nb\r\nc");
+    Select(0, 0);
+    driver::DialogAnswerer answerer;
+    answerer.Then(L"Go to...", [](HWND hDlg) {
+        SendMessageW(g_state.hwndEdit, EM_SETSEL, 0, 0);
+        SendMessageW(g_state.hwndEdit, EM_REPLACESEL, TRUE, (LPARAM)L"new\r\nlines\r\n");
+        driver::SetField(hDlg, IDC_GOTO_LINE, L"5");
+        driver::PressButton(hDlg, IDOK);
+    });
+    answerer.Press(kErrorCaption, IDOK);
+    answerer.Start();
+    Command(IDM_SEARCH_GOTO);
+    std::vector<driver::DialogInfo> seen = answerer.Stop();
+    ASSERT_EQ(EditText(), L"new\r\nlines\r\na\r\nb\r\nc");
+    EXPECT_EQ(seen.size(), 1u) << "line 5 of 5: no warning";
+    DWORD nStart, nEnd;
+    GetSelection(&nStart, &nEnd);
+    EXPECT_EQ(nStart, 18u) << "the start of line 5, 'c'";
+    EXPECT_EQ(nEnd, 18u);
+}
+
 TEST_F(GoToLineTest, WordWrapCountsDisplayLinesInTheTotal)
 {
     std::wstring text;

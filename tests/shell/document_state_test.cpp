@@ -90,9 +90,10 @@ TEST_F(DocumentStateTest, FileNewEmptiesTheDocumentAndUndoBringsItBack)
     EXPECT_FALSE(g_state.bHasFile);
     EXPECT_FALSE(IsModified());
     EXPECT_EQ(StatusText(0), L"New file created");
-    // The encoding and line-break style of the previous document stay.
+    // The encoding of the previous document stays; its line breaks do not:
+    // a new document is written in Windows style.
     EXPECT_EQ(g_state.nEncoding, ENCODING_UTF8);
-    EXPECT_EQ(g_state.nLineBreak, BREAK_UNIX);
+    EXPECT_EQ(g_state.nLineBreak, BREAK_NONE);
     // Emptying was an ordinary edit.
     PressKey('Z', true);
     EXPECT_EQ(EditText(), L"old text");

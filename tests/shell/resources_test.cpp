@@ -122,6 +122,7 @@ TEST_F(ResourcesTest, StringsAreFoundUnderTheRussianLanguageId)
         {IDS_ENCODING_UNICODE, L"Encoding: Unicode"},
         {IDS_ENCODING_UNICODE_BE, L"Encoding: Unicode Big Endian"},
         {IDS_ENCODING_UTF8, L"Encoding: UTF-8"},
+        {IDS_ENCODING_UTF8_NO_BOM, L"Encoding: UTF-8 without BOM"},
         {IDS_MODIFIED, L"Modified"},
         {IDS_NOT_FOUND, L"Cannot find \"%1\""},
         {IDS_STYLE_WINDOWS, L"Windows style"},

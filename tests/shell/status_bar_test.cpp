@@ -47,6 +47,8 @@ TEST_F(StatusBarTest, DocumentInformationLine)
         const wchar_t *lpszExpected;
     } cases[] = {
         {567, BREAK_UNIX, ENCODING_UTF8, L"Encoding: UTF-8, Unix style, Characters:  567"},
+        {5, BREAK_UNIX, ENCODING_UTF8_NO_BOM, L"Encoding: UTF-8 without BOM, Unix style, Characters:  5"},
+        {5, BREAK_MAC, 5, L", Mac style, Characters:  5"},
         {0, BREAK_WINDOWS, ENCODING_ANSI, L"Encoding: ANSI, Windows style, Characters:  0"},
         {12, BREAK_MAC, ENCODING_UNICODE, L"Encoding: Unicode, Mac style, Characters:  12"},
         {4000000, BREAK_WINDOWS, ENCODING_UNICODE_BE, L"Encoding: Unicode Big Endian, Windows style, Characters:  4000000"},
