@@ -403,11 +403,26 @@ stop_cups() {
 # fails to start a test program at all (no output, a few milliseconds); a
 # test that passes on its second run is named in a warning, one that fails
 # twice fails the run.
+# The test programs list their cases when ctest first reads the tests
+# (discovery), and one listing that fails ends the whole ctest run before any
+# test has run. So the lists are made first, by a ctest run that only lists,
+# tried up to three times; the run proper then reads the lists kept on disk.
+list_ctest() { # dir
+    local try
+    for try in 1 2 3; do
+        (cd "$1" && ctest -N >"$1/ctest-list.log" 2>&1 </dev/null) && return 0
+        log "listing the tests of $1 failed (try $try of 3):"
+        grep -A 4 -m 1 'Error running test executable' "$1/ctest-list.log" >&2 || tail -n 5 "$1/ctest-list.log" >&2
+    done
+    return 1
+}
+
 run_ctest() { # dir [ctest args...]
     local dir=$1 extra
     shift
     read -ra extra <<<"${VORKAM_CTEST_ARGS:-}"
     set -- "$@" "${extra[@]}"
+    list_ctest "$dir" || return 1
     (cd "$dir" && ctest --output-on-failure -j "$JOBS" "$@" </dev/null) && return 0
     local failed=$dir/Testing/Temporary/LastTestsFailed.log
     [ -s "$failed" ] || return 1
