@@ -154,6 +154,9 @@ constexpr Setting kFontWeight = {L"Weight", FW_NORMAL};
 constexpr Setting kFontUnderline = {L"Underline", FALSE};
 constexpr Setting kFontCharSet = {L"CharSet", DEFAULT_CHARSET};
 constexpr Setting kFontStrikeOut = {L"StrikeOut", FALSE};
+// The header and footer of printed pages, with their codes (Page Setup).
+constexpr Setting kPageHeader = {L"PageHeader", 0, L"&f"};
+constexpr Setting kPageFooter = {L"PageFooter", 0, L"Page &p"};
 } // namespace settings
 
 BOOL SettingsKeyExists();
@@ -167,6 +170,11 @@ BOOL WriteFlagValue(const Setting &setting, BOOL fValue);
 // FALSE when the key or the value is missing; a value of another type than
 // REG_DWORD counts as read and leaves *pdwValue as it was.
 BOOL ReadDwordValue(const Setting &setting, DWORD *pdwValue);
+// A REG_SZ value into lpszOut (cchOut characters), cut where it is full
+// (never inside a surrogate pair); FALSE, lpszOut untouched, when the key or
+// the value is missing or of another type.
+BOOL ReadStringValue(const Setting &setting, LPWSTR lpszOut, size_t cchOut);
+BOOL WriteStringValue(const Setting &setting, LPCWSTR lpszValue);
 // The stored placement into g_state; FALSE, g_state untouched, when a value
 // is missing or the stored size is 0 by 0.
 BOOL LoadWindowPos();

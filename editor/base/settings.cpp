@@ -91,6 +91,55 @@ BOOL ReadDwordValue(const Setting &setting, DWORD *pdwValue)
     return bRead;
 }
 
+BOOL ReadStringValue(const Setting &setting, LPWSTR lpszOut, size_t cchOut)
+{
+    if (!cchOut)
+        return FALSE;
+    HKEY hKey;
+    if (!OpenSettingsKey(&hKey))
+        return FALSE;
+    DWORD dwType = 0;
+    DWORD cbValue = 0;
+    LONG nResult = RegQueryValueExW(hKey, setting.lpszName, nullptr, &dwType, nullptr, &cbValue);
+    if (nResult != ERROR_SUCCESS || dwType != REG_SZ) {
+        RegCloseKey(hKey);
+        return FALSE;
+    }
+    // Zero-filled with room for a terminator the stored text may lack.
+    DWORD cbBuffer = cbValue + 2 * sizeof(WCHAR);
+    WCHAR *pBuffer = (WCHAR *)HeapAlloc(GetProcessHeap(), HEAP_ZERO_MEMORY, cbBuffer);
+    if (!pBuffer) {
+        RegCloseKey(hKey);
+        return FALSE;
+    }
+    BOOL bRead = RegQueryValueExW(hKey, setting.lpszName, nullptr, &dwType, (BYTE *)pBuffer, &cbValue) ==
+                     ERROR_SUCCESS &&
+                 dwType == REG_SZ;
+    RegCloseKey(hKey);
+    if (bRead) {
+        size_t n = 0;
+        while (n + 1 < cchOut && pBuffer[n])
+            n++;
+        if (pBuffer[n] && n > 0 && IsHighSurrogate(pBuffer[n - 1]))
+            n--;
+        CopyMemory(lpszOut, pBuffer, n * sizeof(WCHAR));
+        lpszOut[n] = L'\0';
+    }
+    HeapFree(GetProcessHeap(), 0, pBuffer);
+    return bRead;
+}
+
+BOOL WriteStringValue(const Setting &setting, LPCWSTR lpszValue)
+{
+    HKEY hKey;
+    if (!CreateSettingsKey(&hKey))
+        return FALSE;
+    DWORD cb = (DWORD)((lstrlenW(lpszValue) + 1) * sizeof(WCHAR));
+    BOOL bWritten = RegSetValueExW(hKey, setting.lpszName, 0, REG_SZ, (const BYTE *)lpszValue, cb) == ERROR_SUCCESS;
+    RegCloseKey(hKey);
+    return bWritten;
+}
+
 BOOL LoadWindowPos()
 {
     // A value of another type than REG_DWORD counts as read but supplies no

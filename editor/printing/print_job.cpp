@@ -1,14 +1,16 @@
 // File > Print: the Print dialog, starting with the printer, settings, range
-// choice and page numbers of the last one of the run, then the job. Each line
-// of the edit control (as the control breaks them: with word wrap on, the
-// lines on the screen) is drawn with one TextOutW at the left edge of the
-// printable area in the printer's default font, one line height below the
-// last; nothing is wrapped, expanded or added. While the job runs, the
-// "Printing..." dialog offers Cancel, which stops the job before the next
-// page, and the owner window is disabled.
+// choice and page numbers of the last one of the run, then the job. The job
+// measures the document (or the lines the selection touches) once in the
+// printer's default font, broken into rows at the width between the page
+// margins, with the editor's tab stops and a new page at each form feed
+// (printout.cpp), then prints the pages chosen with the header and footer
+// of Page Setup. While the job runs, the "Printing..." dialog offers Cancel,
+// which stops the job before the next sheet, and the owner window is
+// disabled; a close of the editor meanwhile throws the job away first.
 #include "printing/printing.h"
 
 #include <commdlg.h>
+#include <strsafe.h>
 
 #include "base/base.h"
 #include "editing/editing.h"
@@ -28,8 +30,6 @@ WORD g_nToPage = 0xFFFF;
 // The running job.
 HWND g_hwndAbortDlg = nullptr;
 int g_fUserAbort = 0;
-int g_nLineHeight = 0;
-UINT g_nLinesPerPage = 0;
 // The job is thrown away rather than ended (AbortDoc, not EndDoc): the
 // program is closing or quitting, so a printout cut short would be a
 // half-printed document nobody asked for.
@@ -94,11 +94,68 @@ void ShowJobError(HWND hwndOwner, LPCWSTR lpszText)
     MessageBoxW(hwndOwner, lpszText, g_state.szAppName, MB_ICONERROR);
 }
 
-// Prints page nPage (from 0) nCopies times: lines nFirst to nLast counted
-// from the page's first line nPage * g_nLinesPerPage, one row each.
-void PrintPage(HDC hdc, UINT nPage, UINT nFirst, UINT nLast, UINT nCopies)
+// What the header's and footer's codes stand for in this job; the page
+// number is set for each page.
+struct JobFields {
+    WCHAR szFileName[MAX_PATH];
+    WCHAR szDate[64];
+    WCHAR szTime[64];
+};
+
+void GetJobFields(JobFields *pFields)
 {
-    const UINT nBase = nPage * g_nLinesPerPage;
+    // The file's name without its folder, or "Untitled".
+    LPCWSTR lpszName = g_state.szFileName;
+    for (LPCWSTR p = g_state.szFileName; *p; p++)
+        if (*p == L'\\' || *p == L'/' || *p == L':')
+            lpszName = p + 1;
+    StringCchCopyW(pFields->szFileName, dimof(pFields->szFileName), lpszName);
+    if (!GetDateFormatW(LOCALE_USER_DEFAULT, DATE_SHORTDATE, nullptr, nullptr, pFields->szDate,
+                        (int)dimof(pFields->szDate)))
+        pFields->szDate[0] = L'\0';
+    if (!GetTimeFormatW(LOCALE_USER_DEFAULT, TIME_NOSECONDS, nullptr, nullptr, pFields->szTime,
+                        (int)dimof(pFields->szTime)))
+        pFields->szTime[0] = L'\0';
+}
+
+// The part of the control's text a job prints: all of it, or the lines
+// (as the control breaks them) that the selection touches.
+void GetTextToPrint(BOOL bSelection, DWORD *pnStart, DWORD *pnEnd)
+{
+    const HWND hwndEdit = g_state.hwndEdit;
+    *pnStart = 0;
+    *pnEnd = (DWORD)GetWindowTextLengthW(hwndEdit);
+    if (!bSelection)
+        return;
+    DWORD nSelStart = 0, nSelEnd = 0;
+    SendMessageW(hwndEdit, EM_GETSEL, (WPARAM)&nSelStart, (LPARAM)&nSelEnd);
+    LRESULT nFirstLine = SendMessageW(hwndEdit, EM_LINEFROMCHAR, nSelStart, 0);
+    LRESULT nLastLine = SendMessageW(hwndEdit, EM_LINEFROMCHAR, nSelEnd, 0);
+    DWORD nFirst = (DWORD)SendMessageW(hwndEdit, EM_LINEINDEX, nFirstLine, 0);
+    DWORD nLast = (DWORD)SendMessageW(hwndEdit, EM_LINEINDEX, nLastLine, 0);
+    DWORD nLastEnd = nLast + (DWORD)SendMessageW(hwndEdit, EM_LINELENGTH, nLast, 0);
+    if (nFirst <= nLastEnd && nLastEnd <= *pnEnd) {
+        *pnStart = nFirst;
+        *pnEnd = nLastEnd;
+    }
+}
+
+// The job's text as it was measured: where it starts in the control's text
+// and the control's length then. A control whose text is not that length
+// any more has changed under the job, which then stops.
+struct JobText {
+    DWORD nStart;
+    DWORD nControlLength;
+};
+
+// Prints page nPage (from 0) of the printout nCopies times.
+void PrintPage(HDC hdc, const Printout *pPrintout, const JobText *pText, const JobFields *pFields, UINT nPage,
+               UINT nCopies)
+{
+    HeaderFields fields = {pFields->szFileName, nPage + 1, pFields->szDate, pFields->szTime};
+    HeaderParts header, footer;
+    ExpandHeaderFooter(GetPageHeader(), &fields, &header);
+    ExpandHeaderFooter(GetPageFooter(), &fields, &footer);
     for (UINT k = 0; k < nCopies; k++) {
         // Not every platform calls the abort procedure while pages are
         // printed (Wine does so only in StartDoc): it is called here before
@@ -107,24 +164,22 @@ void PrintPage(HDC hdc, UINT nPage, UINT nFirst, UINT nLast, UINT nCopies)
         AbortProc(hdc, 0);
         if (JobMustStop())
             return;
-        StartPage(hdc);
-        int y = 0;
-        for (UINT j = nFirst; j <= nLast; j++, y += g_nLineHeight) {
-            // EM_GETLINE copies at most the count in the buffer's first WORD
-            // and no terminator; a line past the end copies nothing.
-            WCHAR szLine[511];
-            szLine[0] = (WCHAR)dimof(szLine);
-            LRESULT nChars = SendMessageW(g_state.hwndEdit, EM_GETLINE, nBase + j, (LPARAM)szLine);
-            if (nChars > 0)
-                TextOutW(hdc, 0, y, szLine, (int)nChars);
+        if ((DWORD)GetWindowTextLengthW(g_state.hwndEdit) != pText->nControlLength) {
+            g_fUserAbort = 1;
+            return;
         }
+        // The text is read where the control keeps it, and let go before
+        // the page goes to the spooler (which may pump messages).
+        LPCWSTR pControlText = LockEditText();
+        if (!pControlText) {
+            g_fUserAbort = 1;
+            return;
+        }
+        StartPage(hdc);
+        DrawPrintoutPage(hdc, pPrintout, pControlText + pText->nStart, nPage, &header, &footer);
+        UnlockEditText();
         EndPage(hdc);
     }
-}
-
-DWORD LineOfChar(DWORD nChar)
-{
-    return (DWORD)SendMessageW(g_state.hwndEdit, EM_LINEFROMCHAR, nChar, 0);
 }
 
 // Prints what the dialog chose and deletes the device context.
@@ -156,34 +211,41 @@ void PrintJob(HDC hdc, HWND hwndOwner, DWORD dwFlags, WORD nFromPage, WORD nToPa
     }
     ShowWindow(g_hwndAbortDlg, SW_SHOWNORMAL);
     EnableWindow(hwndOwner, FALSE);
-    SetCursor(hcurPrevious);
 
-    TEXTMETRICW tm;
-    g_nLineHeight = GetTextMetricsW(hdc, &tm) ? tm.tmHeight + tm.tmExternalLeading : 0;
-    g_nLinesPerPage = LinesPerPage(GetDeviceCaps(hdc, VERTRES), g_nLineHeight);
-
-    PrintRequest request = {};
-    request.dwFlags = dwFlags;
-    request.nLinesPerPage = g_nLinesPerPage;
-    request.nFromPage = nFromPage;
-    request.nToPage = nToPage;
-    request.nCopies = nCopies;
-    if (dwFlags & PD_SELECTION) {
-        DWORD nStart = 0, nEnd = 0;
-        SendMessageW(g_state.hwndEdit, EM_GETSEL, (WPARAM)&nStart, (LPARAM)&nEnd);
-        request.nSelFirstLine = LineOfChar(nStart);
-        request.nSelLastLine = LineOfChar(nEnd);
-    } else {
-        request.nLineCount = (UINT)SendMessageW(g_state.hwndEdit, EM_GETLINECOUNT, 0, 0);
+    // One pass over the text measures it: its rows and pages. The control's
+    // own buffer is read; nothing is copied.
+    JobText text = {};
+    DWORD nEnd = 0;
+    GetTextToPrint((dwFlags & PD_SELECTION) != 0, &text.nStart, &nEnd);
+    text.nControlLength = (DWORD)GetWindowTextLengthW(g_state.hwndEdit);
+    const RECT rcMargins = GetPageMargins();
+    Printout printout;
+    BOOL bMeasured = FALSE;
+    if (LPCWSTR pControlText = LockEditText()) {
+        bMeasured = MeasurePrintout(hdc, pControlText + text.nStart, nEnd - text.nStart, &rcMargins,
+                                    GetPageHeader()[0] != L'\0', GetPageFooter()[0] != L'\0', &printout);
+        UnlockEditText();
     }
-    PrintPlan plan;
-    PlanPrintJob(&request, &plan);
-    for (UINT nRun = 0; nRun < plan.nRuns && !g_fUserAbort; nRun++) {
-        for (UINT p = plan.nFirstPage; p < plan.nEndPage && !g_fUserAbort; p++) {
-            PageLines lines;
-            GetPageLines(&plan, p, &lines);
-            PrintPage(hdc, p, lines.nFirst, lines.nLast, plan.nPageCopies);
-        }
+    SetCursor(hcurPrevious);
+    if (!bMeasured) {
+        g_fUserAbort = 1;
+        g_bDiscardJob = TRUE;
+        ShowOutOfMemory();
+    } else {
+        JobFields fields;
+        GetJobFields(&fields);
+        PrintRequest request = {};
+        request.dwFlags = dwFlags;
+        request.nPageCount = printout.layout.nPages;
+        request.nFromPage = nFromPage;
+        request.nToPage = nToPage;
+        request.nCopies = nCopies;
+        PrintPlan plan;
+        PlanPrintJob(&request, &plan);
+        for (UINT nRun = 0; nRun < plan.nRuns && !g_fUserAbort; nRun++)
+            for (UINT p = plan.nFirstPage; p < plan.nEndPage && !g_fUserAbort; p++)
+                PrintPage(hdc, &printout, &text, &fields, p, plan.nPageCopies);
+        FreePrintout(&printout);
     }
 
     // A job the spooler does not take at its end (EndDoc fails) is not
@@ -223,7 +285,7 @@ void CloseAfterPrintJob()
 int PrintDocument(HWND hwndOwner)
 {
     // The Print dialog, and the job whose abort procedure pumps messages
-    // while the page loop reads the edit control's lines.
+    // while the page loop reads the edit control's text.
     ModalScope modal;
     PRINTDLGW pd = {};
     pd.lStructSize = sizeof(pd);

@@ -104,6 +104,11 @@
 #define IDS_NEW_FILE 916
 // Printing
 #define IDS_PRINT_NOT_HANDED_OVER 1200
+#define IDS_PAGESETUP_HEADER 1201
+#define IDS_PAGESETUP_FOOTER 1202
+// The fields that Page Setup's hook adds to the platform's dialog
+#define IDC_PAGESETUP_HEADER 1210
+#define IDC_PAGESETUP_FOOTER 1211
 
 // Tooltip texts of the toolbar's commands
 #define IDS_TIP_NEW 61

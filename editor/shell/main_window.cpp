@@ -53,6 +53,7 @@ void OnDestroy()
     WriteFlagValue(settings::kShowToolbar, g_state.bShowToolbar);
     WriteFlagValue(settings::kWordWrap, g_state.bWordWrap);
     SaveWindowPos();
+    SaveHeaderFooter();
     if (g_state.hFont) {
         DeleteObject(g_state.hFont);
         g_state.hFont = nullptr;
@@ -128,6 +129,7 @@ void OnCreate(HWND hwnd)
     g_state.nLineBreak = BREAK_NONE;
     InitEditorFont();
     InitPageMargins();
+    LoadHeaderFooter();
 }
 
 void LayoutChildren(HWND hwnd)

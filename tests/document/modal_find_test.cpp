@@ -153,9 +153,8 @@ TEST_F(ModalFindTest, TheReplaceDialogCannotActWhileAJobPrints)
 
     EXPECT_EQ(textAfterJob, text) << "Replace All acted while the job printed";
     EXPECT_TRUE(IsWindowEnabled(hDlg));
-    ASSERT_EQ(pages.size(), 1u);
-    ASSERT_FALSE(pages[0].empty());
-    EXPECT_EQ(pages[0][0], text);
+    // The text as it was, under the page's default header and above its footer.
+    EXPECT_EQ(pages, (std::vector<std::vector<std::wstring>>{{L"Untitled", text, L"Page 1"}}));
 }
 
 // A modified document, the Replace dialog open with a text that does not

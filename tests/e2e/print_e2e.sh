@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # End to end for printing: the shipped Vorkam.exe started with "/p file.txt"
 # loads the file and opens the Print dialog, answered here with Enter (OK);
-# the printout on the test printer holds the file's lines page by page; the
+# the printout on the test printer holds the file's lines page by page, each
+# page with the default header (the file's name) and footer (its number); the
 # editor stays open with the file and ends with exit code 0 on Alt+F4.
 # Before that, a close (WM_CLOSE, as End task sends) while a long document
 # prints: the editor ends with exit code 0 and the job is thrown away, not
@@ -47,12 +48,18 @@ fi
 
 token=vke2e$$x$RANDOM
 file=$OUT/printed.txt
-lines=40 # 34 lines a page on the test printer: two pages
+lines=40
 for i in $(seq 1 $lines); do printf '%s line %02d\r\n' "$token" "$i"; done >"$file"
+# 25 rows a page on the test printer (A4, 20 mm margins, header and footer):
+# two pages, each with the file's name above and its number below.
 {
-    for i in $(seq 1 34); do printf '%s line %02d\n' "$token" "$i"; done
+    echo printed.txt
+    for i in $(seq 1 25); do printf '%s line %02d\n' "$token" "$i"; done
+    echo "Page 1"
     echo --
-    for i in $(seq 35 $lines); do printf '%s line %02d\n' "$token" "$i"; done
+    echo printed.txt
+    for i in $(seq 26 $lines); do printf '%s line %02d\n' "$token" "$i"; done
+    echo "Page 2"
     echo --
 } >"$OUT/expected.txt"
 
@@ -80,7 +87,7 @@ else
     else
         pages_of "$printout" >"$OUT/printed-pages.txt"
         if cmp -s "$OUT/expected.txt" "$OUT/printed-pages.txt"; then
-            ok "the printout holds the file's 40 lines, 34 on page 1 and 6 on page 2"
+            ok "the printout holds the file's 40 lines, 25 on page 1 and 15 on page 2, with header and footer"
         else
             fail "the printout differs from the file:"
             diff "$OUT/expected.txt" "$OUT/printed-pages.txt" | head -20

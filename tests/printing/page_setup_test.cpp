@@ -173,6 +173,91 @@ TEST_F(PageSetupTest, ShowsTheDefaultsThenKeepsWhatIsAccepted)
     EXPECT_EQ(rc.bottom, 2000);
 }
 
+// The Header and Footer fields that the hook adds below the dialog's own:
+// the defaults at first, what OK accepts kept for the next dialog and, as
+// settings, for the next run; Cancel keeps what was there.
+TEST_F(PageSetupTest, HeaderAndFooterFieldsAreKeptAsSettings)
+{
+    struct Fields {
+        std::wstring header, footer;
+        bool bAboveButtons = false; // both fields above the OK button, inside the dialog
+        bool bLimited = false;      // the fields take no more than the setting holds
+    };
+    auto dialog = [&](int nButton, const wchar_t *lpszHeader, const wchar_t *lpszFooter) {
+        Fields shown;
+        driver::DialogAnswerer answerer;
+        answerer.Then(nullptr, [&](HWND hDlg) {
+            WaitForMarginRectangle(hDlg);
+            HWND hwndHeader = GetDlgItem(hDlg, IDC_PAGESETUP_HEADER);
+            HWND hwndFooter = GetDlgItem(hDlg, IDC_PAGESETUP_FOOTER);
+            shown.header = driver::WindowText(hwndHeader);
+            shown.footer = driver::WindowText(hwndFooter);
+            RECT rcHeader = {}, rcFooter = {}, rcOk = {}, rcDlg = {};
+            GetWindowRect(hwndHeader, &rcHeader);
+            GetWindowRect(hwndFooter, &rcFooter);
+            GetWindowRect(GetDlgItem(hDlg, IDOK), &rcOk);
+            GetClientRect(hDlg, &rcDlg);
+            MapWindowPoints(hDlg, nullptr, (POINT *)&rcDlg, 2);
+            // As wide as the dialog's own groups, give or take the labels.
+            RECT rcPaper = {};
+            GetWindowRect(GetDlgItem(hDlg, grp2), &rcPaper);
+            shown.bAboveButtons = hwndHeader && hwndFooter && rcHeader.bottom <= rcFooter.top &&
+                                  rcFooter.bottom <= rcOk.top && rcOk.bottom <= rcDlg.bottom &&
+                                  rcHeader.right == rcPaper.right && rcFooter.right == rcPaper.right &&
+                                  rcHeader.right - rcHeader.left > (rcPaper.right - rcPaper.left) / 2;
+            shown.bLimited = SendMessageW(hwndHeader, EM_GETLIMITTEXT, 0, 0) == 259 &&
+                             SendMessageW(hwndFooter, EM_GETLIMITTEXT, 0, 0) == 259;
+            if (lpszHeader)
+                SetWindowTextW(hwndHeader, lpszHeader);
+            if (lpszFooter)
+                SetWindowTextW(hwndFooter, lpszFooter);
+            driver::PressButton(hDlg, nButton);
+        });
+        answerer.Start();
+        Command(IDM_FILE_PAGESETUP);
+        EXPECT_EQ(answerer.Finish().size(), 1u);
+        return shown;
+    };
+    Fields shown = dialog(IDOK, L"&l&f&r&d", L"");
+    EXPECT_EQ(shown.header, L"&f");
+    EXPECT_EQ(shown.footer, L"Page &p");
+    EXPECT_TRUE(shown.bAboveButtons) << "the fields are not between the dialog's own and its buttons";
+    EXPECT_TRUE(shown.bLimited);
+    EXPECT_STREQ(GetPageHeader(), L"&l&f&r&d");
+    EXPECT_STREQ(GetPageFooter(), L"");
+
+    shown = dialog(IDCANCEL, L"not kept", L"not kept");
+    EXPECT_EQ(shown.header, L"&l&f&r&d");
+    EXPECT_EQ(shown.footer, L"");
+    EXPECT_STREQ(GetPageHeader(), L"&l&f&r&d");
+
+    // Written at the close, read at the next start.
+    RestartEditor();
+    wchar_t sz[64] = L"";
+    DWORD cb = sizeof(sz);
+    HKEY hKey;
+    ASSERT_EQ(RegOpenKeyExW(HKEY_CURRENT_USER, L"SOFTWARE\\Tavo\\Vorkam\\1.0", 0, KEY_READ, &hKey), ERROR_SUCCESS);
+    EXPECT_EQ(RegQueryValueExW(hKey, L"PageHeader", nullptr, nullptr, (BYTE *)sz, &cb), ERROR_SUCCESS);
+    RegCloseKey(hKey);
+    EXPECT_STREQ(sz, L"&l&f&r&d");
+    shown = dialog(IDCANCEL, nullptr, nullptr);
+    EXPECT_EQ(shown.header, L"&l&f&r&d");
+    EXPECT_EQ(shown.footer, L"");
+}
+
+// Stored header and footer texts as they come: a missing value or one of
+// another type gives the default; an overlong one is cut.
+TEST_F(PageSetupTest, StoredHeaderAndFooterOfAnyShapeAreRead)
+{
+    CloseEditor();
+    fixture::WriteSettingDword(L"PageHeader", 5);
+    std::wstring longText(400, L'x');
+    fixture::WriteSettingString(L"PageFooter", longText.c_str());
+    StartEditor();
+    EXPECT_STREQ(GetPageHeader(), L"&f");
+    EXPECT_EQ(std::wstring(GetPageFooter()), std::wstring(259, L'x'));
+}
+
 // The hook on a bitmap of its own: the margin rectangle, dash-dotted in the
 // highlight colour, and nothing for the other parts of the sample page.
 TEST(PagePaintHook, DrawsOnlyTheMarginRectangle)

@@ -124,7 +124,8 @@ TEST_F(PrintFaultsTest, JobThatCannotStartShowsTheErrorAndLeavesTheEditorUsable)
     ASSERT_EQ(answerer.Finish().size(), 1u);
     std::vector<std::vector<std::wstring>> pages;
     ASSERT_TRUE(printout::WaitForPages(token, &pages));
-    EXPECT_EQ(pages, (std::vector<std::vector<std::wstring>>{{token + L" one", token + L" two"}}));
+    // The page's default header (the document's name) and footer.
+    EXPECT_EQ(pages, (std::vector<std::vector<std::wstring>>{{L"Untitled", token + L" one", token + L" two", L"Page 1"}}));
 }
 
 } // namespace

@@ -84,9 +84,27 @@ protected:
         printout::WriteDefaultPrinterSetting(device);
         ASSERT_FALSE(printout::OutputFolder().empty())
             << "no test printer: VORKAM_PRINT_OUT is not set (run the tests through ./vorkam.sh test)";
-        m_nLpp = printout::DefaultPrinterLinesPerPage();
-        ASSERT_GE(m_nLpp, 2) << "the default printer holds too few lines";
+        // The test printer: A4 at 300 dpi, 99-dot lines of its default font,
+        // 34 to the printable height.
+        ASSERT_EQ(printout::DefaultPrinterLinesPerPage(), 34u) << "not the test printer";
+        // Pages without header and footer, so that what comes out is the
+        // text alone: 20 mm margins at top and bottom leave 3036 dots, 30
+        // rows, of which 29 are printed.
+        SetHeaderFooter(L"", L"");
+        m_nLpp = 29;
         m_token = printout::UniqueToken();
+    }
+
+    // The header and footer as stored settings: the editor is restarted
+    // to read them.
+    void SetHeaderFooter(const wchar_t *lpszHeader, const wchar_t *lpszFooter)
+    {
+        std::wstring device = printout::ReadDefaultPrinterSetting();
+        CloseEditor();
+        fixture::WriteSettingString(L"PageHeader", lpszHeader);
+        fixture::WriteSettingString(L"PageFooter", lpszFooter);
+        StartEditor();
+        printout::WriteDefaultPrinterSetting(device);
     }
 
     // File > Print with the choice; inspect sees the Print dialog first.
@@ -132,8 +150,6 @@ protected:
 
 TEST_F(PrintJobTest, AllPrintsEveryLinePageByPage)
 {
-    // The test printer: A4 at 300 dpi, 99-pixel lines of its default font.
-    EXPECT_EQ(m_nLpp, 34);
     const int lpp = m_nLpp;
     SetEditText(Document(m_token, 2 * lpp + 1));
     ASSERT_EQ(Print({}).size(), 1u);
@@ -241,57 +257,152 @@ TEST_F(PrintJobTest, SecondPrintDialogStartsWithTheFirstChoice)
     EXPECT_EQ(Printout(), (Pages{Lines(m_token, 2 * m_nLpp, 3 * m_nLpp - 1)}));
 }
 
-// Each control line is one TextOutW: a tab goes through as it is (one
-// character cell, not expanded to a tab stop), a long line is neither
-// wrapped nor continued on the next row. (That a line is cut at its 511th
-// character cannot be seen here: the paper ends after about 47.)
-TEST_F(PrintJobTest, LinesGoOutAsTheyStand)
+// The rows of a printout, page after page, joined.
+std::wstring Joined(const Pages &pages)
+{
+    std::wstring text;
+    for (const auto &page : pages)
+        for (const std::wstring &row : page)
+            text += row;
+    return text;
+}
+
+TEST_F(PrintJobTest, ALongLineComesOutWholeAcrossRows)
 {
     std::wstring longLine = m_token + L"L";
     while (longLine.size() < 600)
         longLine += (wchar_t)(L'a' + longLine.size() % 26);
-    SetEditText(m_token + L"\tB\r\n" + longLine + L"\r\n" + m_token + L" end");
+    SetEditText(longLine + L"\r\n" + m_token + L" end");
     Print({});
     Pages pages = Printout();
     ASSERT_EQ(pages.size(), 1u);
-    ASSERT_EQ(pages[0].size(), 3u) << testing::PrintToString(pages[0]);
-    // The tab takes one character cell of the monospaced printer font; the
-    // text read back shows it as one blank.
-    EXPECT_EQ(pages[0][0], m_token + L" B");
-    // The long line runs off the paper's right edge: what is on the page is
-    // its beginning, and the next row is the next line.
-    EXPECT_GT(pages[0][1].size(), 40u);
-    EXPECT_EQ(longLine.compare(0, pages[0][1].size(), pages[0][1]), 0) << testing::PrintToString(pages[0][1]);
-    EXPECT_EQ(pages[0][2], m_token + L" end");
+    ASSERT_GT(pages[0].size(), 10u) << "the line was not broken into rows";
+    // A row holds as many characters as the width between the margins
+    // takes: all but the last of the line's rows are full.
+    const size_t nRow = pages[0][0].size();
+    EXPECT_GT(nRow, 20u);
+    std::vector<std::wstring> rows(pages[0].begin(), pages[0].end() - 1);
+    for (size_t i = 0; i + 1 < rows.size(); i++)
+        EXPECT_EQ(rows[i].size(), nRow) << "row " << i;
+    EXPECT_EQ(Joined({rows}), longLine);
+    EXPECT_EQ(pages[0].back(), m_token + L" end");
 }
 
-TEST_F(PrintJobTest, WordWrapPrintsTheLinesAsWrapped)
+TEST_F(PrintJobTest, WordWrapOnAndOffGiveTheSamePrintout)
 {
     std::wstring paragraph;
-    for (int i = 0; i < 40; i++)
+    for (int i = 0; i < 60; i++)
         paragraph += m_token + L"w" + std::to_wstring(i) + L" ";
-    SetEditText(paragraph + L"\r\n" + m_token + L" end");
-    // A narrow window: the wrapped lines fit on the paper.
+    const std::wstring text = paragraph + L"\r\n" + m_token + L" end";
+    SetEditText(text);
+    Print({});
+    Pages unwrapped = Printout();
+    // The rows break after blanks: every word whole, in order.
+    std::wstring words;
+    for (const auto &page : unwrapped)
+        for (const std::wstring &row : page)
+            words += row + L" ";
+    EXPECT_EQ(words, paragraph + m_token + L" end ");
+
+    // A narrow window: the screen wraps the paragraph much shorter.
     MoveWindow(Main(), 20, 40, 300, 400, TRUE);
     Command(IDM_VIEW_WORDWRAP);
     ASSERT_TRUE(g_state.bWordWrap);
-    int nLines = (int)SendMessageW(g_state.hwndEdit, EM_GETLINECOUNT, 0, 0);
-    ASSERT_GT(nLines, 3) << "the paragraph did not wrap";
-    std::vector<std::wstring> shown;
-    for (int i = 0; i < nLines; i++) {
-        wchar_t sz[512];
-        sz[0] = 511;
-        LRESULT n = SendMessageW(g_state.hwndEdit, EM_GETLINE, i, (LPARAM)sz);
-        std::wstring line(sz, n > 0 ? n : 0);
-        while (!line.empty() && line.back() == L' ')
-            line.pop_back();
-        shown.push_back(line);
-    }
-    Pages expected;
-    for (size_t i = 0; i < shown.size(); i += m_nLpp)
-        expected.emplace_back(shown.begin() + i, shown.begin() + std::min(shown.size(), i + m_nLpp));
+    ASSERT_GT(SendMessageW(g_state.hwndEdit, EM_GETLINECOUNT, 0, 0), 20) << "the paragraph did not wrap";
+    ASSERT_EQ(EditText(), text);
     Print({});
-    EXPECT_EQ(Printout(), expected);
+    EXPECT_EQ(Printout(), unwrapped);
+}
+
+TEST_F(PrintJobTest, TabsGoToTheEditorsTabStops)
+{
+    // Tab stops every 8 characters of the monospaced printer font: B lines
+    // up in the ninth column whatever comes before the tab (the 17th after
+    // eight characters). pdftotext turns positions into columns by rounding,
+    // which may be a column off either way: each B is where it belongs or
+    // next to it, never where a tab of one blank or of 8 blanks after the
+    // text would put it.
+    SetEditText(m_token + L"\r\nx\tB\r\nxxxxx\tB\r\nxxxxxxx\tB\r\nxxxxxxxx\tB\r\n\tB");
+    Print({});
+    Pages pages = Printout();
+    ASSERT_EQ(pages.size(), 1u);
+    ASSERT_EQ(pages[0].size(), 6u) << testing::PrintToString(pages[0]);
+    const struct {
+        const wchar_t *lpszBefore;
+        size_t nColumn;
+    } kLines[] = {{L"x", 8}, {L"xxxxx", 8}, {L"xxxxxxx", 8}, {L"xxxxxxxx", 16}};
+    for (size_t i = 0; i < dimof(kLines); i++) {
+        const std::wstring &row = pages[0][i + 1];
+        size_t nB = row.find(L'B');
+        EXPECT_EQ(row.substr(0, wcslen(kLines[i].lpszBefore)), kLines[i].lpszBefore) << testing::PrintToString(row);
+        EXPECT_TRUE(nB + 1 >= kLines[i].nColumn && nB <= kLines[i].nColumn + 1) << testing::PrintToString(row);
+        EXPECT_EQ(row.find_first_not_of(L' ', wcslen(kLines[i].lpszBefore)), nB) << testing::PrintToString(row);
+    }
+    EXPECT_EQ(pages[0][5], L"B") << "a tab at the start of a line";
+}
+
+TEST_F(PrintJobTest, AFormFeedStartsTheNextPage)
+{
+    SetEditText(m_token + L" one\r\nmore of page 1\fpage 2\r\n\f\r\npage 3");
+    Print({});
+    EXPECT_EQ(Printout(), (Pages{{m_token + L" one", L"more of page 1"}, {L"page 2"}, {L"page 3"}}));
+}
+
+TEST_F(PrintJobTest, PagesTwoToThreeOfAWrappedDocument)
+{
+    // Lines of 3 rows each: pages by number count printed rows.
+    std::wstring text;
+    for (int i = 0; i < 40; i++) {
+        std::wstring line = Line(m_token, i);
+        while (line.size() < 80)
+            line += L" filler";
+        text += line + L"\r\n";
+    }
+    SetEditText(text);
+    Print({});
+    Pages all = Printout();
+    ASSERT_GE(all.size(), 4u);
+    for (size_t i = 0; i + 1 < all.size(); i++)
+        EXPECT_EQ(all[i].size(), (size_t)m_nLpp) << "page " << i + 1 << " is not full";
+    Choice c;
+    c.nRange = rad3;
+    c.nFrom = 2;
+    c.nTo = 3;
+    Print(c);
+    EXPECT_EQ(Printout(), (Pages{all[1], all[2]}));
+}
+
+// Header and footer of Page Setup, codes expanded on every page.
+TEST_F(PrintJobTest, HeaderAndFooterPrintOnEveryPage)
+{
+    SetHeaderFooter(L"&lHead &f&rp&p", L"&d &&&t|Page &p");
+    // With both, 4 rows go: 25 of text.
+    const int lpp = 25;
+    SetEditText(Document(m_token, lpp + 3));
+    // The date and time of the job: as before it or as after it, should
+    // the minute turn meanwhile.
+    auto footer = [](int nPage) {
+        wchar_t szDate[64], szTime[64];
+        GetDateFormatW(LOCALE_USER_DEFAULT, DATE_SHORTDATE, nullptr, nullptr, szDate, 64);
+        GetTimeFormatW(LOCALE_USER_DEFAULT, TIME_NOSECONDS, nullptr, nullptr, szTime, 64);
+        return std::wstring(szDate) + L" &" + szTime + L"|Page " + std::to_wstring(nPage);
+    };
+    const std::wstring before1 = footer(1), before2 = footer(2);
+    Print({});
+    const std::wstring after1 = footer(1), after2 = footer(2);
+    Pages pages = Printout();
+    ASSERT_EQ(pages.size(), 2u);
+    for (int p = 0; p < 2; p++) {
+        ASSERT_EQ(pages[p].size(), (size_t)(p == 0 ? lpp + 2 : 3 + 2)) << "page " << p + 1;
+        // Left and right parts of one row; pdftotext puts blanks between.
+        const std::wstring &head = pages[p].front();
+        EXPECT_EQ(head.substr(0, 13), L"Head Untitled") << testing::PrintToString(head);
+        EXPECT_EQ(head.substr(head.size() - 2), L"p" + std::to_wstring(p + 1)) << testing::PrintToString(head);
+        const std::wstring &foot = pages[p].back();
+        EXPECT_TRUE(foot == (p ? before2 : before1) || foot == (p ? after2 : after1)) << testing::PrintToString(foot);
+    }
+    EXPECT_EQ(std::vector<std::wstring>(pages[0].begin() + 1, pages[0].end() - 1), Lines(m_token, 0, lpp - 1));
+    EXPECT_EQ(std::vector<std::wstring>(pages[1].begin() + 1, pages[1].end() - 1), Lines(m_token, lpp, lpp + 2));
 }
 
 TEST_F(PrintJobTest, CancelledPrintDialogPrintsNothing)
@@ -345,46 +456,63 @@ bool PrintingDialogHook::s_bRefuse;
 HWND PrintingDialogHook::s_hwndSeen;
 int PrintingDialogHook::s_nSeen;
 
-// Presses Cancel in the Printing dialog while the job fetches a given line
-// of the edit control, as a user who clicks while that page is printed.
-class CancelAtLine {
+// Acts while the job prints a given sheet (from 1), as a user who presses
+// Cancel, or the system that closes or quits the editor, meanwhile. The job
+// reads the control's text where the control keeps it (EM_GETHANDLE, once
+// to lock it and once to let it go): once to measure it, then once for
+// each sheet; the act comes when sheet n lets the text go.
+enum class Act { Cancel, Close, Quit };
+class ActAtSheet {
 public:
-    CancelAtLine(HWND hwndEdit, WPARAM nLine) : m_hwndEdit(hwndEdit)
+    ActAtSheet(HWND hwndEdit, HWND hwndMain, int nSheet, Act act) : m_hwndEdit(hwndEdit)
     {
-        s_nLine = nLine;
-        s_bPressed = false;
+        s_hwndMain = hwndMain;
+        s_nAt = 2 + 2 * nSheet;
+        s_nSeen = 0;
+        s_act = act;
+        s_bDone = false;
         s_pfnOld = (WNDPROC)SetWindowLongPtrW(hwndEdit, GWLP_WNDPROC, (LONG_PTR)ObserveProc);
     }
-    ~CancelAtLine() { SetWindowLongPtrW(m_hwndEdit, GWLP_WNDPROC, (LONG_PTR)s_pfnOld); }
-    static bool Pressed() { return s_bPressed; }
+    ~ActAtSheet() { SetWindowLongPtrW(m_hwndEdit, GWLP_WNDPROC, (LONG_PTR)s_pfnOld); }
+    static bool Done() { return s_bDone; }
 
 private:
     static LRESULT CALLBACK ObserveProc(HWND hwnd, UINT uMsg, WPARAM wParam, LPARAM lParam)
     {
-        if (uMsg == EM_GETLINE && wParam == s_nLine && !s_bPressed && IsWindow(PrintingDialogHook::Dialog())) {
-            s_bPressed = true;
-            PostMessageW(PrintingDialogHook::Dialog(), WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0);
+        HWND hwndPrinting = PrintingDialogHook::Dialog();
+        if (uMsg == EM_GETHANDLE && IsWindow(hwndPrinting) && ++s_nSeen == s_nAt) {
+            s_bDone = true;
+            if (s_act == Act::Cancel)
+                PostMessageW(hwndPrinting, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0);
+            else if (s_act == Act::Close)
+                PostMessageW(s_hwndMain, WM_CLOSE, 0, 0);
+            else
+                PostQuitMessage(7);
         }
         return CallWindowProcW(s_pfnOld, hwnd, uMsg, wParam, lParam);
     }
     static WNDPROC s_pfnOld;
-    static WPARAM s_nLine;
-    static bool s_bPressed;
+    static HWND s_hwndMain;
+    static int s_nAt, s_nSeen;
+    static Act s_act;
+    static bool s_bDone;
     HWND m_hwndEdit;
 };
-WNDPROC CancelAtLine::s_pfnOld;
-WPARAM CancelAtLine::s_nLine;
-bool CancelAtLine::s_bPressed;
+WNDPROC ActAtSheet::s_pfnOld;
+HWND ActAtSheet::s_hwndMain;
+int ActAtSheet::s_nAt, ActAtSheet::s_nSeen;
+Act ActAtSheet::s_act;
+bool ActAtSheet::s_bDone;
 
 TEST_F(PrintJobTest, CancelStopsBeforeTheNextPageAndEndsTheDocument)
 {
     SetEditText(Document(m_token, 3 * m_nLpp));
     {
         PrintingDialogHook hook;
-        CancelAtLine cancel(g_state.hwndEdit, m_nLpp - 1); // the last line of page 1
+        ActAtSheet cancel(g_state.hwndEdit, Main(), 1, Act::Cancel);
         Print({});
         EXPECT_EQ(hook.Seen(), 1);
-        EXPECT_TRUE(cancel.Pressed());
+        EXPECT_TRUE(cancel.Done());
         EXPECT_FALSE(IsWindow(hook.Dialog())) << "the Printing dialog stays after the job";
     }
     EXPECT_TRUE(IsWindowEnabled(Main()));
@@ -403,11 +531,11 @@ TEST_F(PrintJobTest, CancelIsHeardBetweenTheCopiesOfOnePage)
     SetEditText(Document(m_token, 3));
     {
         PrintingDialogHook hook;
-        CancelAtLine cancel(g_state.hwndEdit, 2); // the last line of the page
+        ActAtSheet cancel(g_state.hwndEdit, Main(), 1, Act::Cancel);
         Choice c;
         c.nCopies = 1000;
         Print(c);
-        EXPECT_TRUE(cancel.Pressed());
+        EXPECT_TRUE(cancel.Done());
     }
     EXPECT_EQ(Printout(), (Pages{Lines(m_token, 0, 2)}));
     EXPECT_TRUE(IsWindowEnabled(Main()));
@@ -439,47 +567,6 @@ TEST_F(PrintJobTest, BackwardsPageRangePrintsThosePages)
     EXPECT_EQ(nTo, 3u);
 }
 
-// Posts a message to this thread while the job fetches a line, as the end
-// of the program (WM_QUIT) or a close of the main window arrives while a
-// page is printed.
-class PostAtLine {
-public:
-    PostAtLine(HWND hwndEdit, WPARAM nLine, HWND hwndTarget, UINT uMsg) : m_hwndEdit(hwndEdit)
-    {
-        s_nLine = nLine;
-        s_hwndTarget = hwndTarget;
-        s_uMsg = uMsg;
-        s_bPosted = false;
-        s_pfnOld = (WNDPROC)SetWindowLongPtrW(hwndEdit, GWLP_WNDPROC, (LONG_PTR)ObserveProc);
-    }
-    ~PostAtLine() { SetWindowLongPtrW(m_hwndEdit, GWLP_WNDPROC, (LONG_PTR)s_pfnOld); }
-    static bool Posted() { return s_bPosted; }
-
-private:
-    static LRESULT CALLBACK ObserveProc(HWND hwnd, UINT uMsg, WPARAM wParam, LPARAM lParam)
-    {
-        if (uMsg == EM_GETLINE && wParam == s_nLine && !s_bPosted) {
-            s_bPosted = true;
-            if (s_uMsg == WM_QUIT)
-                PostQuitMessage(7);
-            else
-                PostMessageW(s_hwndTarget, s_uMsg, 0, 0);
-        }
-        return CallWindowProcW(s_pfnOld, hwnd, uMsg, wParam, lParam);
-    }
-    static WNDPROC s_pfnOld;
-    static WPARAM s_nLine;
-    static HWND s_hwndTarget;
-    static UINT s_uMsg;
-    static bool s_bPosted;
-    HWND m_hwndEdit;
-};
-WNDPROC PostAtLine::s_pfnOld;
-WPARAM PostAtLine::s_nLine;
-HWND PostAtLine::s_hwndTarget;
-UINT PostAtLine::s_uMsg;
-bool PostAtLine::s_bPosted;
-
 // The quit message arriving while the document prints: the job stops and
 // is thrown away (no half printout), and the quit message is still there
 // for the main loop afterwards.
@@ -487,9 +574,10 @@ TEST_F(PrintJobTest, QuitWhilePrintingStopsTheJobAndKeepsTheQuit)
 {
     SetEditText(Document(m_token, 3 * m_nLpp));
     {
-        PostAtLine post(g_state.hwndEdit, m_nLpp - 1, nullptr, WM_QUIT);
+        PrintingDialogHook hook;
+        ActAtSheet quit(g_state.hwndEdit, Main(), 1, Act::Quit);
         Print({});
-        EXPECT_TRUE(post.Posted());
+        EXPECT_TRUE(quit.Done());
     }
     Pump();
     EXPECT_TRUE(m_bQuit) << "the quit message was swallowed by the job";
@@ -504,9 +592,10 @@ TEST_F(PrintJobTest, CloseWhilePrintingCancelsTheJobThenCloses)
 {
     SetEditText(Document(m_token, 3 * m_nLpp));
     {
-        PostAtLine post(g_state.hwndEdit, m_nLpp - 1, Main(), WM_CLOSE);
+        PrintingDialogHook hook;
+        ActAtSheet close(g_state.hwndEdit, Main(), 1, Act::Close);
         Print({});
-        EXPECT_TRUE(post.Posted());
+        EXPECT_TRUE(close.Done());
     }
     for (DWORD dwStart = GetTickCount(); !m_bQuit && GetTickCount() - dwStart < 5000; Sleep(10))
         Pump();
