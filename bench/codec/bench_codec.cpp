@@ -7,6 +7,9 @@
 // at 10 and 100 MB against 1 MB (1.0 = linear). Goals: reading at 150 MB/s
 // or more; writing ANSI and UTF-16 at 200 MB/s or more, Cyrillic UTF-8 at 150
 // MB/s or more; the per-MB cost of reading within 1.5 of that at 1 MB.
+// For the CR LF layout the Unix-style write that a save of a Unix document
+// makes (its breaks rewritten on the way out) joins the rounds and is shown
+// against the plain write, which is also the Windows-style one.
 //
 //   bench_codec.exe [max-MB] [rounds]     (default 100 MB, 5 rounds, at least 5)
 #include "bench_support.h"
@@ -102,6 +105,18 @@ double TimeWrite(const std::wstring &path, TextEncoding enc, const std::wstring 
     return fOk ? t : -1;
 }
 
+double TimeWriteInStyle(const std::wstring &path, TextEncoding enc, LineBreakStyle style, const std::wstring &text)
+{
+    HANDLE h = CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (h == INVALID_HANDLE_VALUE)
+        return -1;
+    double t0 = Now();
+    BOOL fOk = WriteTextInStyle(enc, style, text.c_str(), (DWORD)text.size(), h);
+    double t = Now() - t0;
+    CloseHandle(h);
+    return fOk ? t : -1;
+}
+
 double TimeRead(const std::wstring &path, DWORD *pnSize)
 {
     HANDLE h = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
@@ -179,6 +194,13 @@ int wmain(int argc, wchar_t **argv)
                      }},
                     {"memcpy", [&] { return TimeMemcpy(&from, &to); }},
                 };
+                if (layout.fCrLf) {
+                    sides.push_back({"Unix", [&] {
+                                         double t = TimeWriteInStyle(path, format.encoding, BREAK_UNIX, text);
+                                         fFailed = fFailed || t < 0;
+                                         return t < 0 ? 0 : t;
+                                     }});
+                }
                 bench::RunRounds(&sides, nRounds);
                 double mb = nSize / 1048576.0;
                 printf("%s, %s, %.1f MB\n", format.name, layout.name, mb);
@@ -194,6 +216,9 @@ int wmain(int argc, wchar_t **argv)
                 bGoalMet = bench::PrintGoal("read MB/s", mb / sides[1].Median(), kReadGoal, false) && bGoalMet;
                 bGoalMet =
                     bench::PrintGoal("write MB/s", mb / sides[0].Median(), format.dWriteGoal, false) && bGoalMet;
+                if (layout.fCrLf)
+                    printf("    ratio of the medians, Unix / write: %.2f (no goal: the breaks rewritten)\n",
+                           sides[3].Median() / sides[0].Median());
                 double perMb = sides[1].Median() / mb;
                 if (nMb == 1)
                     readPerMb1 = perMb;

@@ -11,9 +11,9 @@
 // file whose size or decoded length does not fit fails the read.
 //
 // Writing converts the text a chunk at a time, and writes the line breaks in
-// the document's style: a chunk whose breaks need no change goes out straight
-// from the text, any other is first copied, breaks rewritten, into a buffer
-// of one chunk.
+// the document's style: in Windows style, and any chunk without a break, the
+// text goes out as it is; in Unix and Mac style a chunk is first copied,
+// breaks rewritten, into a buffer of one chunk.
 #include "codec/textcodec.h"
 
 #include <stdint.h>
@@ -346,12 +346,13 @@ DWORD ChunkEnd(const WCHAR *pText, DWORD nStart, DWORD nLength, DWORD nChunkUnit
 
 // How a write treats the text's line breaks.
 enum BreakMode {
-    BREAKS_AS_HELD, // as the text holds them
-    BREAKS_CRLF,    // every break CR LF
+    BREAKS_AS_HELD, // as the text holds them: CR LF, Windows style
     BREAKS_LF,      // every break LF alone
     BREAKS_CR,      // every break CR alone
 };
 
+// Windows style is the control's own: its text goes out as it is, at the
+// cost of a save before line breaks were kept.
 BreakMode ModeForStyle(LineBreakStyle nLineBreak)
 {
     switch (nLineBreak) {
@@ -360,26 +361,23 @@ BreakMode ModeForStyle(LineBreakStyle nLineBreak)
     case BREAK_MAC:
         return BREAKS_CR;
     default:
-        return BREAKS_CRLF;
+        return BREAKS_AS_HELD;
     }
 }
 
 // TRUE when the units hold a break that the mode writes otherwise than the
-// text has it. Windows style changes only lone breaks, which are rare.
+// text has it.
 bool NeedsRestyle(const WCHAR *pText, DWORD nUnits, BreakMode nMode)
 {
-    if (nMode == BREAKS_AS_HELD)
-        return false;
-    if (nMode != BREAKS_CRLF)
-        return NextBreak(pText, 0, nUnits) < nUnits;
-    return LoneBreaks(CountBreaks(pText, nUnits)) > 0;
+    return nMode != BREAKS_AS_HELD && NextBreak(pText, 0, nUnits) < nUnits;
 }
 
 // Copies the units into pOut with every line break (CR LF, lone CR, lone LF)
-// written as the mode's; returns the units written. pOut has room for twice
-// nUnits (a lone break may become CR LF).
+// written as the mode's one unit; returns the units written, never more
+// than nUnits.
 DWORD CopyRestyled(const WCHAR *pText, DWORD nUnits, BreakMode nMode, WCHAR *pOut)
 {
+    const WCHAR chBreak = nMode == BREAKS_LF ? LF : CR;
     DWORD nOut = 0;
     DWORD nStart = 0;
     for (DWORD i = NextBreak(pText, 0, nUnits); i < nUnits; i = NextBreak(pText, i + 1, nUnits)) {
@@ -387,12 +385,7 @@ DWORD CopyRestyled(const WCHAR *pText, DWORD nUnits, BreakMode nMode, WCHAR *pOu
         nOut += i - nStart;
         if (pText[i] == CR && i + 1 < nUnits && pText[i + 1] == LF)
             ++i;
-        if (nMode == BREAKS_CRLF) {
-            pOut[nOut++] = CR;
-            pOut[nOut++] = LF;
-        } else {
-            pOut[nOut++] = nMode == BREAKS_LF ? LF : CR;
-        }
+        pOut[nOut++] = chBreak;
         nStart = i + 1;
     }
     memcpy(pOut + nOut, pText + nStart, (SIZE_T)(nUnits - nStart) * sizeof(WCHAR));
@@ -683,12 +676,11 @@ BOOL EmitText(TextEncoding nEncoding, BreakMode nMode, const WCHAR *lpszText, DW
     static const BYTE kBomBe[2] = {0xFE, 0xFF};
     static const BYTE kBomUtf8[3] = {0xEF, 0xBB, 0xBF};
 
-    // Every chunk's largest conversion (four bytes a unit, after its breaks
-    // have doubled) must fit an int.
+    // Every chunk's largest conversion (four bytes a unit) must fit an int.
     if (nChunkUnits == 0 || nEncoding < ENCODING_ANSI || nEncoding >= kEncodingCount)
         return FALSE;
-    if (nChunkUnits > (DWORD)INT32_MAX / 8)
-        nChunkUnits = (DWORD)INT32_MAX / 8;
+    if (nChunkUnits > (DWORD)INT32_MAX / 4)
+        nChunkUnits = (DWORD)INT32_MAX / 4;
 
     BOOL fOk = TRUE;
     switch (nEncoding) {
@@ -712,7 +704,7 @@ BOOL EmitText(TextEncoding nEncoding, BreakMode nMode, const WCHAR *lpszText, DW
         const WCHAR *pUnits = lpszText + nStart;
         DWORD nUnits = nEnd - nStart;
         if (NeedsRestyle(pUnits, nUnits, nMode)) {
-            fOk = MakeRoom(&restyled, UnitBytes(2 * (uint64_t)nUnits));
+            fOk = MakeRoom(&restyled, UnitBytes(nUnits));
             if (!fOk)
                 break;
             nUnits = CopyRestyled(pUnits, nUnits, nMode, (WCHAR *)restyled.pBytes);

@@ -92,9 +92,11 @@ BOOL ReserveText(TextBuffer *pBuffer, DWORD nUnits);
 // holds them.
 BOOL WriteText(TextEncoding nEncoding, const WCHAR *lpszText, DWORD nLength, HANDLE hFile);
 
-// The same with every line break of the text (CR LF, and a lone CR or LF)
-// written as nLineBreak's: LF alone, CR alone, or CR LF (BREAK_WINDOWS and
-// BREAK_NONE). A chunk that needs no change is written straight from the text.
+// The same with the line breaks in nLineBreak's style: for Unix and Mac every
+// break of the text (CR LF, and a lone CR or LF, as pasted text may hold)
+// becomes LF or CR alone; BREAK_WINDOWS and BREAK_NONE write the text as it
+// holds them, as WriteText does. A chunk that needs no change is written
+// straight from the text.
 BOOL WriteTextInStyle(TextEncoding nEncoding, LineBreakStyle nLineBreak, const WCHAR *lpszText, DWORD nLength,
                       HANDLE hFile);
 

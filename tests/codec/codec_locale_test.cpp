@@ -57,23 +57,25 @@ struct AnsiRow {
     Bytes bytes;
     std::wstring text;
     LineBreakStyle style;
-    bool fWritesBack; // the text written as ANSI gives exactly these bytes
+    bool fWritesBack; // written back as read (encoding and style), the text gives exactly these bytes
     TextEncoding encoding = ENCODING_ANSI; // as read without a mark
 };
 
 const AnsiRow kRows[] = {
     {1251, "Cyrillic", {0xCF, 0xF0, 0xE8, 0xE2, 0xE5, 0xF2}, L"\x041F\x0440\x0438\x0432\x0435\x0442", BREAK_WINDOWS, true},
     {1251, "euro sign and CR LF", {0x88, ' ', 0xC4, 0xE0, '\r', '\n'}, L"\x20AC \x0414\x0430\r\n", BREAK_WINDOWS, true},
-    {1251, "lone LF", {0xC4, 0xE0, '\n', 0xED, 0xE5, 0xF2}, L"\x0414\x0430\r\n\x043D\x0435\x0442", BREAK_UNIX, false},
+    {1251, "lone LF", {0xC4, 0xE0, '\n', 0xED, 0xE5, 0xF2}, L"\x0414\x0430\r\n\x043D\x0435\x0442", BREAK_UNIX, true},
+    {1251, "UTF-8 without a mark", {0xD0, 0x9F, 0xD1, 0x80, '\n'}, L"\x041F\x0440\r\n", BREAK_UNIX, true, ENCODING_UTF8_NO_BOM},
     {932, "double-byte text", {0x93, 0xFA, 0x96, 0x7B, 0x8C, 0xEA}, L"\x65E5\x672C\x8A9E", BREAK_WINDOWS, true},
     {932, "single-byte katakana", {0xB1, 'a', '\r', '\n'}, L"\xFF71" L"a\r\n", BREAK_WINDOWS, true},
+    {932, "UTF-8 without a mark", {0xE6, 0x97, 0xA5, 0xE6, 0x9C, 0xAC}, L"\x65E5\x672C", BREAK_WINDOWS, true, ENCODING_UTF8_NO_BOM},
     {932, "double-byte text, lone breaks", {0x93, 0xFA, '\n', 0x96, 0x7B, '\r', 0x8C, 0xEA}, L"\x65E5\r\n\x672C\r\n\x8A9E", BREAK_UNIX, false},
     // Under 65001 valid UTF-8 is UTF-8 without a mark; written as ANSI it is
     // the same bytes.
     {65001, "CJK", {0xE6, 0x97, 0xA5, 0xE6, 0x9C, 0xAC, 0xE8, 0xAA, 0x9E}, L"\x65E5\x672C\x8A9E", BREAK_WINDOWS, true, ENCODING_UTF8_NO_BOM},
     {65001, "CJK and CR LF", {0xE6, 0x97, 0xA5, '\r', '\n', 0xE2, 0x82, 0xAC}, L"\x65E5\r\n\x20AC", BREAK_WINDOWS, true, ENCODING_UTF8_NO_BOM},
     {65001, "outside the BMP", {0xF0, 0x9F, 0x98, 0x80}, L"\xD83D\xDE00", BREAK_WINDOWS, true, ENCODING_UTF8_NO_BOM},
-    {65001, "Cyrillic, lone LF", {0xD0, 0x94, 0xD0, 0xB0, '\n'}, L"\x0414\x0430\r\n", BREAK_UNIX, false, ENCODING_UTF8_NO_BOM},
+    {65001, "Cyrillic, lone LF", {0xD0, 0x94, 0xD0, 0xB0, '\n'}, L"\x0414\x0430\r\n", BREAK_UNIX, true, ENCODING_UTF8_NO_BOM},
     {65001, "invalid byte", {'a', 0xFF, 'b'}, L"a\xFFFD" L"b", BREAK_WINDOWS, false},
 };
 
@@ -94,11 +96,14 @@ TEST_F(AnsiCodePage, FilesReadAndWriteInThisCodePage)
         EXPECT_EQ(read.nLineBreak, row.style);
         if (row.fWritesBack) {
             BOOL fOk = FALSE;
-            EXPECT_EQ(WriteAnsi(row.text, &fOk), row.bytes);
-            EXPECT_TRUE(fOk);
-            // Written back in the encoding it was read as: its bytes again.
             EXPECT_EQ(WrittenInStyle(read.nEncoding, read.nLineBreak, read.text, 0, &fOk), row.bytes);
             EXPECT_TRUE(fOk);
+            // ANSI as such, breaks as held, gives them too where the code
+            // page is the file's.
+            if (row.style == BREAK_WINDOWS && (row.encoding == ENCODING_ANSI || m_nCodePage == CP_UTF8)) {
+                EXPECT_EQ(WriteAnsi(row.text, &fOk), row.bytes);
+                EXPECT_TRUE(fOk);
+            }
         }
     }
     EXPECT_GT(nRows, 0) << "no rows for code page " << m_nCodePage;

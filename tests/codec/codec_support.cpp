@@ -314,7 +314,9 @@ Bytes Utf16Bytes(const std::wstring &text, bool fBigEndian)
 
 std::wstring Restyled(const std::wstring &text, LineBreakStyle nLineBreak)
 {
-    const wchar_t *lpszBreak = nLineBreak == BREAK_UNIX ? L"\n" : nLineBreak == BREAK_MAC ? L"\r" : L"\r\n";
+    if (nLineBreak != BREAK_UNIX && nLineBreak != BREAK_MAC)
+        return text;
+    const wchar_t *lpszBreak = nLineBreak == BREAK_UNIX ? L"\n" : L"\r";
     std::wstring out;
     for (size_t i = 0; i < text.size(); ++i) {
         if (text[i] == L'\r' || text[i] == L'\n') {

@@ -90,8 +90,9 @@ Bytes WrittenBytes(TextEncoding nEncoding, const std::wstring &text, DWORD nChun
 Bytes WrittenInStyle(TextEncoding nEncoding, LineBreakStyle nLineBreak, const std::wstring &text, DWORD nChunkUnits,
                      BOOL *pfOk, bool fInStyle = true);
 
-// The text with every line break (CR LF, lone CR, lone LF) as the style's,
-// done plainly: what a write in that style must convert.
+// The text with every line break (CR LF, lone CR, lone LF) as the style's
+// for Unix and Mac, and as it is for Windows, done plainly: what a write in
+// that style must give.
 std::wstring Restyled(const std::wstring &text, LineBreakStyle nLineBreak);
 
 } // namespace codectest

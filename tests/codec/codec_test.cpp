@@ -275,7 +275,8 @@ TEST(WriteTextInStyle, BreaksAreWrittenInTheDocumentsStyle)
         {"no file read yet is Windows", ENCODING_ANSI, BREAK_NONE, L"a\r\nb", {'a', '\r', '\n', 'b'}},
         {"Unix, empty lines", ENCODING_ANSI, BREAK_UNIX, L"\r\n\r\n", {'\n', '\n'}},
         {"Unix, pasted lone CR and LF", ENCODING_ANSI, BREAK_UNIX, L"a\rb\nc", {'a', '\n', 'b', '\n', 'c'}},
-        {"Windows, pasted lone CR and LF", ENCODING_ANSI, BREAK_WINDOWS, L"a\rb\nc\n\r", {'a', '\r', '\n', 'b', '\r', '\n', 'c', '\r', '\n', '\r', '\n'}},
+        {"Windows writes the text as held", ENCODING_ANSI, BREAK_WINDOWS, L"a\rb\nc\r\n", {'a', '\r', 'b', '\n', 'c', '\r', '\n'}},
+        {"Mac, pasted lone CR and LF", ENCODING_ANSI, BREAK_MAC, L"a\rb\nc\n\r", {'a', '\r', 'b', '\r', 'c', '\r', '\r'}},
         {"Unix Unicode", ENCODING_UNICODE, BREAK_UNIX, L"a\r\n", {0xFF, 0xFE, 'a', 0, '\n', 0}},
         {"Mac big endian", ENCODING_UNICODE_BE, BREAK_MAC, L"a\r\n", {0xFE, 0xFF, 0, 'a', 0, '\r'}},
         {"Unix UTF-8", ENCODING_UTF8, BREAK_UNIX, L"\x00E9\r\n", {0xEF, 0xBB, 0xBF, 0xC3, 0xA9, '\n'}},
@@ -288,6 +289,10 @@ TEST(WriteTextInStyle, BreaksAreWrittenInTheDocumentsStyle)
         BOOL fOk = FALSE;
         EXPECT_EQ(WrittenInStyle(c.encoding, c.style, c.text, 0, &fOk), c.bytes);
         EXPECT_TRUE(fOk);
+        // The in-place save makes room for what it measures first.
+        ULONGLONG cbMeasured = 0;
+        EXPECT_TRUE(MeasureTextInStyle(c.encoding, c.style, c.text.c_str(), (DWORD)c.text.size(), &cbMeasured));
+        EXPECT_EQ(cbMeasured, c.bytes.size());
     }
 }
 

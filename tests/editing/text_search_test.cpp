@@ -4,9 +4,11 @@
 // and Cyrillic, control characters, the soft hyphen, combining marks,
 // ligatures, full-width letters, tabs, hyphens and apostrophes), in both
 // directions and both case modes. ctest runs it under the default locale and
-// under Russian, Czech and Danish ones (whose sorting has contractions:
-// Czech "ch", Danish "aa" sorting as the letter \x00E5), and under Lithuanian
-// and Estonian ones, where y sorts as i and w as v.
+// under Russian, Czech, Danish and Hungarian ones (whose sorting has
+// contractions: Czech "ch", Danish "aa" sorting as the letter \x00E5,
+// Hungarian "cs" and "dzs"), a Swedish one (where a letter and a mark make
+// another letter), and Lithuanian and Estonian ones, where y sorts as i and w
+// as v.
 #include <windows.h>
 
 #include <stdlib.h>
@@ -189,7 +191,8 @@ TEST(TextSearchTest, RunsUnderTheLocaleItWasRegisteredFor)
         const char *pszName;
         LCID lcid;
     } locales[] = {{"ru_RU.UTF-8", 0x0419}, {"cs_CZ.UTF-8", 0x0405}, {"da_DK.UTF-8", 0x0406},
-                   {"lt_LT.UTF-8", 0x0427}, {"et_EE.UTF-8", 0x0425}};
+                   {"hu_HU.UTF-8", 0x040E}, {"sv_SE.UTF-8", 0x041D}, {"lt_LT.UTF-8", 0x0427},
+                   {"et_EE.UTF-8", 0x0425}};
     for (const auto &l : locales) {
         if (pszLocale && strcmp(pszLocale, l.pszName) == 0) {
             EXPECT_EQ(GetUserDefaultLCID(), l.lcid);
