@@ -49,6 +49,22 @@ inline void Pump()
     }
 }
 
+// Private memory committed in the process's address space: what a 32-bit
+// process runs out of first.
+inline SIZE_T Committed()
+{
+    SIZE_T cb = 0;
+    MEMORY_BASIC_INFORMATION info;
+    for (const BYTE *p = nullptr; VirtualQuery(p, &info, sizeof(info)) == sizeof(info);
+         p = (const BYTE *)info.BaseAddress + info.RegionSize) {
+        if (info.State == MEM_COMMIT && info.Type == MEM_PRIVATE)
+            cb += info.RegionSize;
+        if ((const BYTE *)info.BaseAddress + info.RegionSize < p)
+            break;
+    }
+    return cb;
+}
+
 // The seconds that fn takes.
 inline double Timed(const std::function<void()> &fn)
 {

@@ -39,21 +39,7 @@ SIZE_T WorkingSet()
     return pmc.WorkingSetSize;
 }
 
-// Private memory committed in the process's address space: what a 32-bit
-// process runs out of first.
-SIZE_T Committed()
-{
-    SIZE_T cb = 0;
-    MEMORY_BASIC_INFORMATION info;
-    for (const BYTE *p = nullptr; VirtualQuery(p, &info, sizeof(info)) == sizeof(info);
-         p = (const BYTE *)info.BaseAddress + info.RegionSize) {
-        if (info.State == MEM_COMMIT && info.Type == MEM_PRIVATE)
-            cb += info.RegionSize;
-        if ((const BYTE *)info.BaseAddress + info.RegionSize < p)
-            break;
-    }
-    return cb;
-}
+using bench::Committed;
 
 // Samples the working set and the committed memory every millisecond until
 // stopped and keeps the largest of each; also answers any box the save

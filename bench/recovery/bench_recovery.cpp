@@ -31,20 +31,7 @@ using bench::Pump;
 
 namespace {
 
-// Private memory committed in the process's address space.
-SIZE_T Committed()
-{
-    SIZE_T cb = 0;
-    MEMORY_BASIC_INFORMATION info;
-    for (const BYTE *p = nullptr; VirtualQuery(p, &info, sizeof(info)) == sizeof(info);
-         p = (const BYTE *)info.BaseAddress + info.RegionSize) {
-        if (info.State == MEM_COMMIT && info.Type == MEM_PRIVATE)
-            cb += info.RegionSize;
-        if ((const BYTE *)info.BaseAddress + info.RegionSize < p)
-            break;
-    }
-    return cb;
-}
+using bench::Committed;
 
 // Samples the committed memory every millisecond and keeps the largest.
 struct Watch {

@@ -27,40 +27,13 @@
 
 #include <string>
 
+#include "probe_support.h"
+
 namespace {
 
-void Print(const std::wstring &text)
-{
-    int cb = WideCharToMultiByte(CP_UTF8, 0, text.c_str(), (int)text.size(), nullptr, 0, nullptr, nullptr);
-    std::string utf8(cb, '\0');
-    WideCharToMultiByte(CP_UTF8, 0, text.c_str(), (int)text.size(), &utf8[0], cb, nullptr, nullptr);
-    utf8 += '\n';
-    DWORD cbWritten = 0;
-    WriteFile(GetStdHandle(STD_OUTPUT_HANDLE), utf8.data(), (DWORD)utf8.size(), &cbWritten, nullptr);
-}
-
-std::wstring WindowText(HWND hwnd)
-{
-    int n = (int)SendMessageW(hwnd, WM_GETTEXTLENGTH, 0, 0);
-    std::wstring text(n + 1, L'\0');
-    n = (int)SendMessageW(hwnd, WM_GETTEXT, n + 1, (LPARAM)&text[0]);
-    text.resize(n > 0 ? n : 0);
-    return text;
-}
-
-std::wstring Escaped(const std::wstring &text)
-{
-    std::wstring out;
-    for (wchar_t ch : text) {
-        if (ch == L'\r')
-            out += L"\\r";
-        else if (ch == L'\n')
-            out += L"\\n";
-        else
-            out += ch;
-    }
-    return out;
-}
+using probe::Escaped;
+using probe::Print;
+using probe::WindowText;
 
 // SB_GETTEXTW writes into the status bar's own process: the buffer is
 // allocated there and read back.
