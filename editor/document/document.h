@@ -133,8 +133,6 @@ struct RecoveryHeader {
 };
 
 const DWORD kRecoveryFormatVersion = 1;
-// Encoding values a copy may carry (room for encodings to come).
-const DWORD kRecordedEncodingLimit = 16;
 const DWORD kRecoveryMaxUnits = 0x3FFFFFFF;
 
 enum RecoveryFileResult {

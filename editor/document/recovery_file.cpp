@@ -132,7 +132,7 @@ RecoveryFileResult ParseHeader(const BYTE *p, RecoveryHeader *pHeader, DWORD *pn
     pHeader->bHasFile = (dwFlags & kFlagBound) != 0;
     pHeader->bHasStamp = (dwFlags & kFlagStamp) != 0;
     if ((dwFlags & ~(kFlagBound | kFlagStamp)) != 0 || nPathUnits >= MAX_PATH ||
-        (pHeader->bHasFile && nPathUnits == 0) || pHeader->nEncoding >= kRecordedEncodingLimit ||
+        (pHeader->bHasFile && nPathUnits == 0) || pHeader->nEncoding >= (DWORD)kEncodingCount ||
         !IsRecordedLineBreak(pHeader->nLineBreak) || pHeader->nLength > kRecoveryMaxUnits)
         return RECOVERY_FILE_BAD;
     *pnPathUnits = nPathUnits;

@@ -193,6 +193,20 @@ TEST_F(DamagedRecoveryFile, OtherVersionIsTold)
     }
 }
 
+// A copy whose checksum holds but whose encoding this editor does not know
+// (a later version's, or made by hand) is refused, not restored with it.
+TEST_F(DamagedRecoveryFile, UnknownEncodingIsRefused)
+{
+    for (DWORD nEncoding : {5u, 15u, 0xFFFFFFFFu}) {
+        std::wstring text = L"Unsaved";
+        RecoveryHeader header = MakeHeader(nEncoding, BREAK_WINDOWS, 0, 0, L"C:\\a.txt", (DWORD)text.size());
+        ASSERT_TRUE(WriteTo(m_bad, header, text));
+        RecoveryHeader read;
+        std::wstring readText;
+        EXPECT_EQ(ReadBack(m_bad, &read, &readText), RECOVERY_FILE_BAD) << "encoding " << nEncoding;
+    }
+}
+
 TEST_F(DamagedRecoveryFile, HugeLengthInHeaderIsRefusedWithoutReading)
 {
     // A text length near the limit in a file of a few bytes: the sizes do

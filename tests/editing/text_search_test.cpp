@@ -88,7 +88,7 @@ const wchar_t *const kTricky[] = {
     // a guillemet or a dash, and what they may equal.
     L"-based based - based -Based --x \x2010x \x00AD-x 'tis tis 'Tis '\x00ADtis \x2019tis",
     L"\x00E9t\x00E9 \x00C9T\x00C9 ete e\x0301te\x0301 \x00E9t\x00E9 \x00E8te \x0439\x043E\x0434 \x0419\x041E\x0414",
-    L"\x00ABquote\x00BB \x00AB quote \x00BB \x00AB\x00AD \x2014 dash \x2014dash -dash \x2013 dash dash\x2014",
+    L"\x00ABquote\x00BB \x00AB quote \x00BB \x00AB\x00AD \x2014 dash \x2014" L"dash -dash \x2013 dash dash\x2014",
 };
 
 std::wstring MakeCorpus()
@@ -122,7 +122,7 @@ std::vector<std::wstring> MakeSearchTexts(const std::wstring &corpus)
         // Leading characters that the locale's comparison weighs apart.
         L"-based", L"-Based", L"- based", L"-", L"--", L"-x", L"'tis", L"'Tis", L"'", L"'t", L"\x2019tis",
         L"\x00E9t\x00E9", L"\x00C9t\x00E9", L"\x00E9", L"\x00E8te", L"\x0439\x043E\x0434", L"\x0419\x041E",
-        L"\x00ABquote", L"\x00AB quote", L"\x00AB", L"\x2014 dash", L"\x2014dash", L"\x2014", L"\x2014 ",
+        L"\x00ABquote", L"\x00AB quote", L"\x00AB", L"\x2014 dash", L"\x2014" L"dash", L"\x2014", L"\x2014 ",
         L"\x2013 dash",
     };
     // Each text of the list also with a soft hyphen before and after it.
