@@ -122,6 +122,7 @@ BOOL FileSave(HWND hwnd)
         fSaved = FileSaveAs(hwnd);
     } else if (SaveFile(g_state.szFileName)) {
         SetModified(FALSE);
+        ShowSavedInfo();
         fSaved = TRUE;
     } else {
         MarkSaveFailed();

@@ -137,7 +137,9 @@ TEST_F(FileCommands, OpenAndSaveRoundTripInEveryEncoding)
         Command(IDM_FILE_SAVE);
         EXPECT_EQ(Get(path), c.saved);
         EXPECT_FALSE(Modified());
-        EXPECT_EQ(StatusText(), L"Saved");
+        // What was written: the encoding and the line breaks kept.
+        std::wstring status = c.lpszStatus;
+        EXPECT_EQ(StatusText(), L"Saved, " + status.substr(0, status.find(L", Characters")));
     }
 }
 

@@ -135,7 +135,8 @@ TEST_F(TextFiles, UneditedFilesComeBackByteForByteFromAPlainSave)
         Put(path, B("scratch"));
         Command(IDM_FILE_SAVE);
         EXPECT_EQ(Get(path), c.bytes);
-        EXPECT_EQ(StatusText(), L"Saved");
+        std::wstring status = c.lpszStatus;
+        EXPECT_EQ(StatusText(), L"Saved, " + status.substr(0, status.find(L", Characters")));
     }
 }
 

@@ -55,7 +55,7 @@ focus_window "unix notes.txt - Vorkam" >/dev/null
 xdotool type --delay 50 "new "
 expect status0 "Modified" "typing marks the document modified"
 key ctrl+s
-expect status0 "Saved" "Ctrl+S saves"
+expect status0 "Saved, Encoding: UTF-8, Unix style" "Ctrl+S saves, and the status bar names what it wrote"
 EXPECTED=$OUT/expected.bin
 printf '\xEF\xBB\xBFnew line one\nline two\n' >"$EXPECTED"
 if cmp -s "$FILE" "$EXPECTED"; then
