@@ -157,6 +157,8 @@ constexpr Setting kFontStrikeOut = {L"StrikeOut", FALSE};
 // The header and footer of printed pages, with their codes (Page Setup).
 constexpr Setting kPageHeader = {L"PageHeader", 0, L"&f"};
 constexpr Setting kPageFooter = {L"PageFooter", 0, L"Page &p"};
+// The memory the undo history may hold, in KB of text (64 MB).
+constexpr Setting kUndoMemoryKB = {L"UndoMemoryKB", 64 * 1024};
 } // namespace settings
 
 BOOL SettingsKeyExists();

@@ -9,6 +9,7 @@
 
 #include "base/base.h"
 #include "editing/editing.h"
+#include "history/history.h"
 #include "resource.h"
 
 #include <strsafe.h>
@@ -22,6 +23,10 @@ const WCHAR kUntitled[] = L"Untitled";
 // request or log-off query would otherwise ask again on top of them, and
 // where the Find dialog must not change the text (the modal scope).
 int g_nFileCommandsRunning = 0;
+
+// The save prompt's last answer was No: the text is let go unsaved, and
+// nothing of it stays to be undone.
+BOOL g_bLetGoUnsaved = FALSE;
 
 struct FileCommandScope {
     FileCommandScope() { ++g_nFileCommandsRunning; }
@@ -43,8 +48,10 @@ BOOL AnswerAllowsLettingGo(HWND hwnd, int nAnswer)
 {
     if (nAnswer == IDYES)
         return FileSave(hwnd);
-    if (nAnswer == IDNO)
+    if (nAnswer == IDNO) {
         RecoveryTextLetGo();
+        g_bLetGoUnsaved = TRUE;
+    }
     return nAnswer == IDNO;
 }
 
@@ -54,6 +61,7 @@ BOOL AnswerAllowsLettingGo(HWND hwnd, int nAnswer)
 // can let the user type after the answer), the user is asked again.
 BOOL AskToLetGo(HWND hwnd)
 {
+    g_bLetGoUnsaved = FALSE;
     for (;;) {
         if (!SendMessageW(g_state.hwndEdit, EM_GETMODIFY, 0, 0))
             return TRUE;
@@ -102,6 +110,8 @@ void FileNew(HWND hwnd)
     // An ordinary edit: Undo right after New brings the old text back.
     OnEditSelectAll();
     SendMessageW(g_state.hwndEdit, WM_CLEAR, 0, 0);
+    if (g_bLetGoUnsaved)
+        EmptyHistory();
     StringCchCopyW(g_state.szFileName, dimof(g_state.szFileName), kUntitled);
     UpdateTitle(g_state.szFileName);
     SendMessageW(g_state.hwndEdit, EM_SETMODIFY, FALSE, 0);

@@ -5,6 +5,7 @@
 
 #include "base/base.h"
 #include "editing/editing.h"
+#include "history/history.h"
 #include "resource.h"
 
 #include <wchar.h>
@@ -169,6 +170,7 @@ void StampLog()
     HWND hwndEdit = g_state.hwndEdit;
     int nLength = GetWindowTextLengthW(hwndEdit);
     SendMessageW(hwndEdit, EM_SETSEL, (WPARAM)nLength, (LPARAM)-1);
+    HistoryGroup group; // the stamp is one step
     SendMessageW(hwndEdit, EM_REPLACESEL, TRUE, (LPARAM)L"\r\n");
     InsertTimeDate();
     SendMessageW(hwndEdit, EM_REPLACESEL, TRUE, (LPARAM)L"\r\n");

@@ -7,6 +7,7 @@
 #include <shlwapi.h>
 
 #include "base/base.h"
+#include "history/history.h"
 #include "resource.h"
 
 namespace {
@@ -54,6 +55,10 @@ void Subclass(HWND hwndEdit)
 
 LRESULT CALLBACK EditSubclassProc(HWND hwnd, UINT uMsg, WPARAM wParam, LPARAM lParam)
 {
+    // Every change of the text goes through the undo history.
+    LRESULT lResult = 0;
+    if (HistoryFilterMessage(hwnd, uMsg, wParam, lParam, &lResult))
+        return lResult;
     switch (uMsg) {
     case WM_KEYUP:
         if (wParam >= VK_PRIOR && wParam <= VK_DOWN)
@@ -89,6 +94,7 @@ HWND CreateEditControl(HWND hwndMain)
         return nullptr;
     Subclass(hwndEdit);
     SetFocus(hwndEdit);
+    InitHistory();
     return hwndEdit;
 }
 
@@ -143,6 +149,11 @@ void OnEditUndo()
     SetModified(TRUE);
 }
 
+void OnEditRedo()
+{
+    RedoStep();
+}
+
 void OnEditCut()
 {
     SendMessageW(g_state.hwndEdit, WM_CUT, 0, 0);
@@ -181,6 +192,7 @@ void InsertTimeDate()
         szTime[0] = L'\0';
     if (!GetDateFormatW(LOCALE_USER_DEFAULT, DATE_LONGDATE, &st, nullptr, szDate, (int)dimof(szDate)))
         szDate[0] = L'\0';
+    HistoryGroup group; // one step
     SendMessageW(g_state.hwndEdit, EM_REPLACESEL, TRUE, (LPARAM)szTime);
     SendMessageW(g_state.hwndEdit, EM_REPLACESEL, TRUE, (LPARAM)L" ");
     SendMessageW(g_state.hwndEdit, EM_REPLACESEL, TRUE, (LPARAM)szDate);

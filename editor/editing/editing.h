@@ -20,6 +20,7 @@ void SetModified(BOOL fModified);
 // The control's selection; both 0 without a control.
 void GetEditSelection(DWORD *pnStart, DWORD *pnEnd);
 void OnEditUndo();
+void OnEditRedo();
 void OnEditCut();
 void OnEditPaste();
 void OnEditDelete();

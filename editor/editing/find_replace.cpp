@@ -10,6 +10,7 @@
 
 #include "base/base.h"
 #include "editing/text_search.h"
+#include "history/history.h"
 #include "resource.h"
 
 namespace {
@@ -398,6 +399,7 @@ void ReplaceAllText(LPCWSTR lpszFind, LPCWSTR lpszReplace, BOOL bMatchCase, BOOL
             return;
         GetSelection(&nStart, &nEnd);
     }
+    ReplaceAllRecord record(nStart, lpszFind, lpszReplace, bMatchCase); // one undo step
     if (bStepwise || !ReplaceAllAtOnce(lpszFind, lpszReplace, bMatchCase, nStart, nEnd, bSearched))
         ReplaceAllStepwise(lpszFind, lpszReplace, bMatchCase);
 }

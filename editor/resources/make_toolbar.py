@@ -1,6 +1,6 @@
 #!/usr/bin/env python3
-"""Draws toolbar.bmp, the toolbar's pictures (bitmap 4028): fourteen pictures
-of 16x16 pixels side by side, 224x16, 16 colours, on the light grey that the
+"""Draws toolbar.bmp, the toolbar's pictures (bitmap 4028): fifteen pictures
+of 16x16 pixels side by side, 240x16, 16 colours, on the light grey that the
 toolbar turns into the 3-D face colour. Each picture is drawn below as rows
 of letters, one letter a pixel, in layers: a later layer covers an earlier
 one wherever it is not '.'. Run it again after changing a drawing; the .bmp
@@ -322,6 +322,10 @@ def recolour(drawing, mapping):
     return [''.join(mapping.get(ch, ch) for ch in row) for row in drawing]
 
 
+def mirror(drawing):
+    return [row[::-1] for row in drawing]
+
+
 # The pictures by image index, each as its layers.
 PICTURES = [
     [PAPER_CLIP],                          # 0
@@ -338,6 +342,7 @@ PICTURES = [
     [ARROW_BACK],                          # 11
     [recolour(BINOCULARS, {'g': 'n', 'b': 'c'})],  # 12 Find
     [CALENDAR_LEAF, CLOCK],                # 13 Time/Date
+    [mirror(ARROW_BACK)],                  # 14 Redo: a curved arrow forward
 ]
 
 WIDTH = 16 * len(PICTURES)

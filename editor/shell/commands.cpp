@@ -5,6 +5,7 @@
 #include "base/base.h"
 #include "editing/editing.h"
 #include "document/document.h"
+#include "history/history.h"
 #include "printing/printing.h"
 #include "resource.h"
 
@@ -33,6 +34,7 @@ const Command kCommands[] = {
     {IDM_FILE_PRINT, [](HWND hwnd) { PrintDocument(hwnd); }},
     {IDM_FILE_EXIT, [](HWND hwnd) { SendMessageW(hwnd, WM_CLOSE, 0, 0); }},
     {IDM_EDIT_UNDO, [](HWND) { OnEditUndo(); }},
+    {IDM_EDIT_REDO, [](HWND) { OnEditRedo(); }},
     {IDM_EDIT_CUT, [](HWND) { OnEditCut(); }},
     {IDM_EDIT_COPY, [](HWND) { SendMessageW(g_state.hwndEdit, WM_COPY, 0, 0); }},
     {IDM_EDIT_PASTE, [](HWND) { OnEditPaste(); }},
@@ -100,6 +102,7 @@ void UpdateMenuState(HWND hwnd)
     GetEditSelection(&nStart, &nEnd);
     BOOL bSelection = nStart != nEnd;
     EnableCommand(hMenu, IDM_EDIT_UNDO, g_state.hwndEdit && SendMessageW(g_state.hwndEdit, EM_CANUNDO, 0, 0));
+    EnableCommand(hMenu, IDM_EDIT_REDO, g_state.hwndEdit && CanRedo());
     EnableCommand(hMenu, IDM_EDIT_CUT, bSelection);
     EnableCommand(hMenu, IDM_EDIT_COPY, bSelection);
     EnableCommand(hMenu, IDM_EDIT_DELETE, bSelection);

@@ -1,4 +1,4 @@
-// The toolbar under the menu: picture buttons for nine menu commands, and
+// The toolbar under the menu: picture buttons for ten menu commands, and
 // the tooltip texts the main window hands out for them.
 #include "shell/shell.h"
 
@@ -34,11 +34,12 @@ constexpr ToolbarEntry kToolbar[] = {
     {9, IDM_EDIT_COPY, IDS_TIP_COPY},
     {10, IDM_EDIT_PASTE, IDS_TIP_PASTE},
     {13, IDM_EDIT_TIMEDATE, IDS_TIP_TIMEDATE},
+    {14, IDM_EDIT_REDO, IDS_TIP_REDO},
     {kNoButton, IDM_EDIT_UNDO, IDS_TIP_UNDO},
 };
 
-const int kImageCount = 14;    // pictures in bitmap 4028
-const int kButtonCount = 12;   // rows of kToolbar that go onto the toolbar
+const int kImageCount = 15;    // pictures in bitmap 4028
+const int kButtonCount = 13;   // rows of kToolbar that go onto the toolbar
 const int kToolbarHeight = 28; // kept: the toolbar never sizes itself
 const int kButtonSize = 18;
 const size_t kTipLength = 31;  // characters of a tooltip text at most
@@ -50,7 +51,7 @@ constexpr int CountButtons()
         n += entry.nImage != kNoButton ? 1 : 0;
     return n;
 }
-static_assert(CountButtons() == kButtonCount, "the toolbar has twelve entries");
+static_assert(CountButtons() == kButtonCount, "the toolbar has thirteen entries");
 
 } // namespace
 

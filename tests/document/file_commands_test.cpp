@@ -47,7 +47,10 @@ protected:
     Folder m_folder;
 };
 
-TEST_F(FileCommands, StartsUntitledAndNewUnbindsKeepingUndo)
+// New unbinds the document. Its clearing is an ordinary edit that Undo takes
+// back, unless the save prompt's No let the text go: then nothing of it is
+// left to undo.
+TEST_F(FileCommands, StartsUntitledAndNewUnbindsKeepingUndoUnlessTheTextWasLetGo)
 {
     EXPECT_EQ(Title(), L"Untitled - Vorkam");
     EXPECT_EQ(StatusText(), L"New file created");
@@ -74,7 +77,15 @@ TEST_F(FileCommands, StartsUntitledAndNewUnbindsKeepingUndo)
     EXPECT_EQ(g_state.nEncoding, ENCODING_UTF8);
 
     Command(IDM_EDIT_UNDO);
-    EXPECT_EQ(EditText(), L"xfirst");
+    EXPECT_EQ(EditText(), L"") << "the text let go came back";
+
+    // Unmodified, New asks nothing and Undo brings the text back.
+    Open(path);
+    ASSERT_FALSE(Modified());
+    Command(IDM_FILE_NEW);
+    EXPECT_EQ(EditText(), L"");
+    Command(IDM_EDIT_UNDO);
+    EXPECT_EQ(EditText(), L"first");
     EXPECT_TRUE(Modified());
 
     // The prompt now names the new document, not the old file.
@@ -85,7 +96,7 @@ TEST_F(FileCommands, StartsUntitledAndNewUnbindsKeepingUndo)
     std::vector<driver::DialogInfo> seen = again.Finish();
     ASSERT_EQ(seen.size(), 1u);
     EXPECT_NE(seen[0].text.find(L"The text in the Untitled  file has changed."), std::wstring::npos) << seen[0].text;
-    EXPECT_EQ(EditText(), L"xfirst");
+    EXPECT_EQ(EditText(), L"first");
 }
 
 struct EncodingCase {

@@ -2,7 +2,8 @@
 # Reads every #include "..." of the editor's sources and fails, naming file
 # and line, when one runs against the layers: a folder includes only itself
 # and the folders below it (codec < base < editing < document < printing <
-# shell).
+# shell). The undo history (history/) stands on the editing floor: the edit
+# control hands it every message, and it edits through the control.
 #   check_layers.sh EDITOR_DIR
 # Editor headers are written "<folder>/<name>.h" from editor/ ("resources/..."
 # may be included by every folder). One header is included by its bare name,
@@ -19,7 +20,8 @@ awk '
 BEGIN {
     n = split("codec base editing document printing shell", order, " ")
     for (i = 1; i <= n; ++i) rank[order[i]] = i
-    layers = "codec < base < editing < document < printing < shell"
+    rank["history"] = rank["editing"]
+    layers = "codec < base < editing = history < document < printing < shell"
     faults = 0
     includes = 0
 }

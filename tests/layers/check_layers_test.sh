@@ -30,6 +30,11 @@ resources/vorkam.rc|base/base.h|fail
 editing/edit_control.cpp|document.h|fail
 editing/edit_control.cpp|../shell/shell.h|fail
 shell/main.cpp|toolbar/toolbar.h|fail
+history/history.cpp|editing/editing.h|pass
+editing/edit_control.cpp|history/history.h|pass
+document/file_commands.cpp|history/history.h|pass
+history/history.cpp|document/document.h|fail
+base/settings.cpp|history/history.h|fail
 '
 
 failures=0
@@ -37,7 +42,7 @@ while IFS='|' read -r file include expected; do
     [ -n "$file" ] || continue
     tree="$work/tree"
     rm -rf "$tree"
-    mkdir -p "$tree"/{codec,base,editing,document,printing,shell,resources}
+    mkdir -p "$tree"/{codec,base,editing,history,document,printing,shell,resources}
     # A right tree: each folder's header includes the one below it.
     printf '#pragma once\n#include "codec/textcodec.h"\n' >"$tree/base/base.h"
     printf '#pragma once\n#include "base/base.h"\n' >"$tree/editing/editing.h"

@@ -67,7 +67,7 @@ TEST_F(ResourcesTest, MainMenuHasTheItemsInTheirOrder)
     const std::vector<std::vector<std::wstring>> expected = {
         {L"&New\tCtrl+N 40001", L"&Open...\tCtrl+O 40002", L"&Save\tCtrl+S 40003", L"Save &As ... 40004", L"-",
          L"Page Set&up... 40005", L"&Print...\tCtrl+P 40006", L"-", L"E&xit 40007"},
-        {L"&Undo\tCtrl+Z 40017", L"-", L"Cu&t\tCtrl+X 40018", L"&Copy\tCtrl+C 40019", L"&Paste\tCtrl+V 40020",
+        {L"&Undo\tCtrl+Z 40017", L"&Redo\tCtrl+Y 40016", L"-", L"Cu&t\tCtrl+X 40018", L"&Copy\tCtrl+C 40019", L"&Paste\tCtrl+V 40020",
          L"De&lete\tDel 40021", L"-", L"Select &All\tCtrl+A 40022", L"Time/&Date\tF5 40023"},
         {L"&Find...\tCtrl+F 40025", L"Find &Next\tF3 40026", L"&Replace...\tCtrl+H 40015",
          L"&Goto...\tCtrl+G 40027"},
@@ -91,7 +91,7 @@ TEST_F(ResourcesTest, AcceleratorTableHasTheKeys)
     const ACCEL expected[] = {
         {fCtrl, 'N', 40001}, {fCtrl, 'O', 40002}, {fCtrl, 'S', 40003}, {fCtrl, 'P', 40006},
         {fCtrl, 'Z', 40017}, {fCtrl, 'X', 40018}, {fCtrl, 'C', 40019}, {fCtrl, 'V', 40020},
-        {fCtrl, VK_DELETE, 40021}, {fCtrl, 'A', 40022}, {fPlain, VK_F5, 40023}, {fCtrl, 'F', 40025},
+        {fCtrl, 'Y', 40016}, {(BYTE)(fCtrl | FSHIFT), 'Z', 40016}, {fCtrl, 'A', 40022}, {fPlain, VK_F5, 40023}, {fCtrl, 'F', 40025},
         {fPlain, VK_F3, 40026}, {fCtrl, 'H', 40015}, {fCtrl, 'G', 40027}, {fPlain, VK_F1, 40008},
     };
     ASSERT_EQ(nCount, (int)(sizeof(expected) / sizeof(expected[0])));
@@ -139,6 +139,8 @@ TEST_F(ResourcesTest, StringsAreFoundUnderTheRussianLanguageId)
         {IDS_TIP_SAVE, L"Save"},
         {IDS_TIP_PRINT, L"Print"},
         {IDS_TIP_UNDO, L"Undo"},
+        {IDS_TIP_REDO, L"Redo"},
+        {IDS_CANNOT_UNDO, L"Not enough memory to keep this change: it cannot be undone"},
         {IDS_TIP_CUT, L"Cut"},
         {IDS_TIP_COPY, L"Copy"},
         {IDS_TIP_PASTE, L"Paste"},
@@ -184,7 +186,7 @@ TEST_F(ResourcesTest, IconInBothSizes)
     }
 }
 
-TEST_F(ResourcesTest, ToolbarBitmapHoldsFourteenPicturesOnTheFaceGrey)
+TEST_F(ResourcesTest, ToolbarBitmapHoldsFifteenPicturesOnTheFaceGrey)
 {
     HRSRC hRes = FindResourceExW(s_hModule, RT_BITMAP, MAKEINTRESOURCEW(IDB_TOOLBAR),
                                  MAKELANGID(LANG_RUSSIAN, SUBLANG_DEFAULT));
@@ -192,7 +194,7 @@ TEST_F(ResourcesTest, ToolbarBitmapHoldsFourteenPicturesOnTheFaceGrey)
     const BYTE *pData = (const BYTE *)LockResource(LoadResource(s_hModule, hRes));
     ASSERT_GE(SizeofResource(s_hModule, hRes), sizeof(BITMAPINFOHEADER) + 16 * sizeof(RGBQUAD));
     const BITMAPINFOHEADER *pbih = (const BITMAPINFOHEADER *)pData;
-    EXPECT_EQ(pbih->biWidth, 224);
+    EXPECT_EQ(pbih->biWidth, 240);
     EXPECT_EQ(pbih->biHeight, 16); // bottom-up
     EXPECT_EQ(pbih->biBitCount, 4);
     EXPECT_EQ(pbih->biCompression, (DWORD)BI_RGB);
@@ -200,15 +202,15 @@ TEST_F(ResourcesTest, ToolbarBitmapHoldsFourteenPicturesOnTheFaceGrey)
     ASSERT_EQ(nColours, 16u);
     const RGBQUAD *pPalette = (const RGBQUAD *)(pData + pbih->biSize);
     const BYTE *pBits = (const BYTE *)(pPalette + nColours);
-    ASSERT_GE(SizeofResource(s_hModule, hRes), pbih->biSize + nColours * sizeof(RGBQUAD) + 112u * 16);
+    ASSERT_GE(SizeofResource(s_hModule, hRes), pbih->biSize + nColours * sizeof(RGBQUAD) + 120u * 16);
     auto colour = [&](int x, int y) {
-        BYTE b = pBits[(15 - y) * 112 + x / 2];
+        BYTE b = pBits[(15 - y) * 120 + x / 2];
         RGBQUAD q = pPalette[x % 2 == 0 ? b >> 4 : b & 0x0F];
         return RGB(q.rgbRed, q.rgbGreen, q.rgbBlue);
     };
     // Each picture's corner is the light grey that the toolbar shows as the
     // face colour, and each has a drawing on it.
-    for (int nPicture = 0; nPicture < 14; ++nPicture) {
+    for (int nPicture = 0; nPicture < 15; ++nPicture) {
         SCOPED_TRACE(nPicture);
         EXPECT_EQ(colour(nPicture * 16, 0), RGB(0xC0, 0xC0, 0xC0));
         int nDrawn = 0;

@@ -40,6 +40,7 @@ const ButtonRow kButtons[] = {
     {IDM_EDIT_COPY, 9, L"Copy"},
     {IDM_EDIT_PASTE, 10, L"Paste"},
     {IDM_EDIT_TIMEDATE, 13, L"Time/Date"},
+    {IDM_EDIT_REDO, 14, L"Redo"},
 };
 
 // Where the children stand, to compare one layout with another.
@@ -126,10 +127,10 @@ TEST_F(MainWindowTest, ToolbarHasItsStylesSizeAndButtons)
     EXPECT_GE(LOWORD(nSize), 18);
     EXPECT_GE(HIWORD(nSize), 18);
     EXPECT_LE(HIWORD(nSize), 28);
-    // The fourteen pictures of the bitmap are in the toolbar's image list.
+    // The fifteen pictures of the bitmap are in the toolbar's image list.
     HIMAGELIST hImages = (HIMAGELIST)SendMessageW(hwndToolbar, TB_GETIMAGELIST, 0, 0);
     ASSERT_NE(hImages, nullptr);
-    EXPECT_EQ(ImageList_GetImageCount(hImages), 14);
+    EXPECT_EQ(ImageList_GetImageCount(hImages), 15);
 }
 
 TEST_F(MainWindowTest, EachButtonSendsItsCommand)
@@ -176,7 +177,8 @@ TEST_F(MainWindowTest, TooltipTextsByCommand)
         {IDM_FILE_NEW, L"New"},           {IDM_FILE_OPEN, L"Open"},     {IDM_FILE_SAVE, L"Save"},
         {IDM_FILE_PRINT, L"Print"},       {IDM_EDIT_UNDO, L"Undo"},     {IDM_EDIT_CUT, L"Cut"},
         {IDM_EDIT_COPY, L"Copy"},         {IDM_EDIT_PASTE, L"Paste"},   {IDM_EDIT_TIMEDATE, L"Time/Date"},
-        {IDM_SEARCH_FIND, L"Find"},       {0, nullptr} /* a gap */,      {IDM_FILE_SAVEAS, nullptr},
+        {IDM_SEARCH_FIND, L"Find"},       {IDM_EDIT_REDO, L"Redo"},      {0, nullptr} /* a gap */,
+        {IDM_FILE_SAVEAS, nullptr},
         {IDM_VIEW_FONT, nullptr},         {IDM_EDIT_SELECTALL, nullptr}, {65535, nullptr},
     };
     for (const auto &c : cases) {
