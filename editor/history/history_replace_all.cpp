@@ -246,13 +246,9 @@ ReplaceAllRecord::ReplaceAllRecord(DWORD nStart, LPCWSTR lpszFind, LPCWSTR lpszR
         return;
     }
     pPendingStep->nLengthBefore = GetControlTextLength();
+    // Without a step (no memory for it) the replacement goes ahead
+    // unrecorded, and the end of the record says so.
     pPendingStep->pStep = MakeStep(nStart, lpszFind, lpszReplace, bMatchCase, pPendingStep->nLengthBefore);
-    if (!pPendingStep->pStep) {
-        // The replacement goes ahead unrecorded.
-        HeapFree(Heap(), 0, pPendingStep);
-        LoseHistory();
-        return;
-    }
     pPending = pPendingStep;
 }
 
@@ -267,6 +263,10 @@ ReplaceAllRecord::~ReplaceAllRecord()
     HeapFree(Heap(), 0, pPendingStep);
     // The control's own undo buffer may hold the replaced span: let it go.
     CallEditProc(EM_EMPTYUNDOBUFFER, 0, 0);
+    if (!pStep) {
+        LoseHistory();
+        return;
+    }
     const ULONGLONG nNow = GetControlTextLength();
     const ULONGLONG nAfter = (ULONGLONG)nBefore - SpanBefore(pStep) + SpanAfter(pStep);
     LPCWSTR pText = LockEditText();

@@ -79,7 +79,9 @@ TEST_F(FileCommands, StartsUntitledAndNewUnbindsKeepingUndoUnlessTheTextWasLetGo
     Command(IDM_EDIT_UNDO);
     EXPECT_EQ(EditText(), L"") << "the text let go came back";
 
-    // Unmodified, New asks nothing and Undo brings the text back.
+    // Unmodified, New asks nothing and Undo brings the text back. (The Undo
+    // above marked the empty document modified.)
+    SendMessageW(g_state.hwndEdit, EM_SETMODIFY, FALSE, 0);
     Open(path);
     ASSERT_FALSE(Modified());
     Command(IDM_FILE_NEW);

@@ -261,6 +261,19 @@ TEST_F(HistoryRulesTest, UndoMessagesFromAnyone)
     EXPECT_FALSE(SendMessageW(g_state.hwndEdit, EM_CANUNDO, 0, 0));
 }
 
+// The input method's results come as typed characters: one step, as typing.
+TEST_F(HistoryRulesTest, InputMethodResultsAreTyped)
+{
+    for (wchar_t ch : {L'\x65E5', L'\x672C'}) {
+        SendMessageW(g_state.hwndEdit, WM_IME_CHAR, ch, 1);
+        Pump();
+    }
+    EXPECT_EQ(EditText(), L"\x65E5\x672C");
+    EXPECT_EQ(GetUndoStepCount(), 1u);
+    Undo();
+    EXPECT_EQ(EditText(), L"");
+}
+
 // The budget (UndoMemoryKB): the oldest steps go first; a single step
 // larger than the budget is kept alone.
 TEST_F(HistoryRulesTest, MemoryBudget)
