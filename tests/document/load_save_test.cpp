@@ -388,7 +388,7 @@ TEST_F(LoadSave, OddLengthUtf16FileIsNamedInTheLoadNotice)
         Put(path, c.bytes);
         driver::DialogAnswerer answerer;
         answerer.Press(L"Vorkam", IDOK);
-        answerer.Start(3000);
+        answerer.Start();
         Bind(path);
         std::vector<driver::DialogInfo> seen = answerer.Finish();
         ASSERT_EQ(seen.size(), 1u) << "one notice";
