@@ -15,6 +15,7 @@
 #include "editing/editing.h"
 #include "history/history.h"
 #include "main_window_fixture.h"
+#include "recovery/recovery.h"
 #include "resource.h"
 #include "test_files.h"
 

@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # Reads every #include "..." of the editor's sources and fails, naming file
 # and line, when one runs against the layers: a folder includes only itself
-# and the folders below it (codec < base < editing < document < printing <
-# shell). The undo history (history/) stands on the editing floor: the edit
-# control hands it every message, and it edits through the control.
+# and the folders below it (codec < base < editing < document < recovery <
+# printing < shell). The undo history (history/) stands on the editing
+# floor: the edit control hands it every message, and it edits through the
+# control.
 #   check_layers.sh EDITOR_DIR
 # Editor headers are written "<folder>/<name>.h" from editor/ ("resources/..."
 # may be included by every folder). One header is included by its bare name,
@@ -18,10 +19,10 @@ files=$(find . -type f \( -name '*.h' -o -name '*.c' -o -name '*.cpp' -o -name '
 
 awk '
 BEGIN {
-    n = split("codec base editing document printing shell", order, " ")
+    n = split("codec base editing document recovery printing shell", order, " ")
     for (i = 1; i <= n; ++i) rank[order[i]] = i
     rank["history"] = rank["editing"]
-    layers = "codec < base < editing = history < document < printing < shell"
+    layers = "codec < base < editing = history < document < recovery < printing < shell"
     faults = 0
     includes = 0
 }
