@@ -6,7 +6,7 @@
 // lock file held for it.
 #include "docs_support.h"
 
-#include "document/document.h"
+#include "recovery/recovery.h"
 #include "editing/editing.h"
 #include "main_window_fixture.h"
 #include "resource.h"
