@@ -31,8 +31,11 @@
 #include <string>
 #include <vector>
 
+using bench::ControlText;
+using bench::CreatePlainEdit;
 using bench::Now;
 using bench::Pump;
+using bench::SetText;
 using bench::Side;
 
 namespace {
@@ -75,24 +78,6 @@ std::wstring MakeText(const wchar_t *lpszLetters, size_t cch, const wchar_t *lps
     return text;
 }
 
-void SetText(HWND hwndEdit, const std::wstring &text)
-{
-    SetWindowTextW(hwndEdit, text.c_str());
-    SendMessageW(hwndEdit, EM_SETSEL, 0, 0);
-    if (hwndEdit == g_state.hwndEdit)
-        SetModified(FALSE);
-    Pump();
-}
-
-std::wstring ControlText(HWND hwndEdit)
-{
-    int nLength = GetWindowTextLengthW(hwndEdit);
-    std::wstring text((size_t)nLength + 1, L'\0');
-    GetWindowTextW(hwndEdit, &text[0], nLength + 1);
-    text.resize((size_t)nLength);
-    return text;
-}
-
 // One search over the control's locked buffer from the start down.
 BOOL SearchBuffer(BOOL bFast, LPCWSTR lpszFind, BOOL bMatchCase, DWORD *pnHit)
 {
@@ -120,28 +105,6 @@ void ReplaceAllPlain(LPCWSTR lpszFind, LPCWSTR lpszReplace, BOOL bMatchCase)
         SendMessageW(g_state.hwndEdit, EM_SETSEL, nHit, nHit + n);
         SendMessageW(g_state.hwndEdit, EM_REPLACESEL, TRUE, (LPARAM)lpszReplace);
     }
-}
-
-// A plain EDIT control of the editor control's size, style and font, in a
-// window of its own at the screen's far corner (so that it does not cover
-// the editor's).
-HWND CreatePlainEdit()
-{
-    RECT rc;
-    GetWindowRect(g_state.hwndEdit, &rc);
-    int cx = rc.right - rc.left, cy = rc.bottom - rc.top;
-    HWND hwndHolder = CreateWindowExW(0, L"Static", nullptr, WS_POPUP | WS_VISIBLE,
-                                      GetSystemMetrics(SM_CXSCREEN) - cx, GetSystemMetrics(SM_CYSCREEN) - cy, cx, cy,
-                                      nullptr, nullptr, GetModuleHandleW(nullptr), nullptr);
-    HWND hwndPlain = CreateWindowExW(WS_EX_CLIENTEDGE, L"Edit", nullptr,
-                                     WS_CHILD | WS_VISIBLE | WS_VSCROLL | WS_HSCROLL | ES_MULTILINE, 0, 0, cx, cy,
-                                     hwndHolder, nullptr, GetModuleHandleW(nullptr), nullptr);
-    if (!hwndPlain)
-        return nullptr;
-    SendMessageW(hwndPlain, EM_SETLIMITTEXT, 0, 0);
-    SendMessageW(hwndPlain, WM_SETFONT, (WPARAM)g_state.hFont, FALSE);
-    Pump();
-    return hwndPlain;
 }
 
 struct Language {

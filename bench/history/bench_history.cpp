@@ -23,7 +23,10 @@
 #include <string>
 #include <vector>
 
+using bench::ControlText;
+using bench::CreatePlainEdit;
 using bench::Pump;
+using bench::SetText;
 using bench::Side;
 
 namespace {
@@ -62,43 +65,6 @@ std::wstring MakeText(size_t cch, const wchar_t *lpszMark, size_t nHits)
         }
     }
     return text;
-}
-
-void SetText(HWND hwndEdit, const std::wstring &text)
-{
-    SetWindowTextW(hwndEdit, text.c_str());
-    SendMessageW(hwndEdit, EM_SETSEL, 0, 0);
-    if (hwndEdit == g_state.hwndEdit)
-        SetModified(FALSE);
-    Pump();
-}
-
-std::wstring ControlText(HWND hwndEdit)
-{
-    int nLength = GetWindowTextLengthW(hwndEdit);
-    std::wstring text((size_t)nLength + 1, L'\0');
-    GetWindowTextW(hwndEdit, &text[0], nLength + 1);
-    text.resize((size_t)nLength);
-    return text;
-}
-
-HWND CreatePlainEdit()
-{
-    RECT rc;
-    GetWindowRect(g_state.hwndEdit, &rc);
-    int cx = rc.right - rc.left, cy = rc.bottom - rc.top;
-    HWND hwndHolder = CreateWindowExW(0, L"Static", nullptr, WS_POPUP | WS_VISIBLE,
-                                      GetSystemMetrics(SM_CXSCREEN) - cx, GetSystemMetrics(SM_CYSCREEN) - cy, cx, cy,
-                                      nullptr, nullptr, GetModuleHandleW(nullptr), nullptr);
-    HWND hwndPlain = CreateWindowExW(WS_EX_CLIENTEDGE, L"Edit", nullptr,
-                                     WS_CHILD | WS_VISIBLE | WS_VSCROLL | WS_HSCROLL | ES_MULTILINE, 0, 0, cx, cy,
-                                     hwndHolder, nullptr, GetModuleHandleW(nullptr), nullptr);
-    if (!hwndPlain)
-        return nullptr;
-    SendMessageW(hwndPlain, EM_SETLIMITTEXT, 0, 0);
-    SendMessageW(hwndPlain, WM_SETFONT, (WPARAM)g_state.hFont, FALSE);
-    Pump();
-    return hwndPlain;
 }
 
 // Undo and Redo of one Replace All of 100,000 hits in 10 MB.

@@ -91,10 +91,6 @@ void AfterMessage(HWND hwnd, UINT uMsg, WPARAM wParam, LPARAM lParam)
 
 LRESULT CALLBACK EditSubclassProc(HWND hwnd, UINT uMsg, WPARAM wParam, LPARAM lParam)
 {
-    // Every change of the text goes through the undo history.
-    LRESULT lResult = 0;
-    if (HistoryFilterMessage(hwnd, uMsg, wParam, lParam, &lResult))
-        return lResult;
     switch (uMsg) {
     case WM_KEYUP:
         if (wParam >= VK_PRIOR && wParam <= VK_DOWN)
@@ -104,7 +100,10 @@ LRESULT CALLBACK EditSubclassProc(HWND hwnd, UINT uMsg, WPARAM wParam, LPARAM lP
         RefreshCaretPane();
         break;
     }
-    LRESULT lResult = CallWindowProcW(g_state.pfnEditProc, hwnd, uMsg, wParam, lParam);
+    // Every change of the text goes through the undo history.
+    LRESULT lResult = 0;
+    if (!HistoryFilterMessage(hwnd, uMsg, wParam, lParam, &lResult))
+        lResult = CallWindowProcW(g_state.pfnEditProc, hwnd, uMsg, wParam, lParam);
     AfterMessage(hwnd, uMsg, wParam, lParam);
     return lResult;
 }

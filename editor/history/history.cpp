@@ -297,14 +297,12 @@ void WidenSpan(Span *pSpan, DWORD nPos, DWORD nGone, DWORD nCame)
     pSpan->nEnd = nPos + nCame > nEnd ? nPos + nCame : nEnd;
 }
 
+// The caret at the span's end either way.
 void ShowSpan(const Span &span, BOOL bCaretAfter)
 {
-    if (bCaretAfter)
-        CallEditProc(EM_SETSEL, span.nEnd, span.nEnd);
-    else
-        CallEditProc(EM_SETSEL, span.nStart, span.nEnd);
+    CallEditProc(EM_SETSEL, bCaretAfter ? span.nEnd : span.nStart, span.nEnd);
     CallEditProc(EM_SCROLLCARET, 0, 0);
-    RefreshCaretPane();
+    RefreshCaretPaneAt(span.nEnd);
 }
 
 // Undoes (or redoes) the step's edits, the last first (or the first first).

@@ -17,26 +17,7 @@ namespace {
 
 using fixture::MainWindowTest;
 
-bool OpenClipboardRetrying(HWND hwnd)
-{
-    for (int i = 0; i < 100; ++i) {
-        if (OpenClipboard(hwnd))
-            return true;
-        Sleep(10);
-    }
-    return false;
-}
-
-void PutText(const std::wstring &text)
-{
-    ASSERT_TRUE(OpenClipboardRetrying(nullptr));
-    EmptyClipboard();
-    HGLOBAL hMem = GlobalAlloc(GMEM_MOVEABLE, (text.size() + 1) * sizeof(wchar_t));
-    memcpy(GlobalLock(hMem), text.c_str(), (text.size() + 1) * sizeof(wchar_t));
-    GlobalUnlock(hMem);
-    SetClipboardData(CF_UNICODETEXT, hMem);
-    CloseClipboard();
-}
+using fixture::OpenClipboardRetrying;
 
 void PutBitmapOnly()
 {
@@ -78,7 +59,7 @@ TEST_F(ClipboardTest, PasteIsEnabledOnlyWithTextOnTheClipboard)
     EXPECT_TRUE(IsGrayed(IDM_EDIT_PASTE)) << "bitmap only";
     EmptyTheClipboard();
     EXPECT_TRUE(IsGrayed(IDM_EDIT_PASTE)) << "empty clipboard";
-    PutText(L"some text");
+    ASSERT_TRUE(fixture::PutClipboardText(L"some text"));
     EXPECT_FALSE(IsGrayed(IDM_EDIT_PASTE)) << "Unicode text offers CF_TEXT too";
     // While another window holds the clipboard open, Paste is grayed.
     ASSERT_TRUE(OpenClipboardRetrying(nullptr));
@@ -137,7 +118,7 @@ TEST_F(ClipboardTest, LongTextPastesWholeIntoANewDocument)
     for (int i = 0; text.size() < 100000; ++i)
         text += std::wstring(58, (wchar_t)(L'a' + i % 26)) + L"\r\n";
     text.resize(100000);
-    PutText(text);
+    ASSERT_TRUE(fixture::PutClipboardText(text));
     for (int nRound = 0; nRound < 2; ++nRound) {
         SCOPED_TRACE(nRound == 0 ? "new document" : "after Word wrap");
         if (nRound == 1) {

@@ -22,6 +22,7 @@
 #include "base/base.h"
 #include "editing/editing.h"
 #include "history/history.h"
+#include "find_replace_report.h"
 #include "main_window_fixture.h"
 #include "resource.h"
 
@@ -29,25 +30,9 @@ namespace {
 
 using fixture::MainWindowTest;
 
-bool OpenClipboardRetrying()
-{
-    for (int i = 0; i < 100; ++i) {
-        if (OpenClipboard(nullptr))
-            return true;
-        Sleep(10);
-    }
-    return false;
-}
-
 void PutClipboardText(const std::wstring &text)
 {
-    ASSERT_TRUE(OpenClipboardRetrying());
-    EmptyClipboard();
-    HGLOBAL hMem = GlobalAlloc(GMEM_MOVEABLE, (text.size() + 1) * sizeof(wchar_t));
-    memcpy(GlobalLock(hMem), text.c_str(), (text.size() + 1) * sizeof(wchar_t));
-    GlobalUnlock(hMem);
-    SetClipboardData(CF_UNICODETEXT, hMem);
-    CloseClipboard();
+    ASSERT_TRUE(fixture::PutClipboardText(text));
 }
 
 // ------------------------------------------------------------ the model --
@@ -279,23 +264,6 @@ protected:
         *e = nEnd;
     }
 
-    void SendFindReplace(DWORD dwFlags, const wchar_t *lpszFind, const wchar_t *lpszReplace)
-    {
-        static wchar_t szFind[128], szReplace[128];
-        wcscpy(szFind, lpszFind);
-        wcscpy(szReplace, lpszReplace);
-        FINDREPLACEW fr = {};
-        fr.lStructSize = sizeof(fr);
-        fr.hwndOwner = Main();
-        fr.Flags = dwFlags | FR_DOWN | FR_MATCHCASE;
-        fr.lpstrFindWhat = szFind;
-        fr.wFindWhatLen = 128;
-        fr.lpstrReplaceWith = szReplace;
-        fr.wReplaceWithLen = 128;
-        SendMessageW(Main(), g_state.uFindReplaceMsg, 0, (LPARAM)&fr);
-        Pump();
-    }
-
     // One random operation on the editor and on the model; its name goes
     // into *pName.
     void Step(std::mt19937 &rng, Model &m, std::wstring &clip, std::string *pName)
@@ -401,7 +369,8 @@ protected:
                 *pName += " (none)"; // the not-found box would come up
                 break;
             }
-            SendFindReplace(bAll ? FR_REPLACEALL : FR_REPLACE, find.c_str(), with.c_str());
+            SendFindReplaceReport(bAll ? FR_REPLACEALL : FR_REPLACE, find.c_str(), with.c_str());
+            Pump();
             if (!bSelected && !bAll) {
                 m.run = RUN_NONE; // the occurrence is only selected
                 break;

@@ -14,6 +14,7 @@
 #include "document/document.h"
 #include "editing/editing.h"
 #include "history/history.h"
+#include "find_replace_report.h"
 #include "main_window_fixture.h"
 #include "recovery/recovery.h"
 #include "resource.h"
@@ -275,6 +276,40 @@ TEST_F(HistoryRulesTest, InputMethodResultsAreTyped)
     EXPECT_EQ(EditText(), L"");
 }
 
+// The control's context menu is the editor's own: its Undo and Redo are the
+// history's. A helper thread answers the menu by its letters once it shows.
+DWORD WINAPI AnswerContextMenu(LPVOID pParam)
+{
+    const wchar_t chKey = (wchar_t)(UINT_PTR)pParam;
+    for (int i = 0; i < 300; ++i) {
+        HWND hwndMenu = FindWindowW(L"#32768", nullptr);
+        if (hwndMenu && IsWindowVisible(hwndMenu)) {
+            PostMessageW(g_state.hwndMain, WM_CHAR, chKey, 1);
+            return 0;
+        }
+        Sleep(10);
+    }
+    return 1;
+}
+
+TEST_F(HistoryRulesTest, ContextMenuUndoesAndRedoes)
+{
+    TypeText(L"one two");
+    for (wchar_t chKey : {L'u', L'r', L'u'}) {
+        HANDLE hThread = CreateThread(nullptr, 0, AnswerContextMenu, (LPVOID)(UINT_PTR)chKey, 0, nullptr);
+        ASSERT_NE(hThread, nullptr);
+        SendMessageW(g_state.hwndEdit, WM_CONTEXTMENU, (WPARAM)g_state.hwndEdit, MAKELPARAM(10, 10));
+        Pump();
+        WaitForSingleObject(hThread, 5000);
+        DWORD dwCode = 1;
+        GetExitCodeThread(hThread, &dwCode);
+        CloseHandle(hThread);
+        ASSERT_EQ(dwCode, 0u) << "no context menu showed";
+    }
+    EXPECT_EQ(EditText(), L"one");
+    EXPECT_EQ(GetRedoStepCount(), 1u);
+}
+
 // The budget (UndoMemoryKB): the oldest steps go first; a single step
 // larger than the budget is kept alone.
 TEST_F(HistoryRulesTest, MemoryBudget)
@@ -312,16 +347,7 @@ TEST_F(HistoryRulesTest, ReplaceAllIsOneCompactStep)
         text += (i % 3 ? piece : L"cAT\r\n");
     SetEditText(text);
     Select(0, 0);
-    static wchar_t szFind[] = L"cat", szReplace[] = L"\xD83D\xDE00!";
-    FINDREPLACEW fr = {};
-    fr.lStructSize = sizeof(fr);
-    fr.hwndOwner = Main();
-    fr.Flags = FR_REPLACEALL | FR_DOWN; // without match case
-    fr.lpstrFindWhat = szFind;
-    fr.wFindWhatLen = 4;
-    fr.lpstrReplaceWith = szReplace;
-    fr.wReplaceWithLen = 4;
-    SendMessageW(Main(), g_state.uFindReplaceMsg, 0, (LPARAM)&fr);
+    SendFindReplaceReport(FR_REPLACEALL, L"cat", L"\xD83D\xDE00!", FALSE); // without match case
     Pump();
     const std::wstring replaced = EditText();
     ASSERT_EQ(replaced.find(L"at"), std::wstring::npos);

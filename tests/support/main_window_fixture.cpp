@@ -81,6 +81,32 @@ bool ReadSettingDword(const wchar_t *lpszName, DWORD *pdwValue)
     return nResult == ERROR_SUCCESS && dwType == REG_DWORD;
 }
 
+bool OpenClipboardRetrying(HWND hwndOwner)
+{
+    for (int i = 0; i < 100; ++i) {
+        if (OpenClipboard(hwndOwner))
+            return true;
+        Sleep(10);
+    }
+    return false;
+}
+
+bool PutClipboardText(const std::wstring &text)
+{
+    if (!OpenClipboardRetrying())
+        return false;
+    EmptyClipboard();
+    HGLOBAL hMem = GlobalAlloc(GMEM_MOVEABLE, (text.size() + 1) * sizeof(wchar_t));
+    if (hMem) {
+        memcpy(GlobalLock(hMem), text.c_str(), (text.size() + 1) * sizeof(wchar_t));
+        GlobalUnlock(hMem);
+        if (!SetClipboardData(CF_UNICODETEXT, hMem))
+            GlobalFree(hMem);
+    }
+    CloseClipboard();
+    return hMem != nullptr;
+}
+
 std::wstring StatusPaneText(int nPane)
 {
     HWND hwndStatus = g_state.hwndStatus;

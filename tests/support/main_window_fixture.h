@@ -44,6 +44,13 @@ using driver::WindowText;
 // Text of a pane of the editor's status bar; empty without a status bar.
 std::wstring StatusPaneText(int nPane);
 
+// Opens the clipboard, trying for a second while another program has it
+// open (the clipboard is the display's).
+bool OpenClipboardRetrying(HWND hwndOwner = nullptr);
+// The text alone on the clipboard (CF_UNICODETEXT); false when the
+// clipboard cannot be opened.
+bool PutClipboardText(const std::wstring &text);
+
 // Creates the main window as start-up does: the editor's state, its window
 // class, CreateMainWindow with this command line. False when start-up fails.
 // Unless VORKAM_RECOVERY_DIR is set, it is set first to a folder of this
