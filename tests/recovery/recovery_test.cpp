@@ -6,7 +6,7 @@
 // lock file held for it.
 #include "docs_support.h"
 
-#include "document/document.h"
+#include "recovery/recovery.h"
 #include "editing/editing.h"
 #include "main_window_fixture.h"
 #include "resource.h"
@@ -262,6 +262,7 @@ TEST_F(Recovery, RestoreBringsBackTextFileEncodingCaretAsModified)
     GetEditSelection(&nStart, &nEnd);
     EXPECT_EQ(nStart, 8u);
     EXPECT_EQ(nEnd, 8u);
+    EXPECT_EQ(fixture::StatusPaneText(1), L"Line 1, Column 9") << "the caret pane shows the restored caret";
     EXPECT_EQ(Get(path), B("on disk \xD0\x96\nline2")) << "nothing is written before a save";
     EXPECT_FALSE(Exists(orphan)) << "the restored copy is this editor's own now";
     EXPECT_EQ(CopyText(OwnCopy()), L"typed \x0416 on disk \x0416\r\nline2");

@@ -18,7 +18,7 @@
 // the only transient copy: no second snapshot is taken while one is being
 // prepared or written. When the writer cannot allocate it, the file is
 // written at once from the control's locked buffer instead.
-#include "document/document.h"
+#include "recovery/recovery.h"
 
 #include <shlobj.h>
 #include <strsafe.h>
@@ -381,31 +381,6 @@ void CALLBACK RecoveryTimerProc(HWND hwnd, UINT, UINT_PTR nId, DWORD)
 
 } // namespace
 
-BOOL GetFileStamp(HANDLE hFile, DocumentFileStamp *pStamp)
-{
-    ZeroMemory(pStamp, sizeof(*pStamp));
-    BY_HANDLE_FILE_INFORMATION info;
-    if (!GetFileInformationByHandle(hFile, &info))
-        return FALSE;
-    pStamp->bKnown = TRUE;
-    pStamp->nFileSize = ((ULONGLONG)info.nFileSizeHigh << 32) | info.nFileSizeLow;
-    pStamp->ftWrite = info.ftLastWriteTime;
-    return TRUE;
-}
-
-BOOL GetPathStamp(LPCWSTR lpszPath, DocumentFileStamp *pStamp)
-{
-    ZeroMemory(pStamp, sizeof(*pStamp));
-    WIN32_FILE_ATTRIBUTE_DATA data;
-    if (!GetFileAttributesExW(lpszPath, GetFileExInfoStandard, &data) ||
-        (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY))
-        return FALSE;
-    pStamp->bKnown = TRUE;
-    pStamp->nFileSize = ((ULONGLONG)data.nFileSizeHigh << 32) | data.nFileSizeLow;
-    pStamp->ftWrite = data.ftLastWriteTime;
-    return TRUE;
-}
-
 BOOL GetRecoveryFolder(LPWSTR lpszOut, size_t cchOut)
 {
     lpszOut[0] = 0;
@@ -550,6 +525,12 @@ void AdoptRecoveryFile(LPCWSTR lpszPath, const RecoveryHeader *pHeader)
             return;
     }
     KeepRecoveryCopy();
+}
+
+void StartRecovery()
+{
+    static const DocumentListener listener = {RecoveryDocumentReplaced, RecoveryDocumentSaved, RecoveryTextLetGo};
+    SetDocumentListener(&listener);
 }
 
 void EndRecovery()
