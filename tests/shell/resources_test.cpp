@@ -67,9 +67,11 @@ TEST_F(ResourcesTest, MainMenuHasTheItemsInTheirOrder)
     const std::vector<std::vector<std::wstring>> expected = {
         {L"&New\tCtrl+N 40001", L"&Open...\tCtrl+O 40002", L"&Save\tCtrl+S 40003", L"Save &As ... 40004", L"-",
          L"Page Set&up... 40005", L"&Print...\tCtrl+P 40006", L"-", L"E&xit 40007"},
-        {L"&Undo\tCtrl+Z 40017", L"&Redo\tCtrl+Y 40016", L"-", L"Cu&t\tCtrl+X 40018", L"&Copy\tCtrl+C 40019", L"&Paste\tCtrl+V 40020",
+        {L"&Undo\tCtrl+Z 40017", L"&Redo\tCtrl+Y 40016", L"-", L"Cu&t\tCtrl+X 40018", L"&Copy\tCtrl+C 40019",
+         L"&Paste\tCtrl+V 40020",
          L"De&lete\tDel 40021", L"-", L"Select &All\tCtrl+A 40022", L"Time/&Date\tF5 40023"},
-        {L"&Find...\tCtrl+F 40025", L"Find &Next\tF3 40026", L"&Replace...\tCtrl+H 40015",
+        {L"&Find...\tCtrl+F 40025", L"Find &Next\tF3 40026", L"Find &Previous\tShift+F3 40031",
+         L"&Replace...\tCtrl+H 40015",
          L"&Goto...\tCtrl+G 40027"},
         {L"&Word wrap 40024", L"&Tools bar 11843", L"&Status bar 11842", L"&Font... 40014"},
         {L"&Help Topics\tF1 40008", L"-", L"&About Vorkam 40009"},
@@ -91,8 +93,9 @@ TEST_F(ResourcesTest, AcceleratorTableHasTheKeys)
     const ACCEL expected[] = {
         {fCtrl, 'N', 40001}, {fCtrl, 'O', 40002}, {fCtrl, 'S', 40003}, {fCtrl, 'P', 40006},
         {fCtrl, 'Z', 40017}, {fCtrl, 'X', 40018}, {fCtrl, 'C', 40019}, {fCtrl, 'V', 40020},
-        {fCtrl, 'Y', 40016}, {(BYTE)(fCtrl | FSHIFT), 'Z', 40016}, {fCtrl, 'A', 40022}, {fPlain, VK_F5, 40023}, {fCtrl, 'F', 40025},
-        {fPlain, VK_F3, 40026}, {fCtrl, 'H', 40015}, {fCtrl, 'G', 40027}, {fPlain, VK_F1, 40008},
+        {fCtrl, 'Y', 40016}, {(BYTE)(fCtrl | FSHIFT), 'Z', 40016}, {fCtrl, 'A', 40022}, {fPlain, VK_F5, 40023},
+        {fCtrl, 'F', 40025}, {fPlain, VK_F3, 40026}, {FVIRTKEY | FNOINVERT | FSHIFT, VK_F3, 40031},
+        {fCtrl, 'H', 40015}, {fCtrl, 'G', 40027}, {fPlain, VK_F1, 40008},
     };
     ASSERT_EQ(nCount, (int)(sizeof(expected) / sizeof(expected[0])));
     for (const ACCEL &want : expected) {
