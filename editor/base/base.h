@@ -187,6 +187,8 @@ constexpr Setting kFontStrikeOut = {L"StrikeOut", FALSE};
 // The header and footer of printed pages, with their codes (Page Setup).
 constexpr Setting kPageHeader = {L"PageHeader", 0, L"&f"};
 constexpr Setting kPageFooter = {L"PageFooter", 0, L"Page &p"};
+// The Find and Replace dialogs' Wrap around box.
+constexpr Setting kWrapAround = {L"WrapAround", FALSE};
 } // namespace settings
 
 BOOL SettingsKeyExists();
