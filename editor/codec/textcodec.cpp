@@ -450,13 +450,6 @@ BreakMode ModeForStyle(LineBreakStyle nLineBreak)
     }
 }
 
-// TRUE when the units hold a break that the mode writes otherwise than the
-// text has it.
-bool NeedsRestyle(const WCHAR *pText, DWORD nUnits, BreakMode nMode)
-{
-    return nMode != BREAKS_AS_HELD && NextBreak(pText, 0, nUnits) < nUnits;
-}
-
 // CR LF pairs among the units: each is one unit (and one byte) shorter in
 // Unix and Mac style, where every other break keeps its length.
 DWORD CountCrLf(const WCHAR *pText, DWORD nUnits)
@@ -658,7 +651,9 @@ UINT OwnEncodingBytesPerUnit(UINT nCodePage)
 
 // Converts nUnits units into pOut (room for 3 bytes a unit, or 1 for a
 // single-byte table, and kEncodeSlack more), the breaks as nMode has them;
-// the bytes written, or -1 when a single-byte table meets a surrogate.
+// the bytes written, or -1 when a single-byte table meets a surrogate, and
+// when the text's first units are mostly not ASCII: one by one the
+// platform's conversion is the faster, and the caller takes it instead.
 // Sixteen ASCII units at a time become their bytes, their breaks rewritten
 // in the vector.
 int EncodeUnits(const SingleByteTable *pTable, const WCHAR *pText, DWORD nUnits, BreakMode nMode, BYTE *pOut)
@@ -667,8 +662,12 @@ int EncodeUnits(const SingleByteTable *pTable, const WCHAR *pText, DWORD nUnits,
     const WCHAR chBreak = nMode == BREAKS_LF ? LF : CR;
     DWORD i = 0, nOut = 0;
     DWORD nOneByOne = 0; // units up to here are taken one by one: the sixteen from here were not all ASCII
+    const DWORD kProbeUnits = 4096; // the units that show whether the text is mostly ASCII
+    DWORD nInVectors = 0;
     while (i < nUnits) {
 #ifdef VK_HAVE_SSE2
+        if (i >= kProbeUnits && nInVectors < kProbeUnits / 2 && nUnits >= 2 * kProbeUnits)
+            return -1;
         if (i >= nOneByOne && nUnits - i >= 16) {
             nOneByOne = i + 16;
             __m128i a = _mm_loadu_si128((const __m128i *)(pText + i));
@@ -695,6 +694,7 @@ int EncodeUnits(const SingleByteTable *pTable, const WCHAR *pText, DWORD nUnits,
                     _mm_storeu_si128((__m128i *)(pOut + nOut), v);
                     i += 16;
                     nOut += nDrop ? 15 : 16;
+                    nInVectors += 16;
                     continue;
                 }
             }
@@ -1054,7 +1054,9 @@ BOOL EmitText(TextEncoding nEncoding, BreakMode nMode, const WCHAR *lpszText, DW
         nEnd = ChunkEnd(lpszText, nStart, nLength, nChunkUnits);
         const WCHAR *pUnits = lpszText + nStart;
         DWORD nUnits = nEnd - nStart;
-        bool fRestyle = NeedsRestyle(pUnits, nUnits, nMode);
+        // The breaks are rewritten in the pass that makes the chunk's bytes;
+        // no pass looks for them first.
+        const bool fRestyle = nMode != BREAKS_AS_HELD;
         DWORD nShorter = fCounting && fRestyle ? CountCrLf(pUnits, nUnits) : 0;
         SIZE_T cbNeeded = 0; // the chunk buffer this chunk needs
         if (nEncoding == ENCODING_UNICODE || nEncoding == ENCODING_UNICODE_BE) {
@@ -1068,8 +1070,8 @@ BOOL EmitText(TextEncoding nEncoding, BreakMode nMode, const WCHAR *lpszText, DW
             } else {
                 fOk = MakeRoom(pBuffer, cbNeeded);
                 if (fOk) {
-                    DWORD nOut = CopyUnits(pUnits, nUnits, fRestyle ? nMode : BREAKS_AS_HELD,
-                                           nEncoding == ENCODING_UNICODE_BE, (WCHAR *)pBuffer->pBytes);
+                    DWORD nOut = CopyUnits(pUnits, nUnits, nMode, nEncoding == ENCODING_UNICODE_BE,
+                                           (WCHAR *)pBuffer->pBytes);
                     fOk = WriteBlock(pSink, pBuffer->pBytes, nOut * 2);
                 }
             }
