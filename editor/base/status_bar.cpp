@@ -1,6 +1,7 @@
 // The status bar: a message pane (0 to 400 pixels) and the caret pane (400 to
 // 600), kept current through the edit control's notifications and the
-// control's subclass (editing) that watches navigation keys and mouse clicks.
+// control's subclass (editing) that watches navigation keys, mouse clicks
+// and the program's own moves of the caret.
 #include "base/base.h"
 
 #include <commctrl.h>
@@ -99,6 +100,20 @@ BOOL CaretAtSelectionEnd(HWND hwndEdit, DWORD nStart, DWORD nEnd)
 
 } // namespace
 
+namespace {
+
+// The caret's line and column from its character; the column is counted
+// from the start of the line that holds it, so it is never below 1.
+void SetCaretPositionFrom(HWND hwndEdit, DWORD nPos)
+{
+    LRESULT nLine = LineOfCharacter(hwndEdit, nPos);
+    LRESULT nLineStart = FirstCharacterOfLine(hwndEdit, nLine);
+    g_state.nCaretLine = (int)nLine + 1;
+    g_state.nCaretColumn = (int)((LRESULT)nPos - nLineStart) + 1;
+}
+
+} // namespace
+
 void UpdateCaretPosition()
 {
     HWND hwndEdit = g_state.hwndEdit;
@@ -114,12 +129,7 @@ void UpdateCaretPosition()
     DWORD nPos = nStart;
     if (nStart != nEnd && CaretAtSelectionEnd(hwndEdit, nStart, nEnd))
         nPos = nEnd;
-    // The column is counted from the start of the line that holds nPos, so
-    // it is never below 1.
-    LRESULT nLine = LineOfCharacter(hwndEdit, nPos);
-    LRESULT nLineStart = FirstCharacterOfLine(hwndEdit, nLine);
-    g_state.nCaretLine = (int)nLine + 1;
-    g_state.nCaretColumn = (int)((LRESULT)nPos - nLineStart) + 1;
+    SetCaretPositionFrom(hwndEdit, nPos);
 }
 
 void ShowCaretPosition()
@@ -138,6 +148,16 @@ void ShowCaretPosition()
 void RefreshCaretPane()
 {
     UpdateCaretPosition();
+    ShowCaretPosition();
+}
+
+void RefreshCaretPaneAt(DWORD nCaret)
+{
+    if (!g_state.hwndEdit) {
+        RefreshCaretPane();
+        return;
+    }
+    SetCaretPositionFrom(g_state.hwndEdit, nCaret);
     ShowCaretPosition();
 }
 
