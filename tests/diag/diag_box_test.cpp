@@ -9,6 +9,7 @@
 
 namespace {
 
+using diagtest::LongText;
 using diagtest::RunScenario;
 
 const wchar_t kClosing[] = L"Press OK for continue or CANCEL for break into debugger.";
@@ -56,16 +57,6 @@ TEST(SimpleAssert, ShowsNullTextsAsNull)
     ASSERT_EQ(seen.size(), 1u);
     EXPECT_EQ(seen[0].text, SimpleText(L"(null)", L"(null)", 0));
     DestroyWindow(hwndHost);
-}
-
-// Texts of n characters with surrogate pairs at odd and even places, so
-// that a cut falls inside a pair if it is going to.
-std::wstring LongText(const wchar_t *lpszStart, size_t n)
-{
-    std::wstring text = lpszStart;
-    for (size_t i = 0; text.size() < n; ++i)
-        text += i % 3 ? L"\U0001F600" : L"a";
-    return text;
 }
 
 // The box has room for 389 characters: the expression is shortened first,

@@ -10,6 +10,8 @@
 
 namespace {
 
+using diagtest::LongText;
+
 const int IDC_DEBUG = 1000, IDC_RETRY = 1001, IDC_IGNORE = 1002, IDC_LINK = 1003, IDC_BANNER = 1004,
           IDC_MESSAGE = 1008, IDC_HELPBUTTON = 1009;
 
@@ -200,16 +202,6 @@ bool ShowsAllItsText(HWND hwndStatic)
     SelectObject(hdc, hOld);
     ReleaseDC(hwndStatic, hdc);
     return rcText.bottom <= rc.bottom;
-}
-
-// Texts of n characters with surrogate pairs at odd and even places, so
-// that a cut falls inside a pair if it is going to.
-std::wstring LongText(const wchar_t *lpszStart, size_t n)
-{
-    std::wstring text = lpszStart;
-    for (size_t i = 0; text.size() < n; ++i)
-        text += i % 3 ? L"\U0001F600" : L"a";
-    return text;
 }
 
 // The message has room for 511 characters and its control for about five

@@ -229,6 +229,14 @@ std::string ReportBody(const std::string &module, const std::string &expression,
     return std::string(body.begin(), body.end());
 }
 
+std::wstring LongText(const wchar_t *lpszStart, size_t n)
+{
+    std::wstring text = lpszStart;
+    for (size_t i = 0; text.size() < n; ++i)
+        text += i % 3 ? L"\U0001F600" : L"a";
+    return text;
+}
+
 bool HasLoneSurrogate(const std::wstring &text)
 {
     for (size_t i = 0; i < text.size(); ++i) {

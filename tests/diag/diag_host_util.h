@@ -87,6 +87,10 @@ std::wstring ReportBodyW(const std::wstring &module, const std::wstring &express
 std::string ReportBody(const std::string &module, const std::string &expression, const std::string &hostVersion,
                        DWORD dwThreadId = GetCurrentThreadId());
 
+// A text of n characters, lpszStart and then surrogate pairs at odd and
+// even places, so that a cut falls inside a pair if it is going to.
+std::wstring LongText(const wchar_t *lpszStart, size_t n);
+
 // True when text holds half of a surrogate pair without the other half.
 bool HasLoneSurrogate(const std::wstring &text);
 
