@@ -389,7 +389,7 @@ void ShowFindDialog(int nKind)
     StringCchCopyW(g_state.szFindWhat, dimof(g_state.szFindWhat), szFind);
     StringCchCopyW(g_szReplaceWith, dimof(g_szReplaceWith), szReplace);
 
-    HWND hwndDialog = nKind ? FindTextW(&g_fr) : ReplaceTextW(&g_fr);
+    HWND hwndDialog = nKind ? OnDemandFindTextW(&g_fr) : OnDemandReplaceTextW(&g_fr);
     g_state.hwndFindReplace = hwndDialog;
     if (!hwndDialog)
         return;
