@@ -2,6 +2,17 @@
 # ctest runs through Wine (CMAKE_CROSSCOMPILING_EMULATOR).
 include(GoogleTest)
 
+# The editor's resource script, compiled into the test programs that link
+# the main-window fixture, is rebuilt in the calling folder whenever a file
+# it reads (icon, bitmaps, manifest) changes, as Vorkam.exe's is.
+macro(vorkam_resource_script_depends)
+  get_property(vorkam_rc_depends GLOBAL PROPERTY VORKAM_RC_DEPENDS)
+  if(vorkam_rc_depends)
+    set_source_files_properties(${CMAKE_SOURCE_DIR}/editor/resources/vorkam.rc PROPERTIES OBJECT_DEPENDS
+      "${vorkam_rc_depends}")
+  endif()
+endmacro()
+
 # vorkam_add_gtest(<target> SOURCES <files...> [LIBS <libs...>] [SERIAL] [GUI]
 #                  [LABELS <labels...>] [TIMEOUT <seconds>]
 #                  [ENVIRONMENT <VAR=value...>] [FIXTURES <names...>]
@@ -23,6 +34,7 @@ function(vorkam_add_gtest target)
   add_executable(${target} ${T_SOURCES})
   target_compile_options(${target} PRIVATE ${VORKAM_WARNINGS})
   target_link_libraries(${target} PRIVATE ${T_LIBS} gtest vktest_main)
+  vorkam_resource_script_depends()
   if(NOT T_TIMEOUT)
     set(T_TIMEOUT 120)
   endif()
@@ -74,6 +86,7 @@ function(vorkam_add_gtest_locales target)
   add_executable(${target} ${T_SOURCES})
   target_compile_options(${target} PRIVATE ${VORKAM_WARNINGS})
   target_link_libraries(${target} PRIVATE ${T_LIBS} gtest vktest_main)
+  vorkam_resource_script_depends()
   set(labels)
   if(T_LABELS)
     set(labels LABELS "${T_LABELS}")

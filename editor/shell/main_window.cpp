@@ -111,6 +111,8 @@ void OnCreate(HWND hwnd)
 {
     INITCOMMONCONTROLSEX icc = {sizeof(icc), ICC_BAR_CLASSES | ICC_COOL_CLASSES};
     InitCommonControlsEx(&icc);
+    // The children are made for the DPI of the monitor the window is on.
+    g_state.nDpi = GetWindowDpi(hwnd);
     g_state.hwndStatus = CreateStatusBar(hwnd);
     g_state.hwndToolbar = CreateToolbar(hwnd);
     if (SettingsKeyExists()) {
@@ -127,8 +129,7 @@ void OnCreate(HWND hwnd)
     g_state.uFindReplaceMsg = RegisterWindowMessageW(L"commdlg_FindReplace");
     DragAcceptFiles(hwnd, TRUE);
     StringCchCopyW(g_state.szFileName, dimof(g_state.szFileName), L"Untitled");
-    g_state.nEncoding = ENCODING_ANSI;
-    g_state.nLineBreak = BREAK_NONE;
+    SetDocumentFormat(ENCODING_ANSI, BREAK_NONE);
     InitEditorFont();
     InitPageMargins();
     LoadHeaderFooter();
@@ -161,6 +162,7 @@ void LayoutChildren(HWND hwnd)
                               uFlags);
     if (hdwp)
         EndDeferWindowPos(hdwp);
+    LayoutStatusPanes();
 }
 
 LRESULT CALLBACK MainWndProc(HWND hwnd, UINT uMsg, WPARAM wParam, LPARAM lParam)

@@ -219,15 +219,48 @@ TEST_F(ResourcesTest, ToolbarBitmapHoldsFourteenPicturesOnTheFaceGrey)
     }
 }
 
-TEST_F(ResourcesTest, ManifestDoesNotAskForCommonControls6)
+// The platform reads the manifest as the loader does at start: its
+// activation context loads the common controls of version 6 and names the
+// DPI awareness, per monitor (v2) and the system-wide fallback.
+TEST_F(ResourcesTest, ManifestAsksForCommonControls6AndPerMonitorDpi)
 {
-    HRSRC hRes = FindResourceW(s_hModule, MAKEINTRESOURCEW(1), RT_MANIFEST);
-    ASSERT_NE(hRes, nullptr);
-    const char *pData = (const char *)LockResource(LoadResource(s_hModule, hRes));
-    std::string manifest(pData, SizeofResource(s_hModule, hRes));
-    EXPECT_NE(manifest.find("<assembly"), std::string::npos);
-    EXPECT_EQ(manifest.find("<dependency"), std::string::npos);
-    EXPECT_EQ(manifest.find("Common-Controls"), std::string::npos);
+    wchar_t szExe[MAX_PATH] = L"";
+    ASSERT_GT(GetModuleFileNameW(nullptr, szExe, MAX_PATH), 0u);
+    std::wstring path(szExe);
+    path = path.substr(0, path.find_last_of(L'\\') + 1) + L"Vorkam.exe";
+    ACTCTXW actctx = {};
+    actctx.cbSize = sizeof(actctx);
+    actctx.dwFlags = ACTCTX_FLAG_RESOURCE_NAME_VALID;
+    actctx.lpSource = path.c_str();
+    actctx.lpResourceName = MAKEINTRESOURCEW(1);
+    HANDLE hActCtx = CreateActCtxW(&actctx);
+    ASSERT_NE(hActCtx, INVALID_HANDLE_VALUE) << GetLastError();
+
+    const wchar_t *rgpszSettings[][3] = {
+        {L"http://schemas.microsoft.com/SMI/2016/WindowsSettings", L"dpiAwareness", L"PerMonitorV2"},
+        {L"http://schemas.microsoft.com/SMI/2005/WindowsSettings", L"dpiAware", L"true"},
+    };
+    for (const auto &setting : rgpszSettings) {
+        wchar_t szValue[64] = L"";
+        SIZE_T cch = 0;
+        EXPECT_TRUE(QueryActCtxSettingsW(0, hActCtx, setting[0], setting[1], szValue, 64, &cch))
+            << ::testing::PrintToString(std::wstring(setting[1]));
+        EXPECT_STREQ(szValue, setting[2]);
+    }
+
+    // The common controls that load under it are those of the side-by-side
+    // assembly of version 6, not the system folder's classic ones.
+    ULONG_PTR nCookie = 0;
+    ASSERT_TRUE(ActivateActCtx(hActCtx, &nCookie));
+    HMODULE hComCtl = LoadLibraryW(L"comctl32.dll");
+    wchar_t szComCtl[MAX_PATH] = L"";
+    GetModuleFileNameW(hComCtl, szComCtl, MAX_PATH);
+    DeactivateActCtx(0, nCookie);
+    ReleaseActCtx(hActCtx);
+    std::wstring comctl(CharLowerW(szComCtl));
+    EXPECT_NE(comctl.find(L"microsoft.windows.common-controls_6595b64144ccf1df_6."), std::wstring::npos) << szComCtl;
+    if (hComCtl)
+        FreeLibrary(hComCtl);
 }
 
 TEST_F(ResourcesTest, VersionResource)
