@@ -104,3 +104,13 @@ function(vorkam_add_gtest_locales target)
                  ENVIRONMENT_MODIFICATION "VORKAM_EXPECT_ACP=set:${codepage}")
   endforeach()
 endfunction()
+
+# vorkam_add_dpi_test(<name> <dpi> <program.exe> [arguments...])
+#   The test program run at another screen DPI by dpi_runner (which sets the
+#   user's LogPixels for it), as the test dpi<dpi>.<name>. It runs alone: a
+#   program started meanwhile would get that DPI too.
+function(vorkam_add_dpi_test name dpi program)
+  add_test(NAME dpi${dpi}.${name} COMMAND dpi_runner ${dpi} ${program} ${ARGN}
+           WORKING_DIRECTORY ${VORKAM_OUTPUT_DIR})
+  set_tests_properties(dpi${dpi}.${name} PROPERTIES RUN_SERIAL TRUE TIMEOUT 180)
+endfunction()

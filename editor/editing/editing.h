@@ -15,6 +15,16 @@ LRESULT CALLBACK EditSubclassProc(HWND hwnd, UINT uMsg, WPARAM wParam, LPARAM lP
 // Re-creates the control with the other word wrap, keeping its text and
 // modified flag; bWordWrap changes only when that succeeded.
 void ToggleWordWrap(HWND hwndMain);
+// Where the view of the text stands before its font or size changes: the
+// first character shown, and whether the caret was in sight.
+struct EditViewMark {
+    DWORD nTopChar;
+    BOOL bCaretShown;
+};
+EditViewMark MarkEditView();
+// Scrolls so that the character at the top stays there and a caret that
+// was in sight is in sight again.
+void RestoreEditView(const EditViewMark *pMark);
 // Sets the edit control's modify flag and shows "Modified" or "Saved".
 void SetModified(BOOL fModified);
 // The control's selection; both 0 without a control.
@@ -42,6 +52,8 @@ void InitEditorFont();
 // Reads the stored font into lfEditor and applies it; FALSE when there is no
 // usable FontName (missing, not REG_SZ, or empty).
 BOOL LoadEditorFont();
+// Makes the shown font again from lfEditor, for the window's DPI.
+void RefreshEditorFont();
 // View > Font: the Font dialog; an accepted choice goes to the edit control.
 void ChooseEditorFont(HWND hwndMain);
 // Writes lfEditor to the settings key (at close).

@@ -6,6 +6,10 @@
 // Icons, bitmaps, menus, accelerators
 #define IDI_VORKAM 101
 #define IDB_TOOLBAR 4028
+// The same pictures for 125%, 150% and 200% (20, 24 and 32 pixels)
+#define IDB_TOOLBAR_20 4029
+#define IDB_TOOLBAR_24 4030
+#define IDB_TOOLBAR_32 4031
 #define IDR_ACCELERATORS 108
 #define IDR_MAINMENU_NAME L"MainMenu"
 

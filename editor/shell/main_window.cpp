@@ -183,6 +183,7 @@ LRESULT CALLBACK MainWndProc(HWND hwnd, UINT uMsg, WPARAM wParam, LPARAM lParam)
     case WM_INITMENU: UpdateMenuState(hwnd); return 0;
     case WM_DROPFILES: OnDropFiles((HDROP)wParam); return 0;
     case WM_RECOVERY_WRITTEN: OnRecoveryWritten(wParam); return 0;
+    case WM_DPICHANGED: OnDpiChanged(hwnd, HIWORD(wParam), (const RECT *)lParam); return 0;
     }
     return DefWindowProcW(hwnd, uMsg, wParam, lParam);
 }

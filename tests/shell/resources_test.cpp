@@ -167,9 +167,20 @@ TEST_F(ResourcesTest, StringsAreFoundUnderTheRussianLanguageId)
     EXPECT_NE(FindResourceExW(s_hModule, RT_ACCELERATOR, MAKEINTRESOURCEW(IDR_ACCELERATORS), wMenuLang), nullptr);
 }
 
-TEST_F(ResourcesTest, IconInBothSizes)
+// The small and the large icon, and each at 125%, 150% and 200%: drawn in
+// the icon (its directory lists them), not stretched from another size.
+TEST_F(ResourcesTest, IconInBothSizesAndTheirScales)
 {
-    for (int nSize : {16, 32}) {
+    HRSRC hGroup = FindResourceW(s_hModule, MAKEINTRESOURCEW(IDI_VORKAM), RT_GROUP_ICON);
+    ASSERT_NE(hGroup, nullptr);
+    const BYTE *pDir = (const BYTE *)LockResource(LoadResource(s_hModule, hGroup));
+    const WORD nEntries = *(const WORD *)(pDir + 4);
+    ASSERT_GE(SizeofResource(s_hModule, hGroup), 6u + 14u * nEntries);
+    std::vector<int> sizes;
+    for (WORD i = 0; i < nEntries; ++i)
+        sizes.push_back(pDir[6 + 14 * i]); // each entry's width
+    EXPECT_EQ(sizes, (std::vector<int>{16, 20, 24, 32, 40, 48, 64}));
+    for (int nSize : {16, 20, 24, 32, 40, 48, 64}) {
         HICON hIcon = (HICON)LoadImageW(s_hModule, MAKEINTRESOURCEW(IDI_VORKAM), IMAGE_ICON, nSize, nSize, 0);
         ASSERT_NE(hIcon, nullptr) << nSize;
         ICONINFO ii = {};
@@ -216,6 +227,63 @@ TEST_F(ResourcesTest, ToolbarBitmapHoldsFourteenPicturesOnTheFaceGrey)
             for (int x = 0; x < 16; ++x)
                 nDrawn += colour(nPicture * 16 + x, y) != RGB(0xC0, 0xC0, 0xC0) ? 1 : 0;
         EXPECT_GT(nDrawn, 20);
+    }
+}
+
+// A 16-colour bitmap resource of the editor, read pixel by pixel.
+struct BitmapPixels {
+    const BITMAPINFOHEADER *pbih = nullptr;
+    const RGBQUAD *pPalette = nullptr;
+    const BYTE *pBits = nullptr;
+    LONG nStride = 0;
+
+    bool Load(HMODULE hModule, UINT nId)
+    {
+        HRSRC hRes = FindResourceExW(hModule, RT_BITMAP, MAKEINTRESOURCEW(nId), MAKELANGID(LANG_RUSSIAN, SUBLANG_DEFAULT));
+        if (!hRes || SizeofResource(hModule, hRes) < sizeof(BITMAPINFOHEADER) + 16 * sizeof(RGBQUAD))
+            return false;
+        pbih = (const BITMAPINFOHEADER *)LockResource(LoadResource(hModule, hRes));
+        if (pbih->biBitCount != 4 || pbih->biHeight <= 0)
+            return false;
+        pPalette = (const RGBQUAD *)((const BYTE *)pbih + pbih->biSize);
+        pBits = (const BYTE *)(pPalette + 16);
+        nStride = ((pbih->biWidth * 4 + 31) / 32) * 4;
+        return SizeofResource(hModule, hRes) >= pbih->biSize + 16 * sizeof(RGBQUAD) + (DWORD)(nStride * pbih->biHeight);
+    }
+    COLORREF At(int x, int y) const
+    {
+        BYTE b = pBits[(pbih->biHeight - 1 - y) * nStride + x / 2];
+        RGBQUAD q = pPalette[x % 2 == 0 ? b >> 4 : b & 0x0F];
+        return RGB(q.rgbRed, q.rgbGreen, q.rgbBlue);
+    }
+};
+
+// The pictures for 125%, 150% and 200% are those of bitmap 4028, as many,
+// each pixel widened to whole pixels of the larger size: none is left behind
+// when a picture is added or redrawn (make_toolbar.py writes all four).
+TEST_F(ResourcesTest, ToolbarPicturesForEachScaleAreTheSmallOnesWidened)
+{
+    BitmapPixels small;
+    ASSERT_TRUE(small.Load(s_hModule, IDB_TOOLBAR));
+    const int nPictures = small.pbih->biWidth / 16;
+    const struct {
+        UINT nId;
+        int nSize;
+    } kScales[] = {{IDB_TOOLBAR_20, 20}, {IDB_TOOLBAR_24, 24}, {IDB_TOOLBAR_32, 32}};
+    for (const auto &scale : kScales) {
+        SCOPED_TRACE(scale.nSize);
+        BitmapPixels large;
+        ASSERT_TRUE(large.Load(s_hModule, scale.nId));
+        ASSERT_EQ(large.pbih->biWidth, nPictures * scale.nSize) << "a picture is missing or extra";
+        ASSERT_EQ(large.pbih->biHeight, scale.nSize);
+        int nWrong = 0;
+        for (int y = 0; y < scale.nSize; ++y)
+            for (int x = 0; x < nPictures * scale.nSize; ++x) {
+                int nPicture = x / scale.nSize;
+                int xSmall = nPicture * 16 + (x % scale.nSize) * 16 / scale.nSize;
+                nWrong += large.At(x, y) != small.At(xSmall, y * 16 / scale.nSize) ? 1 : 0;
+            }
+        EXPECT_EQ(nWrong, 0);
     }
 }
 

@@ -69,7 +69,10 @@ TEST_F(StatusBarTest, RightPanesKeepTheWidthOfTheirLongestTextAtTheRightEdge)
         WidestText({L"Windows (CR LF)", L"Unix (LF)", L"Mac (CR)"}),
         WidestText({L"ANSI", L"Unicode", L"Unicode Big Endian", L"UTF-8", L"UTF-8 without BOM"}),
     };
-    std::vector<int> first;
+    // Pixels at the window's DPI: the same test runs at 192 DPI too.
+    const int nMargin = ScaleToWindowDpi(24);
+    std::vector<int> first = PaneWidths();
+    EXPECT_GT(first[0], 0) << "the default width leaves room for messages";
     for (int nWindowWidth : {580, 1200, 300}) {
         SCOPED_TRACE(nWindowWidth);
         MoveWindow(Main(), 20, 40, nWindowWidth, 400, TRUE);
@@ -77,8 +80,6 @@ TEST_F(StatusBarTest, RightPanesKeepTheWidthOfTheirLongestTextAtTheRightEdge)
         RECT rc = {};
         GetClientRect(g_state.hwndStatus, &rc);
         std::vector<int> widths = PaneWidths();
-        if (first.empty())
-            first = widths;
         int nRight = 0;
         for (int i = 1; i < 5; ++i)
             nRight += first[i];
@@ -87,7 +88,7 @@ TEST_F(StatusBarTest, RightPanesKeepTheWidthOfTheirLongestTextAtTheRightEdge)
         // all panes cuts it there.
         for (int i = 1; i < (bRoom ? 5 : 4); ++i) {
             EXPECT_GE(widths[i], rgnLongest[i]) << "pane " << i;
-            EXPECT_LE(widths[i], rgnLongest[i] + 24) << "pane " << i;
+            EXPECT_LE(widths[i], rgnLongest[i] + nMargin) << "pane " << i;
             EXPECT_EQ(widths[i], first[i]) << "pane " << i << " keeps its width";
         }
         if (bRoom)
@@ -95,7 +96,6 @@ TEST_F(StatusBarTest, RightPanesKeepTheWidthOfTheirLongestTextAtTheRightEdge)
         else
             EXPECT_EQ(widths[0], 0) << "too narrow: pane 0 goes first";
     }
-    EXPECT_GT(first[0], 0) << "the default width leaves room for messages";
 }
 
 TEST_F(StatusBarTest, NewStatusBarSaysForHelpPressF1)
