@@ -32,16 +32,32 @@ int GetFileName(LPCWSTR lpszPath, LPWSTR lpszOut);
 // destination or with a limit of 0; a null text gives an empty one.
 void WideToAnsi(LPCWSTR lpszText, LPSTR lpszDest, int cbDest);
 
-// Characters a mailto: address may have, terminator included: mail handlers
-// and the shell take URLs of up to 2083; we stay below.
-const size_t kMailtoChars = 2001;
+// Characters a mailto: address may have, terminator included. Wine 8's
+// shell crashes in ShellExecuteEx on addresses from about 990 characters
+// on, and hands a program a command line of at most about 1,020; 900 stays
+// below the first with room for a handler's command of 120 characters.
+const size_t kMailtoChars = 901;
 
 // "mailto:<address>?subject=<subject>&body=<body>" into cchUrl characters,
-// each text as percent-encoded UTF-8 (a line feed in the body as CR LF).
-// The body is cut, on a whole character, to what fits; false, with an empty
-// URL, when not even the address and subject fit.
-bool BuildMailtoUrl(LPCWSTR lpszAddress, LPCWSTR lpszSubject, LPCWSTR lpszBody, LPWSTR lpszUrl, size_t cchUrl);
+// each text as percent-encoded UTF-8 (every line break in the body, CR LF,
+// a lone CR or a lone LF, as one CR LF). The body is cut, on a whole
+// character, to what fits; *pbWhole, when given, tells whether all of it
+// did. False, with an empty URL, when not even the address and subject fit.
+bool BuildMailtoUrl(LPCWSTR lpszAddress, LPCWSTR lpszSubject, LPCWSTR lpszBody, LPWSTR lpszUrl, size_t cchUrl,
+                    bool *pbWhole = nullptr);
 
+// Whether ch is the first or the second half of a surrogate pair.
+bool IsHighSurrogate(WCHAR ch);
+bool IsLowSurrogate(WCHAR ch);
+
+// The longest start of lpszText of at most cchMax units that does not end
+// between the halves of a surrogate pair: its length.
+size_t WholeCharacterCut(LPCWSTR lpszText, size_t cchMax);
+
+// lpszText into lpszOut (room for cchMax characters and a terminator) when it
+// has at most cchMax characters; otherwise its start, cut on a whole
+// character, and "...", at most cchMax characters in all.
+void ShortenText(LPCWSTR lpszText, size_t cchMax, LPWSTR lpszOut);
 
 // ----------------------------------------------------------- placement --
 

@@ -13,6 +13,7 @@
 #include "vkdiag_config.h"
 
 #include <shellapi.h>
+#include <shlwapi.h>
 
 namespace {
 
@@ -73,8 +74,9 @@ void GetWindowsVersion(RTL_OSVERSIONINFOW *pVersion)
 
 // The lines after the assertion's, each ending in a line break: the host
 // program's file name and version, VkDiag's version, Windows's version and
-// the id of the thread that failed the assertion.
-void FormatInfoLines(DWORD dwThreadId, LPWSTR lpszOut, size_t cbOut)
+// the id of the thread that failed the assertion; kInfoChars characters at
+// most. A file name too long for them is shortened, never the lines.
+void FormatInfoLines(DWORD dwThreadId, LPWSTR lpszOut)
 {
     WCHAR szPath[kPathChars];
     WCHAR szHost[kFileNameChars] = L"(unknown)";
@@ -91,18 +93,25 @@ void FormatInfoLines(DWORD dwThreadId, LPWSTR lpszOut, size_t cbOut)
     RTL_OSVERSIONINFOW os;
     GetWindowsVersion(&os);
     bool bServicePack = os.szCSDVersion[0] != 0;
-    FormatString(lpszOut, cbOut, L"Program %s, version %s\nVkDiag version %s\nWindows version %d.%d.%d%s%s\nThread %d\n",
-                 szHost, szHostVersion, szDiagVersion, (int)os.dwMajorVersion, (int)os.dwMinorVersion,
-                 (int)os.dwBuildNumber, bServicePack ? L" " : L"", os.szCSDVersion, (int)dwThreadId);
+    // At most 47 + 178 + 18 characters: the program's line keeps room.
+    WCHAR szRest[kInfoChars + 1];
+    FormatString(szRest, sizeof(szRest), L"VkDiag version %s\nWindows version %d.%d.%d%s%s\nThread %d\n", szDiagVersion,
+                 (int)os.dwMajorVersion, (int)os.dwMinorVersion, (int)os.dwBuildNumber, bServicePack ? L" " : L"",
+                 os.szCSDVersion, (int)dwThreadId);
+    static const WCHAR kProgramLine[] = L"Program %s, version %s\n%s";
+    size_t cchFixed = (ARRAYSIZE(kProgramLine) - 1 - 6) + lstrlenW(szHostVersion) + lstrlenW(szRest);
+    WCHAR szName[kFileNameChars];
+    ShortenText(szHost, cchFixed < kInfoChars ? kInfoChars - cchFixed : 0, szName);
+    FormatString(lpszOut, (kInfoChars + 1) * sizeof(WCHAR), kProgramLine, szName, szHostVersion, szRest);
 }
 
 // The body of the report on the call's assertion. The placeholder line for
 // the user's words stays last: a body too long is cut in the assertion's
-// lines, from the end of the expression on.
+// lines, from the end of the expression on, on a whole character.
 void ComposeReport(const OpenAssertion *pCall, LPWSTR lpszBody)
 {
     WCHAR szInfo[kInfoChars + 1];
-    FormatInfoLines(pCall->dwThreadId, szInfo, sizeof(szInfo));
+    FormatInfoLines(pCall->dwThreadId, szInfo);
     size_t cchBody = cbBody / sizeof(WCHAR) - 1;
     size_t cchTail = 1 + lstrlenW(szInfo) + (ARRAYSIZE(kPlaceholder) - 1);
     size_t cchHead = cchBody - cchTail;
@@ -112,19 +121,28 @@ void ComposeReport(const OpenAssertion *pCall, LPWSTR lpszBody)
                  L"Dear author!\nWe get an assertion in module %s\nFile %s\nLine %d\nAt function %s\nExpression %s",
                  info.lpszModule, info.lpszFile, info.nLine, info.lpszFunction, info.lpszExpression);
     size_t cchHeadUsed = lstrlenW(lpszBody);
+    // The head ends before the line break: a high surrogate last lost its pair.
+    if (cchHeadUsed > 0 && IsHighSurrogate(lpszBody[cchHeadUsed - 1]))
+        --cchHeadUsed;
     FormatString(lpszBody + cchHeadUsed, cbBody - cchHeadUsed * sizeof(WCHAR), L"\n%s%s", szInfo, kPlaceholder);
 }
 
-// Appends lpszText with its line feeds as CR LF, cut to the buffer.
+// Appends lpszText with each line break (CR LF, a lone CR, a lone LF) as
+// CR LF, cut to the buffer.
 void AppendWithCrLf(LPWSTR lpszOut, size_t cchOut, size_t *pnLength, LPCWSTR lpszText)
 {
     for (LPCWSTR p = lpszText; *p; ++p) {
-        size_t cchNeeded = *p == L'\n' ? 2 : 1;
-        if (*pnLength + cchNeeded >= cchOut)
+        bool bBreak = *p == L'\r' || *p == L'\n';
+        if (*pnLength + (bBreak ? 2 : 1) >= cchOut)
             break;
-        if (*p == L'\n')
+        if (bBreak) {
             lpszOut[(*pnLength)++] = L'\r';
-        lpszOut[(*pnLength)++] = *p;
+            lpszOut[(*pnLength)++] = L'\n';
+            if (p[0] == L'\r' && p[1] == L'\n')
+                ++p;
+        } else {
+            lpszOut[(*pnLength)++] = *p;
+        }
     }
     lpszOut[*pnLength] = 0;
 }
@@ -170,14 +188,39 @@ bool CopyToClipboard(HWND hwndOwner, LPCWSTR lpszText)
     return bSet;
 }
 
+// Wine 8's shell hands a program a command line of at most about 1,020
+// characters, the address in place of the command's %1: a longer one
+// reaches the program empty.
+const size_t kCommandChars = 1000;
+
+// Characters, terminator included, that the mailto: address may have for
+// the program registered to open such addresses.
+size_t MailtoRoom()
+{
+    WCHAR szCommand[1024];
+    DWORD cch = ARRAYSIZE(szCommand);
+    if (AssocQueryStringW(ASSOCF_NOTRUNCATE, ASSOCSTR_COMMAND, L"mailto", L"open", szCommand, &cch) != S_OK)
+        return kMailtoChars;
+    size_t cchOthers = lstrlenW(szCommand);
+    cchOthers = cchOthers > 2 ? cchOthers - 2 : 0;
+    if (cchOthers + kMailtoChars <= kCommandChars)
+        return kMailtoChars;
+    return cchOthers < kCommandChars ? kCommandChars - cchOthers : 1;
+}
+
+enum MailtoResult { kMailtoNotOpened, kMailtoWhole, kMailtoStart };
+
 // Hands the mailto: address to whatever program the shell opens such
-// addresses with; false when there is none or it could not be started. The
-// shell shows no error box of its own: ours tells the user.
-bool OpenMailto(HWND hwndOwner, LPCWSTR lpszAddress, LPCWSTR lpszBody)
+// addresses with: not at all when there is none or it could not be
+// started, else with the whole report or, when it does not fit into the
+// address, its start. The shell shows no error box of its own: ours tells
+// the user.
+MailtoResult OpenMailto(HWND hwndOwner, LPCWSTR lpszAddress, LPCWSTR lpszBody)
 {
     WCHAR szUrl[kMailtoChars];
-    if (!BuildMailtoUrl(lpszAddress, kReportSubject, lpszBody, szUrl, ARRAYSIZE(szUrl)))
-        return false;
+    bool bWhole = false;
+    if (!BuildMailtoUrl(lpszAddress, kReportSubject, lpszBody, szUrl, MailtoRoom(), &bWhole))
+        return kMailtoNotOpened;
     SHELLEXECUTEINFOW sei = {};
     sei.cbSize = sizeof(sei);
     sei.fMask = SEE_MASK_FLAG_NO_UI | SEE_MASK_NOASYNC;
@@ -185,27 +228,41 @@ bool OpenMailto(HWND hwndOwner, LPCWSTR lpszAddress, LPCWSTR lpszBody)
     sei.lpVerb = L"open";
     sei.lpFile = szUrl;
     sei.nShow = SW_SHOWNORMAL;
-    return ShellExecuteExW(&sei) != FALSE;
+    if (!ShellExecuteExW(&sei))
+        return kMailtoNotOpened;
+    return bWhole ? kMailtoWhole : kMailtoStart;
+}
+
+// The box's line that says where the report is.
+UINT WhereTextId(bool bClipboard, MailtoResult mailto)
+{
+    switch (mailto) {
+    case kMailtoWhole:
+        return IDS_REPORT_MAILTO;
+    case kMailtoStart:
+        return bClipboard ? IDS_REPORT_MAILTO_START : IDS_REPORT_MAILTO_START_SHOWN;
+    default:
+        return bClipboard ? IDS_REPORT_PASTE : IDS_REPORT_SHOWN;
+    }
 }
 
 // The report went to no mail program: it goes to the clipboard and to the
-// mailto: handler, and one box says why and where it is. When neither took
-// it, the box shows the whole report.
+// mailto: handler, and one box says why and where it is. When neither holds
+// all of it, the box shows the whole report.
 void DeliverWithoutMailProgram(HWND hDlg, UINT idReason, LPCWSTR lpszAddress, LPCWSTR lpszBody)
 {
     WCHAR szReport[kReportChars];
     FormatClipboardReport(lpszAddress, lpszBody, szReport, ARRAYSIZE(szReport));
     bool bClipboard = CopyToClipboard(hDlg, szReport);
-    bool bMailto = OpenMailto(hDlg, lpszAddress, lpszBody);
+    MailtoResult mailto = OpenMailto(hDlg, lpszAddress, lpszBody);
 
-    WCHAR szFirst[128], szReason[128], szClipboard[128], szFormat[128], szWhere[400];
+    WCHAR szFirst[128], szReason[128], szClipboard[128], szFormat[256], szWhere[400];
     LoadDiagString(IDS_MAIL_ERROR, szFirst, ARRAYSIZE(szFirst));
     LoadDiagString(idReason, szReason, ARRAYSIZE(szReason));
     LoadDiagString(bClipboard ? IDS_REPORT_ON_CLIPBOARD : IDS_REPORT_NO_CLIPBOARD, szClipboard,
                    ARRAYSIZE(szClipboard));
-    bool bShowReport = !bClipboard && !bMailto;
-    LoadDiagString(bMailto ? IDS_REPORT_MAILTO : bClipboard ? IDS_REPORT_PASTE : IDS_REPORT_SHOWN, szFormat,
-                   ARRAYSIZE(szFormat));
+    bool bShowReport = !bClipboard && mailto != kMailtoWhole;
+    LoadDiagString(WhereTextId(bClipboard, mailto), szFormat, ARRAYSIZE(szFormat));
     FormatString(szWhere, sizeof(szWhere), szFormat, lpszAddress);
 
     WCHAR szText[kReportChars + 800];

@@ -53,3 +53,6 @@
 #define IDS_REPORT_MAILTO           35
 #define IDS_REPORT_PASTE            36
 #define IDS_REPORT_SHOWN            37
+// Only the start of the report fitted into the mailto: address.
+#define IDS_REPORT_MAILTO_START     38
+#define IDS_REPORT_MAILTO_START_SHOWN 39

@@ -127,6 +127,8 @@ int AnsiLength(LPCWSTR lpszText, int cch)
     return cch > 0 ? WideCharToMultiByte(CP_ACP, 0, lpszText, cch, nullptr, 0, nullptr, nullptr) : 0;
 }
 
+} // namespace
+
 bool IsHighSurrogate(WCHAR ch)
 {
     return ch >= 0xD800 && ch <= 0xDBFF;
@@ -137,7 +139,32 @@ bool IsLowSurrogate(WCHAR ch)
     return ch >= 0xDC00 && ch <= 0xDFFF;
 }
 
-} // namespace
+size_t WholeCharacterCut(LPCWSTR lpszText, size_t cchMax)
+{
+    size_t n = 0;
+    while (n < cchMax && lpszText[n])
+        ++n;
+    if (n > 0 && lpszText[n] && IsHighSurrogate(lpszText[n - 1]) && IsLowSurrogate(lpszText[n]))
+        --n;
+    return n;
+}
+
+void ShortenText(LPCWSTR lpszText, size_t cchMax, LPWSTR lpszOut)
+{
+    static const WCHAR kEllipsis[] = L"...";
+    const size_t cchEllipsis = ARRAYSIZE(kEllipsis) - 1;
+    if (!lpszText)
+        lpszText = L"";
+    size_t n = WholeCharacterCut(lpszText, cchMax);
+    if (lpszText[n] && cchMax >= cchEllipsis) {
+        n = WholeCharacterCut(lpszText, cchMax - cchEllipsis);
+        CopyMemory(lpszOut, lpszText, n * sizeof(WCHAR));
+        CopyMemory(lpszOut + n, kEllipsis, sizeof(kEllipsis));
+        return;
+    }
+    CopyMemory(lpszOut, lpszText, n * sizeof(WCHAR));
+    lpszOut[n] = 0;
+}
 
 void WideToAnsi(LPCWSTR lpszText, LPSTR lpszDest, int cbDest)
 {
@@ -240,12 +267,17 @@ size_t EncodeCodePoint(unsigned int ch, bool bAddress, WCHAR szOut[32])
 
 // Appends lpszText encoded, character by character, as long as each whole
 // character fits; false when one did not. A surrogate pair is one
-// character; a lone half becomes U+FFFD.
+// character; a lone half becomes U+FFFD. A CR LF, a lone CR and a lone LF
+// are each one line break.
 bool AppendEncoded(LPWSTR lpszUrl, size_t cchLimit, size_t *pnLength, LPCWSTR lpszText, bool bAddress)
 {
     for (LPCWSTR p = lpszText; *p; ++p) {
         unsigned int ch = *p;
-        if (IsHighSurrogate(*p) && IsLowSurrogate(p[1])) {
+        if (*p == L'\r') {
+            ch = L'\n';
+            if (p[1] == L'\n')
+                ++p;
+        } else if (IsHighSurrogate(*p) && IsLowSurrogate(p[1])) {
             ch = 0x10000 + (((unsigned int)p[0] - 0xD800) << 10) + ((unsigned int)p[1] - 0xDC00);
             ++p;
         } else if (IsHighSurrogate(*p) || IsLowSurrogate(*p)) {
@@ -261,8 +293,11 @@ bool AppendEncoded(LPWSTR lpszUrl, size_t cchLimit, size_t *pnLength, LPCWSTR lp
 
 } // namespace
 
-bool BuildMailtoUrl(LPCWSTR lpszAddress, LPCWSTR lpszSubject, LPCWSTR lpszBody, LPWSTR lpszUrl, size_t cchUrl)
+bool BuildMailtoUrl(LPCWSTR lpszAddress, LPCWSTR lpszSubject, LPCWSTR lpszBody, LPWSTR lpszUrl, size_t cchUrl,
+                    bool *pbWhole)
 {
+    if (pbWhole)
+        *pbWhole = false;
     if (!lpszUrl || cchUrl == 0)
         return false;
     size_t cchLimit = cchUrl - 1;
@@ -277,8 +312,10 @@ bool BuildMailtoUrl(LPCWSTR lpszAddress, LPCWSTR lpszSubject, LPCWSTR lpszBody, 
         lpszUrl[0] = 0;
         return false;
     }
-    if (AppendWhole(lpszUrl, cchLimit, &n, L"&body=", 6))
-        AppendEncoded(lpszUrl, cchLimit, &n, lpszBody ? lpszBody : L"", false);
+    bool bBody = AppendWhole(lpszUrl, cchLimit, &n, L"&body=", 6) &&
+                 AppendEncoded(lpszUrl, cchLimit, &n, lpszBody ? lpszBody : L"", false);
+    if (pbWhole)
+        *pbWhole = bBody;
     lpszUrl[n] = 0;
     return true;
 }

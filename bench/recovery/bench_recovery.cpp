@@ -14,7 +14,7 @@
 // Goal: a pause under 20 ms at 10 MB, and transient memory of at most one
 // copy of the UTF-16 text.
 #include "bench_editor.h"
-#include "document/document.h"
+#include "recovery/recovery.h"
 #include "editing/editing.h"
 #include "shell/shell.h"
 

@@ -11,9 +11,11 @@
 // file whose size or decoded length does not fit fails the read.
 //
 // Writing converts the text a chunk at a time, and writes the line breaks in
-// the document's style: in Windows style, and any chunk without a break, the
-// text goes out as it is; in Unix and Mac style a chunk is first copied,
-// breaks rewritten, into a buffer of one chunk.
+// the document's style: in Windows style the text goes out as it is; in
+// Unix and Mac style the breaks are rewritten in the same pass that makes a
+// chunk's bytes (in the converted bytes themselves for ANSI and UTF-8), so
+// the style costs no pass of its own. A prepared write has its one chunk
+// buffer before the first byte goes out.
 #include "codec/textcodec.h"
 
 #include <stdint.h>
@@ -312,6 +314,7 @@ UINT MaxBytesPerUnit(UINT nCodePage)
 struct ByteSink {
     HANDLE hFile; // null: count only
     ULONGLONG cbTotal;
+    SIZE_T cbLargestBuffer; // counting: the chunk buffer the write of the largest chunk needs
 };
 
 BOOL WriteBlock(ByteSink *pSink, const void *pData, DWORD nBytes)
@@ -372,36 +375,115 @@ bool NeedsRestyle(const WCHAR *pText, DWORD nUnits, BreakMode nMode)
     return nMode != BREAKS_AS_HELD && NextBreak(pText, 0, nUnits) < nUnits;
 }
 
-// Copies the units into pOut with every line break (CR LF, lone CR, lone LF)
-// written as the mode's one unit; returns the units written, never more
-// than nUnits.
-DWORD CopyRestyled(const WCHAR *pText, DWORD nUnits, BreakMode nMode, WCHAR *pOut)
+// CR LF pairs among the units: each is one unit (and one byte) shorter in
+// Unix and Mac style, where every other break keeps its length.
+DWORD CountCrLf(const WCHAR *pText, DWORD nUnits)
 {
-    const WCHAR chBreak = nMode == BREAKS_LF ? LF : CR;
-    DWORD nOut = 0;
-    DWORD nStart = 0;
+    DWORD nPairs = 0;
     for (DWORD i = NextBreak(pText, 0, nUnits); i < nUnits; i = NextBreak(pText, i + 1, nUnits)) {
-        memcpy(pOut + nOut, pText + nStart, (SIZE_T)(i - nStart) * sizeof(WCHAR));
-        nOut += i - nStart;
+        if (pText[i] == CR && i + 1 < nUnits && pText[i + 1] == LF) {
+            ++nPairs;
+            ++i;
+        }
+    }
+    return nPairs;
+}
+
+inline WCHAR Swapped(WCHAR ch)
+{
+    return (WCHAR)((ch << 8) | (ch >> 8));
+}
+
+// Index of the lowest set bit of a non-zero mask.
+inline unsigned LowestBit(unsigned nMask)
+{
+#ifdef _MSC_VER
+    unsigned long nIndex = 0;
+    _BitScanForward(&nIndex, nMask);
+    return (unsigned)nIndex;
+#else
+    return (unsigned)__builtin_ctz(nMask);
+#endif
+}
+
+// Copies the units into pOut, each with its two bytes exchanged when fSwap,
+// and every line break (CR LF, lone CR, lone LF) written as the mode's one
+// unit; returns the units written, never more than nUnits. One pass: eight
+// units are loaded at a time and stored whole, and only a break among them
+// is handled on its own.
+DWORD CopyUnits(const WCHAR *pText, DWORD nUnits, BreakMode nMode, bool fSwap, WCHAR *pOut)
+{
+    const bool fRestyle = nMode != BREAKS_AS_HELD;
+    const WCHAR chBreak = nMode == BREAKS_LF ? LF : CR;
+    const WCHAR chBreakOut = fSwap ? Swapped(chBreak) : chBreak;
+    DWORD i = 0, nOut = 0;
+#ifdef VK_HAVE_SSE2
+    const __m128i cr = _mm_set1_epi16(CR);
+    const __m128i lf = _mm_set1_epi16(LF);
+    while (nUnits - i >= 8) {
+        __m128i v = _mm_loadu_si128((const __m128i *)(pText + i));
+        unsigned nMask =
+            fRestyle ? (unsigned)_mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi16(v, cr), _mm_cmpeq_epi16(v, lf))) : 0;
+        if (fSwap)
+            v = _mm_or_si128(_mm_slli_epi16(v, 8), _mm_srli_epi16(v, 8));
+        // Stored whole even when a break cuts it short: the units behind the
+        // break are stored again from the next load (nOut never passes i).
+        _mm_storeu_si128((__m128i *)(pOut + nOut), v);
+        if (!nMask) {
+            i += 8;
+            nOut += 8;
+            continue;
+        }
+        DWORD nBefore = LowestBit(nMask) / 2;
+        i += nBefore;
+        nOut += nBefore;
         if (pText[i] == CR && i + 1 < nUnits && pText[i + 1] == LF)
             ++i;
-        pOut[nOut++] = chBreak;
-        nStart = i + 1;
+        ++i;
+        pOut[nOut++] = chBreakOut;
     }
-    memcpy(pOut + nOut, pText + nStart, (SIZE_T)(nUnits - nStart) * sizeof(WCHAR));
-    return nOut + (nUnits - nStart);
+#endif
+    while (i < nUnits) {
+        WCHAR ch = pText[i++];
+        if (fRestyle && (ch == CR || ch == LF)) {
+            if (ch == CR && i < nUnits && pText[i] == LF)
+                ++i;
+            ch = chBreak;
+        }
+        pOut[nOut++] = fSwap ? Swapped(ch) : ch;
+    }
+    return nOut;
 }
 
-void SwapInto(WCHAR *pDest, const WCHAR *pText, DWORD nUnits)
+// The same for the bytes of a converted ANSI or UTF-8 text, in place: a CR
+// or LF byte is always a CR or LF character there, so the breaks can be
+// rewritten after the conversion and the text converted straight from the
+// control's units as in Windows style. Returns the bytes kept.
+DWORD RestyleBytes(BYTE *pBytes, DWORD nBytes, BreakMode nMode)
 {
-    for (DWORD i = 0; i < nUnits; ++i)
-        pDest[i] = (WCHAR)((pText[i] << 8) | (pText[i] >> 8));
+    const BYTE chBreak = nMode == BREAKS_LF ? LF : CR;
+    DWORD i = NextBreakByte(pBytes, 0, nBytes);
+    DWORD nOut = i;
+    while (i < nBytes) {
+        if (pBytes[i] == CR && i + 1 < nBytes && pBytes[i + 1] == LF)
+            ++i;
+        ++i;
+        pBytes[nOut++] = chBreak;
+        DWORD nNext = NextBreakByte(pBytes, i, nBytes);
+        if (nOut != i)
+            memmove(pBytes + nOut, pBytes + i, nNext - i);
+        nOut += nNext - i;
+        i = nNext;
+    }
+    return nOut;
 }
 
-// A buffer kept from one chunk to the next; it only grows.
+// A buffer kept from one chunk to the next; it only grows, unless it was
+// made beforehand for the whole write (fFixed), which never allocates.
 struct ChunkBuffer {
     BYTE *pBytes;
     SIZE_T cbRoom;
+    bool fFixed;
 };
 
 // At least cb bytes of room; the old contents are not kept. When the larger
@@ -410,6 +492,8 @@ bool MakeRoom(ChunkBuffer *pBuffer, SIZE_T cb)
 {
     if (cb <= pBuffer->cbRoom)
         return true;
+    if (pBuffer->fFixed)
+        return false;
     BYTE *pLarger = cb ? (BYTE *)HeapAlloc(GetCodecHeap(), 0, cb) : nullptr;
     if (!pLarger)
         return false;
@@ -424,11 +508,18 @@ bool MakeRoom(ChunkBuffer *pBuffer, SIZE_T cb)
 // them in one conversion, where asking for the size first would convert
 // them twice. When that room cannot be had (too long for an int, or memory
 // too short), or a code page wrote more than it said it could, the size is
-// measured and the units converted into exactly that.
+// measured and the units converted into exactly that. A buffer made for the
+// whole write has room for its largest chunk already.
 int ConvertInto(UINT nCodePage, const WCHAR *pText, DWORD nUnits, ChunkBuffer *pBuffer)
 {
     if (nUnits == 0 || nUnits > (DWORD)INT32_MAX)
         return 0;
+    if (pBuffer->fFixed) {
+        int nRoom = pBuffer->cbRoom > (SIZE_T)INT32_MAX ? INT32_MAX : (int)pBuffer->cbRoom;
+        int nDone = WideCharToMultiByte(nCodePage, 0, pText, (int)nUnits, (LPSTR)pBuffer->pBytes, nRoom, nullptr,
+                                        nullptr);
+        return nDone > 0 ? nDone : 0;
+    }
     uint64_t nBound = (uint64_t)nUnits * MaxBytesPerUnit(nCodePage);
     if (nBound > 0 && nBound <= (uint64_t)INT32_MAX && MakeRoom(pBuffer, (SIZE_T)nBound)) {
         int nRoom = pBuffer->cbRoom > (SIZE_T)INT32_MAX ? INT32_MAX : (int)pBuffer->cbRoom;
@@ -619,7 +710,7 @@ WCHAR *SwapBytes(const WCHAR *lpszText, DWORD nLength)
     SIZE_T cb = UnitBytes(nLength ? nLength : 1);
     WCHAR *pSwapped = cb ? (WCHAR *)HeapAlloc(GetCodecHeap(), 0, cb) : nullptr;
     if (pSwapped)
-        SwapInto(pSwapped, lpszText, nLength);
+        CopyUnits(lpszText, nLength, BREAKS_AS_HELD, true, pSwapped);
     return pSwapped;
 }
 
@@ -628,7 +719,7 @@ BYTE *WideToMultiByte(UINT nCodePage, const WCHAR *lpszText, DWORD nLength, DWOR
     *pnBytes = 0;
     if (nLength == 0)
         return (BYTE *)HeapAlloc(GetCodecHeap(), 0, 1);
-    ChunkBuffer buffer = {nullptr, 0};
+    ChunkBuffer buffer = {nullptr, 0, false};
     int nBytes = ConvertInto(nCodePage, lpszText, nLength, &buffer);
     if (nBytes <= 0) {
         FreeBlock(buffer.pBytes);
@@ -665,12 +756,15 @@ BOOL TextLosesCharactersInAnsi(const WCHAR *lpszText, DWORD nLength)
 namespace {
 
 // The bytes of the text in nEncoding, mark first, chunk by chunk into the
-// sink, its line breaks as nMode has them. Counting converts nothing: the
-// code page is asked for each chunk's size only, and big-endian units need
-// no swapping to be counted; a chunk whose breaks change is copied, breaks
-// rewritten, for counting as for writing.
+// sink, its line breaks as nMode has them, the chunks made in pBuffer.
+// Counting converts nothing: the code page is asked for each chunk's size
+// only, and a chunk in Unix or Mac style is one byte or unit shorter for
+// each of its CR LF pairs. Writing converts (or swaps) a chunk straight from
+// the text, the breaks rewritten on the way: in the converted bytes for ANSI
+// and UTF-8, in the one copy that UTF-16 needs anyway for big-endian and for
+// a chunk of little-endian with breaks to rewrite.
 BOOL EmitText(TextEncoding nEncoding, BreakMode nMode, const WCHAR *lpszText, DWORD nLength, ByteSink *pSink,
-              DWORD nChunkUnits)
+              DWORD nChunkUnits, ChunkBuffer *pBuffer)
 {
     static const BYTE kBomLe[2] = {0xFF, 0xFE};
     static const BYTE kBomBe[2] = {0xFE, 0xFF};
@@ -696,47 +790,68 @@ BOOL EmitText(TextEncoding nEncoding, BreakMode nMode, const WCHAR *lpszText, DW
     default:
         break;
     }
+    const bool fCounting = !pSink->hFile;
     UINT nCodePage = nEncoding == ENCODING_ANSI ? CP_ACP : CP_UTF8;
-    ChunkBuffer buffer = {nullptr, 0};
-    ChunkBuffer restyled = {nullptr, 0};
     for (DWORD nStart = 0, nEnd = 0; fOk && nStart < nLength; nStart = nEnd) {
         nEnd = ChunkEnd(lpszText, nStart, nLength, nChunkUnits);
         const WCHAR *pUnits = lpszText + nStart;
         DWORD nUnits = nEnd - nStart;
-        if (NeedsRestyle(pUnits, nUnits, nMode)) {
-            fOk = MakeRoom(&restyled, UnitBytes(nUnits));
-            if (!fOk)
-                break;
-            nUnits = CopyRestyled(pUnits, nUnits, nMode, (WCHAR *)restyled.pBytes);
-            pUnits = (const WCHAR *)restyled.pBytes;
-        }
-        switch (nEncoding) {
-        case ENCODING_UNICODE:
-            // Straight from the units: the bytes in memory are the file's.
-            fOk = WriteBlock(pSink, pUnits, nUnits * 2);
-            break;
-        case ENCODING_UNICODE_BE:
-            if (!pSink->hFile) {
-                fOk = WriteBlock(pSink, nullptr, nUnits * 2);
-                break;
+        bool fRestyle = NeedsRestyle(pUnits, nUnits, nMode);
+        DWORD nShorter = fCounting && fRestyle ? CountCrLf(pUnits, nUnits) : 0;
+        SIZE_T cbNeeded = 0; // the chunk buffer this chunk needs
+        if (nEncoding == ENCODING_UNICODE || nEncoding == ENCODING_UNICODE_BE) {
+            bool fCopied = fRestyle || nEncoding == ENCODING_UNICODE_BE;
+            cbNeeded = fCopied ? UnitBytes(nUnits) : 0;
+            if (fCounting) {
+                fOk = WriteBlock(pSink, nullptr, (nUnits - nShorter) * 2);
+            } else if (!fCopied) {
+                // Straight from the units: the bytes in memory are the file's.
+                fOk = WriteBlock(pSink, pUnits, nUnits * 2);
+            } else {
+                fOk = MakeRoom(pBuffer, cbNeeded);
+                if (fOk) {
+                    DWORD nOut = CopyUnits(pUnits, nUnits, fRestyle ? nMode : BREAKS_AS_HELD,
+                                           nEncoding == ENCODING_UNICODE_BE, (WCHAR *)pBuffer->pBytes);
+                    fOk = WriteBlock(pSink, pBuffer->pBytes, nOut * 2);
+                }
             }
-            fOk = MakeRoom(&buffer, UnitBytes(nUnits));
+        } else if (fCounting) {
+            int nBytes = WideCharToMultiByte(nCodePage, 0, pUnits, (int)nUnits, nullptr, 0, nullptr, nullptr);
+            cbNeeded = nBytes > 0 ? (SIZE_T)nBytes : 0;
+            fOk = nBytes > 0 && WriteBlock(pSink, nullptr, (DWORD)nBytes - nShorter);
+        } else {
+            int nBytes = ConvertInto(nCodePage, pUnits, nUnits, pBuffer);
+            fOk = nBytes > 0;
             if (fOk) {
-                SwapInto((WCHAR *)buffer.pBytes, pUnits, nUnits);
-                fOk = WriteBlock(pSink, buffer.pBytes, nUnits * 2);
+                DWORD nOut = fRestyle ? RestyleBytes(pBuffer->pBytes, (DWORD)nBytes, nMode) : (DWORD)nBytes;
+                fOk = WriteBlock(pSink, pBuffer->pBytes, nOut);
             }
-            break;
-        default: {
-            int nBytes = pSink->hFile ? ConvertInto(nCodePage, pUnits, nUnits, &buffer)
-                                      : WideCharToMultiByte(nCodePage, 0, pUnits, (int)nUnits, nullptr, 0, nullptr,
-                                                            nullptr);
-            fOk = nBytes > 0 && WriteBlock(pSink, buffer.pBytes, (DWORD)nBytes);
-            break;
         }
-        }
+        if (cbNeeded > pSink->cbLargestBuffer)
+            pSink->cbLargestBuffer = cbNeeded;
     }
+    return fOk;
+}
+
+// A write that makes its chunk buffer as it goes.
+BOOL EmitToFile(TextEncoding nEncoding, BreakMode nMode, const WCHAR *lpszText, DWORD nLength, HANDLE hFile,
+                DWORD nChunkUnits)
+{
+    if (!hFile)
+        return FALSE;
+    ByteSink sink = {hFile, 0, 0};
+    ChunkBuffer buffer = {nullptr, 0, false};
+    BOOL fOk = EmitText(nEncoding, nMode, lpszText, nLength, &sink, nChunkUnits, &buffer);
     FreeBlock(buffer.pBytes);
-    FreeBlock(restyled.pBytes);
+    return fOk;
+}
+
+BOOL Measure(TextEncoding nEncoding, BreakMode nMode, const WCHAR *lpszText, DWORD nLength, ULONGLONG *pcbFile,
+             DWORD nChunkUnits)
+{
+    ByteSink sink = {nullptr, 0, 0};
+    BOOL fOk = EmitText(nEncoding, nMode, lpszText, nLength, &sink, nChunkUnits, nullptr);
+    *pcbFile = fOk ? sink.cbTotal : 0;
     return fOk;
 }
 
@@ -745,15 +860,13 @@ BOOL EmitText(TextEncoding nEncoding, BreakMode nMode, const WCHAR *lpszText, DW
 BOOL WriteTextInChunks(TextEncoding nEncoding, const WCHAR *lpszText, DWORD nLength, HANDLE hFile,
                        DWORD nChunkUnits)
 {
-    ByteSink sink = {hFile, 0};
-    return hFile && EmitText(nEncoding, BREAKS_AS_HELD, lpszText, nLength, &sink, nChunkUnits);
+    return EmitToFile(nEncoding, BREAKS_AS_HELD, lpszText, nLength, hFile, nChunkUnits);
 }
 
 BOOL WriteTextInStyleInChunks(TextEncoding nEncoding, LineBreakStyle nLineBreak, const WCHAR *lpszText,
                               DWORD nLength, HANDLE hFile, DWORD nChunkUnits)
 {
-    ByteSink sink = {hFile, 0};
-    return hFile && EmitText(nEncoding, ModeForStyle(nLineBreak), lpszText, nLength, &sink, nChunkUnits);
+    return EmitToFile(nEncoding, ModeForStyle(nLineBreak), lpszText, nLength, hFile, nChunkUnits);
 }
 
 BOOL WriteTextInStyle(TextEncoding nEncoding, LineBreakStyle nLineBreak, const WCHAR *lpszText, DWORD nLength,
@@ -765,10 +878,7 @@ BOOL WriteTextInStyle(TextEncoding nEncoding, LineBreakStyle nLineBreak, const W
 BOOL MeasureTextInChunks(TextEncoding nEncoding, const WCHAR *lpszText, DWORD nLength, ULONGLONG *pcbFile,
                          DWORD nChunkUnits)
 {
-    ByteSink sink = {nullptr, 0};
-    BOOL fOk = EmitText(nEncoding, BREAKS_AS_HELD, lpszText, nLength, &sink, nChunkUnits);
-    *pcbFile = fOk ? sink.cbTotal : 0;
-    return fOk;
+    return Measure(nEncoding, BREAKS_AS_HELD, lpszText, nLength, pcbFile, nChunkUnits);
 }
 
 BOOL MeasureText(TextEncoding nEncoding, const WCHAR *lpszText, DWORD nLength, ULONGLONG *pcbFile)
@@ -779,13 +889,52 @@ BOOL MeasureText(TextEncoding nEncoding, const WCHAR *lpszText, DWORD nLength, U
 BOOL MeasureTextInStyle(TextEncoding nEncoding, LineBreakStyle nLineBreak, const WCHAR *lpszText, DWORD nLength,
                         ULONGLONG *pcbFile)
 {
-    ByteSink sink = {nullptr, 0};
-    BOOL fOk = EmitText(nEncoding, ModeForStyle(nLineBreak), lpszText, nLength, &sink, kWriteChunkUnits);
-    *pcbFile = fOk ? sink.cbTotal : 0;
-    return fOk;
+    return Measure(nEncoding, ModeForStyle(nLineBreak), lpszText, nLength, pcbFile, kWriteChunkUnits);
 }
 
 BOOL WriteText(TextEncoding nEncoding, const WCHAR *lpszText, DWORD nLength, HANDLE hFile)
 {
     return WriteTextInChunks(nEncoding, lpszText, nLength, hFile, kWriteChunkUnits);
+}
+
+BOOL PrepareTextWriteInChunks(TextEncoding nEncoding, LineBreakStyle nLineBreak, const WCHAR *lpszText,
+                              DWORD nLength, DWORD nChunkUnits, PreparedText *pWrite)
+{
+    PreparedText prepared = {nEncoding, nLineBreak, lpszText, nLength, nChunkUnits, 0, nullptr, 0};
+    *pWrite = prepared;
+    ByteSink sink = {nullptr, 0, 0};
+    if (!EmitText(nEncoding, ModeForStyle(nLineBreak), lpszText, nLength, &sink, nChunkUnits, nullptr))
+        return FALSE;
+    if (sink.cbLargestBuffer) {
+        pWrite->pBuffer = (BYTE *)HeapAlloc(GetCodecHeap(), 0, sink.cbLargestBuffer);
+        if (!pWrite->pBuffer)
+            return FALSE;
+        pWrite->cbBuffer = sink.cbLargestBuffer;
+    }
+    pWrite->cbFile = sink.cbTotal;
+    return TRUE;
+}
+
+BOOL PrepareTextWrite(TextEncoding nEncoding, LineBreakStyle nLineBreak, const WCHAR *lpszText, DWORD nLength,
+                      PreparedText *pWrite)
+{
+    return PrepareTextWriteInChunks(nEncoding, nLineBreak, lpszText, nLength, kWriteChunkUnits, pWrite);
+}
+
+BOOL WritePreparedText(const PreparedText *pWrite, HANDLE hFile)
+{
+    if (!hFile)
+        return FALSE;
+    ByteSink sink = {hFile, 0, 0};
+    ChunkBuffer buffer = {pWrite->pBuffer, pWrite->cbBuffer, true};
+    return EmitText(pWrite->nEncoding, ModeForStyle(pWrite->nLineBreak), pWrite->lpszText, pWrite->nLength, &sink,
+                    pWrite->nChunkUnits, &buffer) &&
+           sink.cbTotal == pWrite->cbFile;
+}
+
+void FreePreparedText(PreparedText *pWrite)
+{
+    FreeBlock(pWrite->pBuffer);
+    pWrite->pBuffer = nullptr;
+    pWrite->cbBuffer = 0;
 }

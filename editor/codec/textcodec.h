@@ -95,8 +95,8 @@ BOOL WriteText(TextEncoding nEncoding, const WCHAR *lpszText, DWORD nLength, HAN
 // The same with the line breaks in nLineBreak's style: for Unix and Mac every
 // break of the text (CR LF, and a lone CR or LF, as pasted text may hold)
 // becomes LF or CR alone; BREAK_WINDOWS and BREAK_NONE write the text as it
-// holds them, as WriteText does. A chunk that needs no change is written
-// straight from the text.
+// holds them, as WriteText does. The breaks are rewritten while a chunk is
+// converted (or, for UTF-16, copied), so no style costs an extra pass.
 BOOL WriteTextInStyle(TextEncoding nEncoding, LineBreakStyle nLineBreak, const WCHAR *lpszText, DWORD nLength,
                       HANDLE hFile);
 
@@ -120,6 +120,31 @@ BOOL MeasureTextInChunks(TextEncoding nEncoding, const WCHAR *lpszText, DWORD nL
 // The same for WriteTextInStyle.
 BOOL MeasureTextInStyle(TextEncoding nEncoding, LineBreakStyle nLineBreak, const WCHAR *lpszText, DWORD nLength,
                         ULONGLONG *pcbFile);
+
+// A write that has everything it needs before its first byte goes out, for
+// a write over a file whose old bytes must survive a failure: once
+// PrepareTextWrite has succeeded, WritePreparedText needs no memory and
+// fails only where the file does. cbFile is the number of bytes it writes,
+// mark included. The text must stay as it is until the write is done.
+struct PreparedText {
+    TextEncoding nEncoding;
+    LineBreakStyle nLineBreak;
+    const WCHAR *lpszText;
+    DWORD nLength;
+    DWORD nChunkUnits;
+    ULONGLONG cbFile;
+    BYTE *pBuffer; // the chunk buffer, from the codec's heap; null when none is needed
+    SIZE_T cbBuffer;
+};
+// FALSE when a conversion fails or the buffer cannot be had; nothing to free then.
+BOOL PrepareTextWrite(TextEncoding nEncoding, LineBreakStyle nLineBreak, const WCHAR *lpszText, DWORD nLength,
+                      PreparedText *pWrite);
+BOOL PrepareTextWriteInChunks(TextEncoding nEncoding, LineBreakStyle nLineBreak, const WCHAR *lpszText,
+                              DWORD nLength, DWORD nChunkUnits, PreparedText *pWrite);
+// Writes the prepared text at the file's position; TRUE when exactly cbFile
+// bytes were written.
+BOOL WritePreparedText(const PreparedText *pWrite, HANDLE hFile);
+void FreePreparedText(PreparedText *pWrite);
 
 // A new heap buffer with the bytes of each of the nLength units exchanged;
 // null when it cannot be allocated.

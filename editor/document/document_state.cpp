@@ -1,5 +1,6 @@
-// The current document's file and title: the path it is bound to and the
-// file's display name in the title bar.
+// The current document's file and title: the path it is bound to, the
+// file's display name in the title bar, the file's stamp, and who hears of
+// the document being replaced, written or let go.
 #include "document/document.h"
 
 #include <commdlg.h>
@@ -18,6 +19,8 @@ LPCWSTR LastPathPart(LPCWSTR lpszPath)
             lpszPart = p + 1;
     return lpszPart;
 }
+
+const DocumentListener *g_pListener = nullptr;
 
 } // namespace
 
@@ -46,4 +49,52 @@ void BindDocument(LPCWSTR lpszPath)
     StringCchCopyW(g_state.szFileName, dimof(g_state.szFileName), szFull);
     UpdateTitle(g_state.szFileName);
     g_state.bHasFile = TRUE;
+}
+
+BOOL GetFileStamp(HANDLE hFile, DocumentFileStamp *pStamp)
+{
+    ZeroMemory(pStamp, sizeof(*pStamp));
+    BY_HANDLE_FILE_INFORMATION info;
+    if (!GetFileInformationByHandle(hFile, &info))
+        return FALSE;
+    pStamp->bKnown = TRUE;
+    pStamp->nFileSize = ((ULONGLONG)info.nFileSizeHigh << 32) | info.nFileSizeLow;
+    pStamp->ftWrite = info.ftLastWriteTime;
+    return TRUE;
+}
+
+BOOL GetPathStamp(LPCWSTR lpszPath, DocumentFileStamp *pStamp)
+{
+    ZeroMemory(pStamp, sizeof(*pStamp));
+    WIN32_FILE_ATTRIBUTE_DATA data;
+    if (!GetFileAttributesExW(lpszPath, GetFileExInfoStandard, &data) ||
+        (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY))
+        return FALSE;
+    pStamp->bKnown = TRUE;
+    pStamp->nFileSize = ((ULONGLONG)data.nFileSizeHigh << 32) | data.nFileSizeLow;
+    pStamp->ftWrite = data.ftLastWriteTime;
+    return TRUE;
+}
+
+void SetDocumentListener(const DocumentListener *pListener)
+{
+    g_pListener = pListener;
+}
+
+void TellDocumentReplaced(const DocumentFileStamp *pStamp)
+{
+    if (g_pListener && g_pListener->pfnReplaced)
+        g_pListener->pfnReplaced(pStamp);
+}
+
+void TellDocumentSaved(LPCWSTR lpszPath)
+{
+    if (g_pListener && g_pListener->pfnSaved)
+        g_pListener->pfnSaved(lpszPath);
+}
+
+void TellTextLetGo()
+{
+    if (g_pListener && g_pListener->pfnLetGo)
+        g_pListener->pfnLetGo();
 }

@@ -76,10 +76,9 @@ void ProcessCommandLine(LPCWSTR lpszCmdLine)
         ShowNameTooLong(szName);
         return;
     }
-    if (parts.fRestore) {
-        RestoreRecoveryFile(szName);
+    // The recovery feature has restored the file already.
+    if (parts.fRestore)
         return;
-    }
     if (FileExists(szName)) {
         OpenFromCommandLine(szName, parts.fPrint);
         return;

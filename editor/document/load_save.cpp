@@ -90,7 +90,7 @@ BOOL LoadIntoEditor(LPCWSTR lpszPath, int nChoice)
 
     SetDocumentFormat(content.nEncoding, content.nLineBreak);
     SetModified(FALSE);
-    RecoveryDocumentReplaced(&stamp);
+    TellDocumentReplaced(&stamp);
     SendMessageW(g_state.hwndEdit, EM_EMPTYUNDOBUFFER, 0, 0);
     SetFocus(g_state.hwndEdit);
     ShowDocumentInfo(content.nCount, g_state.nLineBreak, g_state.nEncoding);
@@ -132,7 +132,7 @@ BOOL SaveFromEditor(LPCWSTR lpszPath)
     BOOL fOk = pText && WriteTextToPath(lpszPath, g_state.nEncoding, pText, nLength, g_state.nLineBreak);
     UnlockEditText();
     if (fOk)
-        RecoveryDocumentSaved(lpszPath);
+        TellDocumentSaved(lpszPath);
     else
         ShowErrorWithName(IDS_CANNOT_SAVE, lpszPath);
     return fOk;

@@ -10,9 +10,10 @@
 // the target's place (ReplaceFileW, which keeps the target's attributes and
 // security). When the folder takes no new file, or the target cannot be
 // replaced (a program holds it open without delete sharing), the text is
-// written over the file itself, once the file has been grown to the new
-// text's length: a disk too full for the text refuses the growth, and the
-// old content is still all there.
+// written over the file itself, once every buffer of the write is had and
+// the file has been grown to the new text's length: memory too short or a
+// disk too full for the text stop the save with the old content all there,
+// and a write that fails after that puts the old bytes back.
 #include "document/document.h"
 
 #include "base/base.h"
@@ -94,44 +95,113 @@ BOOL SeekTo(HANDLE hFile, ULONGLONG cbOffset)
     return SetFilePointerEx(hFile, liOffset, nullptr, FILE_BEGIN);
 }
 
-// Grows the open file to cbNew bytes by writing zeros behind its end, so
-// that the disk gives the room now. Only a real write does: a file made
-// longer by moving its end may stay sparse and ask for the room later,
+// The length of the open file, found by moving to its end, which any handle
+// may do.
+BOOL GetLength(HANDLE hFile, ULONGLONG *pcbLength)
+{
+    LARGE_INTEGER liZero, liEnd;
+    liZero.QuadPart = 0;
+    if (!SetFilePointerEx(hFile, liZero, &liEnd, FILE_END))
+        return FALSE;
+    *pcbLength = (ULONGLONG)liEnd.QuadPart;
+    return TRUE;
+}
+
+// Cuts (or grows) the open file to cbLength bytes.
+BOOL SetLength(HANDLE hFile, ULONGLONG cbLength)
+{
+    return SeekTo(hFile, cbLength) && SetEndOfFile(hFile);
+}
+
+// Grows the open file from cbOld to cbNew bytes by writing zeros behind its
+// end, so that the disk gives the room now. Only a real write does: a file
+// made longer by moving its end may stay sparse and ask for the room later,
 // half-way through the text. On failure the file is cut back to its old
 // length, every old byte where it was.
-BOOL MakeRoomInPlace(HANDLE hFile, ULONGLONG cbNew)
+BOOL MakeRoomInPlace(HANDLE hFile, ULONGLONG cbOld, ULONGLONG cbNew)
 {
-    // The end found by moving there, which any handle may do.
-    LARGE_INTEGER liZero, liOld;
-    liZero.QuadPart = 0;
-    if (!SetFilePointerEx(hFile, liZero, &liOld, FILE_END))
-        return FALSE;
-    ULONGLONG cbOld = (ULONGLONG)liOld.QuadPart;
     if (cbNew <= cbOld)
         return TRUE;
     static const BYTE kZeros[64 * 1024] = {};
-    BOOL fOk = TRUE;
+    BOOL fOk = SeekTo(hFile, cbOld);
     for (ULONGLONG cbAt = cbOld; fOk && cbAt < cbNew;) {
         DWORD cbBlock = cbNew - cbAt < sizeof(kZeros) ? (DWORD)(cbNew - cbAt) : (DWORD)sizeof(kZeros);
         DWORD cbWritten = 0;
         fOk = WriteFile(hFile, kZeros, cbBlock, &cbWritten, nullptr) && cbWritten == cbBlock;
         cbAt += cbBlock;
     }
-    if (!fOk && SeekTo(hFile, cbOld))
-        SetEndOfFile(hFile);
+    if (!fOk)
+        SetLength(hFile, cbOld);
     return fOk;
 }
 
-// The text over the open file itself, cut behind what was written. The room
-// for all of it is made first, so that a full disk stops the save before
-// any old byte is overwritten. Closes the file.
-BOOL WriteInPlace(HANDLE hFile, TextEncoding nEncoding, LineBreakStyle nLineBreak, const WCHAR *lpszText,
-                  DWORD nLength)
+// The old bytes that a write in place overwrites (its first cbKept), read
+// through a handle of their own before anything is written, so that a write
+// that fails half-way can put them back. pBytes is null when they could not
+// be read or memory is too short for them: the prepared write no longer
+// needs memory, so only a failing disk can stop it then.
+struct OldBytes {
+    BYTE *pBytes;
+    DWORD cbKept;
+};
+
+OldBytes KeepOldBytes(LPCWSTR lpszPath, ULONGLONG cbOld, ULONGLONG cbNew)
 {
-    ULONGLONG cbNew = 0;
-    BOOL fOk = MeasureTextInStyle(nEncoding, nLineBreak, lpszText, nLength, &cbNew) &&
-               MakeRoomInPlace(hFile, cbNew) && SeekTo(hFile, 0) &&
-               WriteTextInStyle(nEncoding, nLineBreak, lpszText, nLength, hFile) && SetEndOfFile(hFile);
+    OldBytes old = {nullptr, 0};
+    ULONGLONG cbOverwritten = cbOld < cbNew ? cbOld : cbNew;
+    if (cbOverwritten == 0 || cbOverwritten > MAXDWORD)
+        return old;
+    HANDLE hRead = CreateFileW(lpszPath, GENERIC_READ, kShareReadWrite | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
+                               FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (hRead == INVALID_HANDLE_VALUE)
+        return old;
+    BYTE *pBytes = (BYTE *)HeapAlloc(GetCodecHeap(), 0, (SIZE_T)cbOverwritten);
+    DWORD cbRead = 0;
+    if (pBytes && ReadFile(hRead, pBytes, (DWORD)cbOverwritten, &cbRead, nullptr) && cbRead == cbOverwritten) {
+        old.pBytes = pBytes;
+        old.cbKept = cbRead;
+    } else if (pBytes) {
+        HeapFree(GetCodecHeap(), 0, pBytes);
+    }
+    CloseHandle(hRead);
+    return old;
+}
+
+// After a write in place that failed: the old bytes where they were, and
+// the old length.
+void PutOldBytesBack(HANDLE hFile, const OldBytes &old, ULONGLONG cbOld)
+{
+    DWORD cbWritten = 0;
+    if (old.pBytes && SeekTo(hFile, 0))
+        WriteFile(hFile, old.pBytes, old.cbKept, &cbWritten, nullptr);
+    SetLength(hFile, cbOld);
+}
+
+// The text over the open file itself, cut behind what was written. Whatever
+// can fail for want of memory comes first, before any byte of the file is
+// touched: the write's own buffer and the copy of the old bytes. The room
+// for all of the text is made next, so that a full disk stops the save
+// before any old byte is overwritten; a failure after that puts the old
+// bytes and length back. Closes the file.
+BOOL WriteInPlace(HANDLE hFile, LPCWSTR lpszPath, TextEncoding nEncoding, LineBreakStyle nLineBreak,
+                  const WCHAR *lpszText, DWORD nLength)
+{
+    PreparedText write = {};
+    ULONGLONG cbOld = 0;
+    BOOL fOk = PrepareTextWrite(nEncoding, nLineBreak, lpszText, nLength, &write) && GetLength(hFile, &cbOld);
+    OldBytes old = {nullptr, 0};
+    if (fOk) {
+        old = KeepOldBytes(lpszPath, cbOld, write.cbFile);
+        fOk = MakeRoomInPlace(hFile, cbOld, write.cbFile);
+    }
+    if (fOk) {
+        fOk = SeekTo(hFile, 0) && WritePreparedText(&write, hFile) && SetEndOfFile(hFile);
+        if (!fOk)
+            PutOldBytesBack(hFile, old, cbOld);
+    }
+    if (old.pBytes)
+        HeapFree(GetCodecHeap(), 0, old.pBytes);
+    FreePreparedText(&write);
     CloseHandle(hFile);
     return fOk;
 }
@@ -226,7 +296,7 @@ BOOL WriteTextToPath(LPCWSTR lpszPath, TextEncoding nEncoding, const WCHAR *lpsz
     if (!fExisted || CanReplaceTarget(lpszPath))
         hTemp = CreateTempBeside(lpszPath, szTemp);
     if (hTemp == INVALID_HANDLE_VALUE) {
-        if (WriteInPlace(hTarget, nEncoding, nLineBreak, lpszText, nLength)) {
+        if (WriteInPlace(hTarget, lpszPath, nEncoding, nLineBreak, lpszText, nLength)) {
             SetSavedAttributes(lpszPath, dwBefore);
             return TRUE;
         }
@@ -256,7 +326,7 @@ BOOL WriteTextToPath(LPCWSTR lpszPath, TextEncoding nEncoding, const WCHAR *lpsz
     // Taken by another program between the check and the replacement: the
     // text goes over the file itself.
     hTarget = OpenTargetForSave(lpszPath, &fExisted);
-    if (hTarget == INVALID_HANDLE_VALUE || !WriteInPlace(hTarget, nEncoding, nLineBreak, lpszText, nLength))
+    if (hTarget == INVALID_HANDLE_VALUE || !WriteInPlace(hTarget, lpszPath, nEncoding, nLineBreak, lpszText, nLength))
         return FALSE;
     SetSavedAttributes(lpszPath, dwBefore);
     return TRUE;

@@ -12,10 +12,12 @@
 namespace {
 
 // Word wrap is the control's own line breaking: without a horizontal scroll
-// bar a multiline edit control wraps at its right edge.
+// bar a multiline edit control wraps at its right edge. The selection stays
+// shown while the focus is elsewhere: a hit found from the Find dialog is
+// seen while the dialog keeps the focus.
 DWORD EditStyle(BOOL bWordWrap, BOOL bAtCreation)
 {
-    DWORD dwStyle = WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS | WS_VSCROLL | ES_MULTILINE;
+    DWORD dwStyle = WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS | WS_VSCROLL | ES_MULTILINE | ES_NOHIDESEL;
     if (bAtCreation)
         dwStyle |= WS_CLIPCHILDREN;
     if (!bWordWrap)

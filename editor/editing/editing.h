@@ -82,7 +82,9 @@ LRESULT OnFindReplaceMessage(LPFINDREPLACEW lpfr);
 // Find Next (F3): the last search again, or the Find dialog when no search
 // has been made yet.
 void FindNext();
-// Searches from the selection and selects the hit; FALSE when not found.
+// Searches from the selection, selects the hit and scrolls it into view;
+// FALSE when not found. The keyboard focus stays where it is: Find Next
+// gives it to the text, a search from the dialog leaves it in the dialog.
 BOOL SearchText(LPCWSTR lpszFind, BOOL bDown, BOOL bMatchCase);
 // Whether the selection is exactly lpszFind.
 BOOL SelectionMatches(LPCWSTR lpszFind, BOOL bMatchCase);

@@ -211,16 +211,31 @@ BOOL ReplaceAllAtOnce(LPCWSTR lpszFind, LPCWSTR lpszReplace, BOOL bMatchCase, DW
 
     BOOL bReplaced = ReplaceSpan(nStart, nEnd, nSpanEnd, nLength, pSpan, nNew);
     HeapFree(GetProcessHeap(), 0, pSpan);
-    if (!bReplaced)
-        return TRUE;
-    // The stepwise loop scrolls to and focuses the control at every hit its
-    // searches select.
-    HWND hwndEdit = g_state.hwndEdit;
-    if (bSearched || nHits > 1) {
-        SendMessageW(hwndEdit, EM_SCROLLCARET, 0, 0);
-        SetFocus(hwndEdit);
-    }
+    // The stepwise loop scrolls to every hit its searches select.
+    if (bReplaced && (bSearched || nHits > 1))
+        SendMessageW(g_state.hwndEdit, EM_SCROLLCARET, 0, 0);
     return TRUE;
+}
+
+// A search made from the dialog leaves the keyboard focus in the dialog, so
+// that Enter pressed again is its Find Next once more and never types over
+// the hit; the not-found box, owned by the main window, hands the activation
+// to the main window when it closes, so the dialog takes it back.
+void KeepFocusInDialog()
+{
+    HWND hwndDialog = g_state.hwndFindReplace;
+    if (hwndDialog && IsWindow(hwndDialog) && GetActiveWindow() != hwndDialog)
+        SetActiveWindow(hwndDialog);
+}
+
+// The dialog closes (Esc, Cancel, its close box): the text takes the
+// keyboard focus back when the dialog had it.
+void FocusTextOnClose(HWND hwndDialog)
+{
+    if (hwndDialog && GetActiveWindow() == hwndDialog)
+        SetActiveWindow(g_state.hwndMain);
+    if (g_state.hwndEdit && GetActiveWindow() == g_state.hwndMain)
+        SetFocus(g_state.hwndEdit);
 }
 
 void ReplaceAll(LPCWSTR lpszFind, LPCWSTR lpszReplace, BOOL bMatchCase)
@@ -286,6 +301,8 @@ void ShowFindDialog(int nKind)
     PutTextsIntoFields(hwndDialog);
     SetActiveWindow(hwndDialog);
     ShowWindow(hwndDialog, SW_SHOW);
+    // Putting the text in has left the field's caret at its start.
+    SelectSearchText(hwndDialog);
     g_nFindDlgKind = nKind;
 }
 
@@ -295,8 +312,11 @@ LRESULT OnFindReplaceMessage(LPFINDREPLACEW lpfr)
         return 0;
     if (lpfr == &g_fr)
         TakeTextsFromFields(g_state.hwndFindReplace);
-    if (lpfr->Flags & FR_DIALOGTERM)
+    if (lpfr->Flags & FR_DIALOGTERM) {
+        HWND hwndDialog = g_state.hwndFindReplace;
         g_state.hwndFindReplace = nullptr;
+        FocusTextOnClose(hwndDialog);
+    }
     // The dialog is disabled while the editor waits on the user; a report
     // that comes all the same must not change the text under the wait.
     if (IsModalScopeOpen())
@@ -313,7 +333,10 @@ LRESULT OnFindReplaceMessage(LPFINDREPLACEW lpfr)
         ReplaceOne(lpfr->lpstrFindWhat, lpfr->lpstrReplaceWith, bMatchCase, bDown);
     } else if (lpfr->Flags & FR_REPLACEALL) {
         ReplaceAll(lpfr->lpstrFindWhat, lpfr->lpstrReplaceWith, bMatchCase);
+    } else {
+        return 0;
     }
+    KeepFocusInDialog();
     return 0;
 }
 
@@ -325,7 +348,9 @@ void FindNext()
         ShowFindDialog(1);
         return;
     }
-    if (!SearchText(g_pszLastFind, g_fSearchDown, g_fMatchCase))
+    if (SearchText(g_pszLastFind, g_fSearchDown, g_fMatchCase))
+        SetFocus(g_state.hwndEdit);
+    else
         ShowNotFound(g_pszLastFind);
 }
 
@@ -353,7 +378,6 @@ BOOL SearchText(LPCWSTR lpszFind, BOOL bDown, BOOL bMatchCase)
         return FALSE;
     SendMessageW(g_state.hwndEdit, EM_SETSEL, nHit, nHit + (DWORD)lstrlenW(lpszFind));
     SendMessageW(g_state.hwndEdit, EM_SCROLLCARET, 0, 0);
-    SetFocus(g_state.hwndEdit);
     return TRUE;
 }
 

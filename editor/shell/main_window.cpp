@@ -12,6 +12,7 @@
 #include "base/base.h"
 #include "editing/editing.h"
 #include "document/document.h"
+#include "recovery/recovery.h"
 #include "printing/printing.h"
 #include "resource.h"
 
@@ -133,6 +134,7 @@ void OnCreate(HWND hwnd)
     InitEditorFont();
     InitPageMargins();
     LoadHeaderFooter();
+    StartRecovery();
 }
 
 void LayoutChildren(HWND hwnd)

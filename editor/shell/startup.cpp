@@ -7,6 +7,7 @@
 
 #include "base/base.h"
 #include "document/document.h"
+#include "recovery/recovery.h"
 #include "resource.h"
 
 namespace {

@@ -459,6 +459,104 @@ TEST(WriteText, TextOfSeveralChunksKeepsPairsAndBreaksWhole)
     }
 }
 
+// The bytes of the text written by a prepared write (chunks of nChunkUnits,
+// 0: the writer's own), and whether the count it prepared was their length.
+Bytes PreparedBytes(TextEncoding nEncoding, LineBreakStyle nLineBreak, const std::wstring &text, DWORD nChunkUnits,
+                    BOOL *pfOk)
+{
+    *pfOk = FALSE;
+    PreparedText write = {};
+    if (!PrepareTextWriteInChunks(nEncoding, nLineBreak, text.c_str(), (DWORD)text.size(),
+                                  nChunkUnits ? nChunkUnits : kWriteChunkUnits, &write))
+        return Bytes();
+    std::wstring path = TempPath(L"vk_codec_prepared.txt");
+    HANDLE h = CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+    BOOL fWritten = h != INVALID_HANDLE_VALUE && WritePreparedText(&write, h);
+    if (h != INVALID_HANDLE_VALUE)
+        CloseHandle(h);
+    ULONGLONG cbPrepared = write.cbFile;
+    FreePreparedText(&write);
+    Bytes bytes = ReadBytes(path);
+    DeleteFileW(path.c_str());
+    *pfOk = fWritten && cbPrepared == bytes.size();
+    return bytes;
+}
+
+// Random texts with breaks of every kind (CR LF, lone CR and LF, CR CR LF,
+// LF CR), runs of letters long and short, letters of one to four UTF-8
+// bytes: in each encoding and style, plainly written and prepared, in chunks
+// that cut the blocks of eight units and sixteen bytes the writer copies at
+// once anywhere, the bytes are those of the plainly restyled text converted
+// at once.
+TEST(WriteTextInStyle, RandomTextsGiveThePlainlyRestyledBytes)
+{
+    static const wchar_t *const kPieces[] = {L"\r\n", L"\r", L"\n", L"\r\r\n", L"\n\r", L"\xD83D\xDE00"};
+    static const wchar_t kLetters[] = {L'a', L'Z', L' ', 0x00E9, 0x0416, 0x65E5};
+    std::mt19937 rng(31);
+    for (int nText = 0; nText < 24; ++nText) {
+        std::wstring text;
+        size_t nLength = rng() % 700;
+        while (text.size() < nLength) {
+            if (rng() % 3 == 0) {
+                text += kPieces[rng() % 6];
+            } else {
+                size_t nRun = rng() % 2 ? rng() % 8 : rng() % 60;
+                for (size_t i = 0; i < nRun; ++i)
+                    text += kLetters[rng() % 6];
+            }
+        }
+        for (TextEncoding enc : kEncodings) {
+            for (LineBreakStyle style : {BREAK_WINDOWS, BREAK_UNIX, BREAK_MAC}) {
+                Bytes whole = WholeTextBytes(enc, Restyled(text, style));
+                for (DWORD nChunk : {0u, 7u, 8u, 33u}) {
+                    SCOPED_TRACE(testing::Message() << "text " << nText << " (" << text.size() << " units), encoding "
+                                                    << enc << ", style " << style << ", chunks of " << nChunk);
+                    BOOL fOk = FALSE;
+                    EXPECT_TRUE(WrittenInStyle(enc, style, text, nChunk, &fOk) == whole);
+                    EXPECT_TRUE(fOk);
+                    EXPECT_TRUE(PreparedBytes(enc, style, text, nChunk, &fOk) == whole);
+                    EXPECT_TRUE(fOk);
+                }
+            }
+        }
+    }
+}
+
+// A prepared write has all its memory before it writes: with a heap too
+// small for its buffer the preparing fails and nothing is to be freed; with
+// room for it, the write succeeds after the heap is gone.
+TEST(WriteTextInStyle, PreparedWriteNeedsNoMemoryOnceHad)
+{
+    std::wstring text;
+    for (int i = 0; i < 20000; ++i)
+        text += L"line \x0416\x65E5\r\n";
+    for (TextEncoding enc : {ENCODING_ANSI, ENCODING_UNICODE_BE, ENCODING_UTF8}) {
+        SCOPED_TRACE(testing::Message() << "encoding " << enc);
+        HANDLE hTiny = HeapCreate(0, 0, 64 * 1024);
+        ASSERT_NE(hTiny, nullptr);
+        SetCodecHeap(hTiny);
+        PreparedText write = {};
+        EXPECT_FALSE(PrepareTextWrite(enc, BREAK_UNIX, text.c_str(), (DWORD)text.size(), &write));
+        EXPECT_EQ(write.pBuffer, nullptr);
+        SetCodecHeap(nullptr);
+        HeapDestroy(hTiny);
+
+        ASSERT_TRUE(PrepareTextWrite(enc, BREAK_UNIX, text.c_str(), (DWORD)text.size(), &write));
+        // From here on every allocation of the codec fails.
+        HANDLE hNone = HeapCreate(0, 0, 4096);
+        SetCodecHeap(hNone);
+        std::wstring path = TempPath(L"vk_codec_prepared_heap.txt");
+        HANDLE h = CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+        EXPECT_TRUE(WritePreparedText(&write, h));
+        CloseHandle(h);
+        SetCodecHeap(nullptr);
+        HeapDestroy(hNone);
+        FreePreparedText(&write);
+        EXPECT_TRUE(ReadBytes(path) == WholeTextBytes(enc, Restyled(text, BREAK_UNIX)));
+        DeleteFileW(path.c_str());
+    }
+}
+
 // The writer holds one chunk's bytes at a time, never a converted copy of the
 // whole: a text whose whole conversion the heap could not hold is written.
 TEST(WriteText, HeapForOneChunkIsEnoughForAnyLength)

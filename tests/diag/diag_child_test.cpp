@@ -11,7 +11,7 @@ namespace {
 
 using diagtest::RunScenario;
 
-const int IDC_HELPBUTTON = 1009, IDC_IGNORE = 1002;
+const int IDC_HELPBUTTON = 1009, IDC_IGNORE = 1002, IDC_LINK = 1003;
 
 std::wstring SimpleText(const std::wstring &expression, const std::wstring &file, int nLine)
 {
@@ -130,6 +130,42 @@ TEST(AdvancedAssert, ReturnsMinusOneAndSaysWhyWhenTheDialogCannotBeCreated)
     ASSERT_TRUE(r.run.bStarted);
     EXPECT_EQ((int)r.run.dwExitCode, -1);
     EXPECT_EQ(r.run.outputs, std::vector<std::wstring>{L"DialogBox failed. GetLastError returns 1234\n"});
+}
+
+TEST(ErrorReport, AHostWithALongFileNameHasItCutAndKeepsEveryLineOfTheReport)
+{
+    // The lines about the host and the system take at most 300 characters;
+    // the host's file name is as long as its path allows.
+    std::wstring dir = diagtest::NewTempDir(L"ln");
+    std::wstring name = std::wstring(259 - dir.size() - 4, L'h') + L".exe";
+    ASSERT_GE(name.size(), 205u);
+    std::wstring exe = diagtest::CopyScenario(dir, name);
+    diagtest::MapiDouble mapi(L"longname");
+    DWORD dwThread = 0;
+    diagtest::ScenarioRun r = diagtest::RunScenario(
+        L"advanced", nullptr,
+        [&](driver::DialogAnswerer &a) {
+            a.Then(L"Scenario - Assertion failed", [&](HWND h) {
+                dwThread = GetWindowThreadProcessId(h, nullptr);
+                PostMessageW(GetDlgItem(h, IDC_LINK), WM_LBUTTONUP, 0, 0);
+                diagtest::WaitFor([&]() { return mapi.Calls().size() == 1; });
+                driver::PressButton(h, IDC_IGNORE);
+            });
+        },
+        exe);
+    ASSERT_TRUE(r.run.bStarted);
+    std::vector<diagtest::MapiCall> calls = mapi.Calls();
+    ASSERT_EQ(calls.size(), 1u);
+    const char kNoVersion[] = "(none)";
+    std::string info = diagtest::ReportInfoLines(kNoVersion, dwThread, name);
+    ASSERT_GT(info.size(), 300u);
+    size_t nKept = name.size() - (info.size() - 300) - 3;
+    info = diagtest::ReportInfoLines(kNoVersion, dwThread, name.substr(0, nKept) + L"...");
+    EXPECT_EQ(info.size(), 300u);
+    EXPECT_EQ(calls[0]["lpszNoteText"],
+              diagtest::Quoted("Dear author!\nWe get an assertion in module Scenario\nFile scenario.cpp\nLine 9\n"
+                               "At function main\nExpression bFailed\n" +
+                               info + "<Type your message here...>"));
 }
 
 // The debugger output of each path, exactly, from a child host.

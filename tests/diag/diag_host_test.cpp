@@ -191,7 +191,7 @@ std::string Quoted(const std::string &ansi)
     return out + "\"";
 }
 
-std::string ReportInfoLines(const std::string &hostVersion, DWORD dwThreadId)
+std::string ReportInfoLines(const std::string &hostVersion, DWORD dwThreadId, const std::wstring &hostName)
 {
     typedef LONG(WINAPI * LPRTLGETVERSION)(RTL_OSVERSIONINFOW *);
     RTL_OSVERSIONINFOW os = {};
@@ -203,18 +203,30 @@ std::string ReportInfoLines(const std::string &hostVersion, DWORD dwThreadId)
     char szWindows[200];
     snprintf(szWindows, sizeof(szWindows), "%lu.%lu.%lu%s%ls", os.dwMajorVersion, os.dwMinorVersion, os.dwBuildNumber,
              os.szCSDVersion[0] ? " " : "", os.szCSDVersion);
-    std::wstring exe = ThisExeName();
+    std::wstring exe = hostName.empty() ? ThisExeName() : hostName;
     return "Program " + std::string(exe.begin(), exe.end()) + ", version " + hostVersion +
            "\nVkDiag version 1.0.0.1\nWindows version " + szWindows + "\nThread " + std::to_string(dwThreadId) + "\n";
+}
+
+std::wstring ReportBodyW(const std::wstring &module, const std::wstring &expression, const std::string &hostVersion,
+                         DWORD dwThreadId)
+{
+    std::wstring head = L"Dear author!\nWe get an assertion in module " + module +
+                        L"\nFile C:\\src\\doc.cpp\nLine 12\nAt function LoadDocument\nExpression " + expression;
+    std::string info = ReportInfoLines(hostVersion, dwThreadId);
+    std::wstring tail = L"\n" + std::wstring(info.begin(), info.end()) + L"<Type your message here...>";
+    size_t nHead = 511 - tail.size();
+    if (nHead < head.size() && head[nHead - 1] >= 0xD800 && head[nHead - 1] <= 0xDBFF)
+        --nHead;
+    return head.substr(0, nHead) + tail;
 }
 
 std::string ReportBody(const std::string &module, const std::string &expression, const std::string &hostVersion,
                        DWORD dwThreadId)
 {
-    std::string head = "Dear author!\nWe get an assertion in module " + module +
-                       "\nFile C:\\src\\doc.cpp\nLine 12\nAt function LoadDocument\nExpression " + expression;
-    std::string tail = "\n" + ReportInfoLines(hostVersion, dwThreadId) + "<Type your message here...>";
-    return head.substr(0, 511 - tail.size()) + tail;
+    std::wstring body = ReportBodyW(std::wstring(module.begin(), module.end()),
+                                    std::wstring(expression.begin(), expression.end()), hostVersion, dwThreadId);
+    return std::string(body.begin(), body.end());
 }
 
 bool WaitFor(const std::function<bool()> &done, DWORD dwLimitMs)

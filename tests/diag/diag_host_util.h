@@ -69,15 +69,19 @@ private:
 std::string Quoted(const std::string &ansi);
 
 // The lines an error report adds after the assertion's, as the system and
-// this program report them: this program's file name and the version given
-// (the test programs' version resources), VkDiag's version, Windows's
-// version from RtlGetVersion and the thread's id.
-std::string ReportInfoLines(const std::string &hostVersion, DWORD dwThreadId);
+// this program report them: the host's file name (this program's when
+// empty) and the version given (the test programs' version resources),
+// VkDiag's version, Windows's version from RtlGetVersion and the thread's id.
+std::string ReportInfoLines(const std::string &hostVersion, DWORD dwThreadId, const std::wstring &hostName = L"");
 
 // The report's body for an assertion in C:\src\doc.cpp, line 12, function
 // LoadDocument, failed on the thread given, cut as VkDiag cuts it: to 511
-// characters in all, from the end of the assertion's lines, so that the
-// placeholder line stays last.
+// characters in all, from the end of the assertion's lines and never
+// between the halves of a surrogate pair, so that the placeholder line
+// stays last.
+std::wstring ReportBodyW(const std::wstring &module, const std::wstring &expression, const std::string &hostVersion,
+                         DWORD dwThreadId = GetCurrentThreadId());
+// The same for ASCII texts.
 std::string ReportBody(const std::string &module, const std::string &expression, const std::string &hostVersion,
                        DWORD dwThreadId = GetCurrentThreadId());
 

@@ -19,9 +19,25 @@ std::wstring Wide(const std::string &text)
     return std::wstring(text.begin(), text.end());
 }
 
-std::string Body()
+std::wstring Body(const std::wstring &expression)
 {
-    return ReportBody("Editor.exe", "pDoc != NULL", kNoVersion);
+    return ReportBodyW(L"Editor.exe", expression, kNoVersion);
+}
+
+// Every line break (CR LF, a lone CR, a lone LF) as one CR LF.
+std::wstring WithCrLf(const std::wstring &text)
+{
+    std::wstring out;
+    for (size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == L'\r' || text[i] == L'\n') {
+            out += L"\r\n";
+            if (text[i] == L'\r' && i + 1 < text.size() && text[i + 1] == L'\n')
+                ++i;
+        } else {
+            out += text[i];
+        }
+    }
+    return out;
 }
 
 void SetValue(HKEY hRoot, const wchar_t *lpszKey, const wchar_t *lpszName, const std::wstring &value)
@@ -41,6 +57,8 @@ const BoxTexts kEnglish = {
     L"It has been handed to the program that opens mailto: links; check the message there and send it.",
     L"No program opens mailto: links: paste the report into an e-mail to " + Wide(VKDIAG_TEST_RECIPIENT) +
         L" and send it.",
+    L"Only the start of the report fits into a mailto: link: the program that opens such links has that; "
+    L"replace it there with the whole report from the clipboard and send it.",
 };
 
 const BoxTexts kRussian = {
@@ -52,9 +70,13 @@ const BoxTexts kRussian = {
     L"Он передан программе, открывающей ссылки mailto:; проверьте письмо в ней и отправьте его.",
     L"Ссылки mailto: открыть нечем: вставьте отчёт в письмо на адрес " + Wide(VKDIAG_TEST_RECIPIENT) +
         L" и отправьте его.",
+    L"В ссылку mailto: поместилось только начало отчёта, и программа, открывающая такие ссылки, получила его; "
+    L"замените его там полным отчётом из буфера обмена и отправьте.",
 };
 
 } // namespace
+
+const wchar_t ReportTest::kExpression[] = L"pDoc != NULL";
 
 bool RunsInRussian()
 {
@@ -111,7 +133,7 @@ void ReportTest::StartCase(bool bHandler)
              L"\"" + BinDir() + L"mailto_recorder.exe\" \"%1\"");
 }
 
-ReportClick ReportTest::ClickReportLink(const std::function<bool()> &handedOver)
+ReportClick ReportTest::ClickReportLink(const std::function<bool()> &handedOver, const std::wstring &expression)
 {
     ReportClick click;
     DWORD dwThread = GetCurrentThreadId();
@@ -143,7 +165,7 @@ ReportClick ReportTest::ClickReportLink(const std::function<bool()> &handedOver)
                   driver::PressButton(hDlg, IDC_IGNORE);
               })
         .Start(20000);
-    AdvancedAssert(L"Editor.exe", L"C:\\src\\doc.cpp", 12, L"LoadDocument", L"pDoc != NULL", 0);
+    AdvancedAssert(L"Editor.exe", L"C:\\src\\doc.cpp", 12, L"LoadDocument", expression.c_str(), 0);
     answerer.Finish();
     return click;
 }
@@ -189,35 +211,31 @@ std::wstring ReportTest::RecordedMailto(bool bExpected)
     return text;
 }
 
-std::wstring ReportTest::ExpectedClipboard()
+std::wstring ReportTest::ExpectedClipboard(const std::wstring &expression)
 {
-    std::string text = "To: " + std::string(VKDIAG_TEST_RECIPIENT) + "\nSubject: Vorkam Error Report\n\n" + Body();
-    std::wstring out;
-    for (char ch : text) {
-        if (ch == '\n')
-            out += L'\r';
-        out += (wchar_t)(unsigned char)ch;
-    }
-    return out;
+    return WithCrLf(L"To: " + Wide(VKDIAG_TEST_RECIPIENT) + L"\nSubject: Vorkam Error Report\n\n" + Body(expression));
 }
 
-std::wstring ReportTest::ExpectedMailto()
+std::wstring ReportTest::ExpectedMailto(const std::wstring &expression)
 {
-    // The body here is ASCII: each byte but the unreserved ones as %XX, a
-    // line feed as CR LF.
-    std::wstring body;
-    for (char ch : Body()) {
-        if (isalnum((unsigned char)ch) || strchr("-._~", ch)) {
-            body += (wchar_t)ch;
-        } else if (ch == '\n') {
-            body += L"%0D%0A";
+    // Percent-encoded UTF-8, the unreserved ASCII characters as they are.
+    std::wstring body = WithCrLf(Body(expression));
+    std::string utf8(body.size() * 4 + 1, 0);
+    utf8.resize(WideCharToMultiByte(CP_UTF8, 0, body.c_str(), (int)body.size(), &utf8[0], (int)utf8.size(), nullptr,
+                                    nullptr));
+    std::wstring encoded;
+    for (char ch : utf8) {
+        if (isalnum((unsigned char)ch) && (unsigned char)ch < 0x80) {
+            encoded += (wchar_t)ch;
+        } else if (ch && strchr("-._~", ch)) {
+            encoded += (wchar_t)ch;
         } else {
             wchar_t sz[8];
             swprintf(sz, ARRAYSIZE(sz), L"%%%02X", (unsigned char)ch);
-            body += sz;
+            encoded += sz;
         }
     }
-    return L"mailto:" + Wide(VKDIAG_TEST_RECIPIENT) + L"?subject=Vorkam%20Error%20Report&body=" + body;
+    return L"mailto:" + Wide(VKDIAG_TEST_RECIPIENT) + L"?subject=Vorkam%20Error%20Report&body=" + encoded;
 }
 
 } // namespace diagtest

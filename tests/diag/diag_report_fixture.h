@@ -21,6 +21,7 @@ struct BoxTexts {
     std::wstring onClipboard;
     std::wstring handedOver;   // a mailto: handler took the report
     std::wstring paste;        // none did: paste it into a mail to the address
+    std::wstring startOnly;    // a handler took the start of a report too long for its address
 };
 bool RunsInRussian();
 const BoxTexts &Texts();
@@ -47,7 +48,7 @@ protected:
     // dialog; waits for the box that may follow (or, once handedOver()
     // holds, a little longer to see that none comes), answers it, then
     // ends the dialog.
-    ReportClick ClickReportLink(const std::function<bool()> &handedOver);
+    ReportClick ClickReportLink(const std::function<bool()> &handedOver, const std::wstring &expression = kExpression);
 
     std::wstring ClipboardText();
     void SetClipboardText(const std::wstring &text);
@@ -55,10 +56,13 @@ protected:
     // expected; empty when none.
     std::wstring RecordedMailto(bool bExpected);
 
-    // The report as VkDiag puts it on the clipboard, and as a mailto: URL,
-    // for the assertion ClickReportLink fails.
-    std::wstring ExpectedClipboard();
-    std::wstring ExpectedMailto();
+    // The report as VkDiag puts it on the clipboard (every line break as
+    // CR LF), and as a whole mailto: URL, for the assertion ClickReportLink
+    // fails.
+    std::wstring ExpectedClipboard(const std::wstring &expression = kExpression);
+    std::wstring ExpectedMailto(const std::wstring &expression = kExpression);
+
+    static const wchar_t kExpression[];
 
     HWND m_hwndHost = nullptr;
     HKEY m_hClasses = nullptr;

@@ -75,6 +75,66 @@ TEST_F(ReportLinkTest, AReportTheMailProgramTookOrTheUserCancelledGoesNowhereEls
     }
 }
 
+// True when the mailto: address ends on a whole character: its last %XX
+// pieces are whole UTF-8 sequences and a line break is not cut after its CR.
+bool EndsOnAWholeCharacter(const std::wstring &url, const std::wstring &whole)
+{
+    if (url.size() >= whole.size())
+        return url == whole;
+    if (url.size() >= 3 && url.compare(url.size() - 3, 3, L"%0D") == 0)
+        return false;
+    if (whole[url.size()] != L'%')
+        return true;
+    unsigned int nNext = wcstoul(whole.substr(url.size() + 1, 2).c_str(), nullptr, 16);
+    return (nNext & 0xC0) != 0x80;
+}
+
+// The test platform's shell crashes on mailto: addresses from about 1,000
+// characters on; VkDiag hands over at most 900.
+const size_t kMailtoLimit = 900;
+
+TEST_F(ReportLinkTest, AReportTooLongForAMailtoAddressHandsOverItsStartAndPutsTheWholeOnTheClipboard)
+{
+    std::wstring mixed, cyrillic;
+    while (mixed.size() < 10000)
+        mixed += L"x&%#+\U0001F600";
+    while (cyrillic.size() < 2000)
+        cyrillic += L"указатель_на_документ != ПУСТО && ";
+    for (const std::wstring *pExpression : {&mixed, &cyrillic}) {
+        SCOPED_TRACE(pExpression == &mixed ? "x&%#+ and an emoji" : "Cyrillic");
+        StartCase(true);
+        MapiDouble mapi(L"long");
+        mapi.SetResult(3);
+        ReportClick click = ClickReportLink([] { return false; }, *pExpression);
+
+        EXPECT_EQ(ClipboardText(), ExpectedClipboard(*pExpression));
+        std::wstring url = RecordedMailto(true), whole = ExpectedMailto(*pExpression);
+        ASSERT_GT(whole.size(), 1000u);
+        EXPECT_LE(url.size(), kMailtoLimit);
+        EXPECT_GT(url.size(), 700u) << "the address is cut far below what fits";
+        EXPECT_EQ(whole.compare(0, url.size(), url), 0) << url;
+        EXPECT_TRUE(EndsOnAWholeCharacter(url, whole)) << url.substr(url.size() > 20 ? url.size() - 20 : 0);
+        ASSERT_TRUE(click.bBox);
+        EXPECT_EQ(click.box.text, Texts().first + L"\n" + Texts().logon + L"\n\n" + Texts().onClipboard + L"\n" +
+                                      Texts().startOnly);
+    }
+}
+
+TEST_F(ReportLinkTest, ALineBreakInTheExpressionIsOneCrLfOnTheClipboardAndInTheAddress)
+{
+    const std::wstring expression = L"a\r\nb\nc\rd";
+    StartCase(true);
+    MapiDouble mapi(L"breaks");
+    mapi.SetResult(3);
+    ClickReportLink([] { return false; }, expression);
+    std::wstring clipboard = ClipboardText();
+    EXPECT_NE(clipboard.find(L"\r\nExpression a\r\nb\r\nc\r\nd\r\n"), std::wstring::npos) << clipboard;
+    EXPECT_EQ(clipboard, ExpectedClipboard(expression));
+    std::wstring url = RecordedMailto(true);
+    EXPECT_NE(url.find(L"%0D%0AExpression%20a%0D%0Ab%0D%0Ac%0D%0Ad%0D%0A"), std::wstring::npos) << url;
+    EXPECT_EQ(url, ExpectedMailto(expression));
+}
+
 // ------------------------------------------------- SendMail's own boxes --
 
 struct ResultCase {

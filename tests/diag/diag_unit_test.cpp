@@ -179,6 +179,8 @@ TEST(BuildMailtoUrl, EncodesEachTextAsPercentEncodedUtf8)
         std::wstring url;
     } cases[] = {
         {"line feeds become CR LF", L"a@b.example", L"Line 1\nLine 2", std::wstring(kPrefix) + L"Line%201%0D%0ALine%202"},
+        {"CR LF and a lone CR are one line break each", L"a@b.example", L"a\r\nb\rc\r\r\nd",
+         std::wstring(kPrefix) + L"a%0D%0Ab%0D%0Ac%0D%0A%0D%0Ad"},
         {"what a URL reserves", L"a@b.example", L"a&b=c?d#e%f+g/h:i",
          std::wstring(kPrefix) + L"a%26b%3Dc%3Fd%23e%25f%2Bg%2Fh%3Ai"},
         {"unreserved characters stay", L"a@b.example", L"A-z.0_9~", std::wstring(kPrefix) + L"A-z.0_9~"},
@@ -208,6 +210,10 @@ TEST(BuildMailtoUrl, CutsTheBodyOnWholeCharactersOnly)
             if (cut.size() < cch)
                 expected = cut;
         EXPECT_EQ(Mailto(L"a@b.example", lpszBody, cch), expected);
+        std::vector<WCHAR> url(cch);
+        bool bWhole = true;
+        BuildMailtoUrl(L"a@b.example", L"Vorkam Error Report", lpszBody, url.data(), cch, &bWhole);
+        EXPECT_EQ(bWhole, expected == cuts[5]);
     }
 }
 

@@ -286,9 +286,9 @@ TEST_F(Arrivals, DropOntoModifiedDocumentAsksOnceAndCancelDropsTheDrop)
     // No: one question for the whole drop.
     driver::DialogAnswerer no;
     no.Press(kPrompt, IDNO).Press(kPrompt, IDNO);
-    no.Start(3000);
+    no.Start();
     Drop({a, b});
-    EXPECT_EQ(no.Finish().size(), 1u);
+    EXPECT_EQ(no.Stop().size(), 1u);
     EXPECT_EQ(EditText(), L"file b");
     EXPECT_STREQ(g_state.szFileName, b.c_str());
 }

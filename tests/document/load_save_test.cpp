@@ -5,6 +5,7 @@
 #include "docs_support.h"
 
 #include "document/document.h"
+#include "editing/editing.h"
 #include "resource.h"
 #include "shell/shell.h"
 
@@ -166,6 +167,89 @@ TEST_F(LoadSave, SaveNeedsNoCopyOfTheText)
             EXPECT_TRUE(Modified());
             EXPECT_EQ(Get(path), B("on disk"));
         }
+    }
+}
+
+// A save in place (the file held by a program that shares reading and
+// writing but not deleting, so it cannot be replaced) with too little
+// memory: a fixed-size heap at sizes from far too small to enough, so that
+// the save runs short at each of its steps in turn. Each save either fails
+// with the box, the old file byte for byte and the document modified, or
+// writes exactly the new bytes.
+TEST_F(LoadSave, SaveInPlaceShortOfMemoryLeavesTheOldFile)
+{
+    const Bytes kOld = B("old file, 28 bytes long.\r\nZZ");
+    const struct {
+        TextEncoding encoding;
+        LineBreakStyle style;
+        bool fBuffered; // false: written straight from the text, so no heap is too small
+    } kinds[] = {
+        {ENCODING_ANSI, BREAK_WINDOWS, true},       {ENCODING_ANSI, BREAK_UNIX, true},
+        {ENCODING_ANSI, BREAK_MAC, true},           {ENCODING_UTF8, BREAK_WINDOWS, true},
+        {ENCODING_UTF8, BREAK_UNIX, true},          {ENCODING_UNICODE, BREAK_WINDOWS, false},
+        {ENCODING_UNICODE, BREAK_UNIX, true},       {ENCODING_UNICODE_BE, BREAK_WINDOWS, true},
+        {ENCODING_UNICODE_BE, BREAK_MAC, true},
+    };
+    const SIZE_T heaps[] = {16 << 10,  64 << 10,  128 << 10, 192 << 10, 256 << 10, 320 << 10,
+                            384 << 10, 448 << 10, 512 << 10, 768 << 10, 1536 << 10};
+    std::wstring path = m_folder.Path(L"held in place.txt");
+    std::wstring reference = m_folder.Path(L"reference.txt");
+    Put(path, kOld);
+    Bind(path);
+    // Every buffer of the save stays below the largest block a fixed heap
+    // gives (about 512 KB); a text from its first line on, so any byte
+    // written over the old ones shows.
+    SetWindowTextW(g_state.hwndEdit, L"");
+    AppendLines(150 * 1000, L'y');
+    Type(L"\u00E9\u00FC");
+    std::wstring text = EditText();
+
+    for (const auto &kind : kinds) {
+        g_state.nEncoding = kind.encoding;
+        g_state.nLineBreak = kind.style;
+        ASSERT_TRUE(WriteTextToPath(reference.c_str(), kind.encoding, text.c_str(), (DWORD)text.size(), kind.style));
+        Bytes expected = Get(reference);
+        int nFailed = 0, nSaved = 0;
+        for (SIZE_T cbHeap : heaps) {
+            SCOPED_TRACE(testing::Message() << "encoding " << kind.encoding << ", style " << kind.style << ", heap "
+                                            << (cbHeap >> 10) << " KB");
+            Put(path, kOld);
+            HANDLE hHold = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                                       OPEN_EXISTING, 0, nullptr);
+            ASSERT_NE(hHold, INVALID_HANDLE_VALUE);
+            StringCchCopyW(g_state.szFileName, MAX_PATH, path.c_str());
+            g_state.bHasFile = TRUE;
+            SetModified(TRUE);
+
+            HANDLE hSmall = HeapCreate(0, 0, cbHeap);
+            ASSERT_NE(hSmall, nullptr);
+            SetCodecHeap(hSmall);
+            driver::DialogAnswerer answerer;
+            answerer.Press(kError, IDOK);
+            answerer.Start();
+            Command(IDM_FILE_SAVE);
+            std::vector<driver::DialogInfo> seen = answerer.Stop();
+            SetCodecHeap(nullptr);
+            HeapDestroy(hSmall);
+            CloseHandle(hHold);
+
+            Bytes now = Get(path);
+            if (seen.empty()) {
+                ++nSaved;
+                EXPECT_FALSE(Modified());
+                EXPECT_EQ(now.size(), expected.size());
+                EXPECT_TRUE(now == expected);
+            } else {
+                ++nFailed;
+                EXPECT_EQ(seen[0].text, L"Cannot save file " + path);
+                EXPECT_TRUE(Modified());
+                EXPECT_EQ(now.size(), kOld.size());
+                EXPECT_TRUE(now == kOld) << "the old file damaged";
+            }
+            EXPECT_EQ(EditText().size(), text.size());
+        }
+        EXPECT_EQ(nFailed > 0, kind.fBuffered) << "encoding " << kind.encoding << ", style " << kind.style;
+        EXPECT_GT(nSaved, 0) << "encoding " << kind.encoding << ", style " << kind.style;
     }
 }
 
@@ -388,7 +472,7 @@ TEST_F(LoadSave, OddLengthUtf16FileIsNamedInTheLoadNotice)
         Put(path, c.bytes);
         driver::DialogAnswerer answerer;
         answerer.Press(L"Vorkam", IDOK);
-        answerer.Start(3000);
+        answerer.Start();
         Bind(path);
         std::vector<driver::DialogInfo> seen = answerer.Finish();
         ASSERT_EQ(seen.size(), 1u) << "one notice";

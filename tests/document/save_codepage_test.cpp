@@ -40,12 +40,15 @@ TEST_F(SaveInCodePage, WideCharactersSaveAsAnsi)
     Type(L"\u65E5\u672C\u8A9E \u20AC \u0416");
     std::wstring path = m_folder.Path(L"wide.txt");
     // Any box after the dialog ("Cannot save file") is answered and seen.
+    // The save's boxes are modal: once it returns, none is left to come, so
+    // the helper is stopped then rather than timed (a short time-out would
+    // also limit the Save As dialog, slow to come on a loaded machine).
     driver::DialogAnswerer answerer;
     AnswerSaveAs(answerer, path, ENCODING_ANSI);
     answerer.Press(nullptr, IDOK);
-    answerer.Start(3000);
+    answerer.Start();
     Command(IDM_FILE_SAVE);
-    std::vector<driver::DialogInfo> seen = answerer.Finish();
+    std::vector<driver::DialogInfo> seen = answerer.Stop();
     ASSERT_EQ(seen.size(), 1u) << "a box after Save As: " << (seen.size() > 1 ? seen[1].text : L"");
     EXPECT_EQ(Get(path), B("\xE6\x97\xA5\xE6\x9C\xAC\xE8\xAA\x9E \xE2\x82\xAC \xD0\x96"));
     EXPECT_FALSE(Modified());

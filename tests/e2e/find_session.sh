@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# End to end: a user opens a text in Vorkam.exe, searches with Ctrl+F, Enter
-# and F3 up to the "Cannot find" notice, replaces every occurrence with
+# End to end: a user opens a text in Vorkam.exe, searches with Ctrl+F, Enter,
+# Enter again, Esc and F3 up to the "Cannot find" notice, replaces every occurrence with
 # Ctrl+H and Replace All, goes to a line with Ctrl+G, and closes without
 # saving. The running editor is read with vkprobe.exe; a screenshot is kept.
 #
@@ -23,7 +23,9 @@ start_editor "$(winpath "$TEXT")"
 editor_window 'find.txt - Vorkam'
 expect edit 'alpha beta alpha beta\r\ngamma alpha\r\nlast line' "the text is open"
 
-# Find: Ctrl+F, type, Enter; then F3 from the editor.
+# Find: Ctrl+F, type, Enter, Enter again (the dialog keeps the focus, so
+# the second Enter searches on and types nothing); Esc gives the focus back
+# to the text, then F3 from the editor.
 key ctrl+Home
 key ctrl+f
 focus_window Find "Ctrl+F opens Find"
@@ -31,10 +33,13 @@ xdotool type --delay 50 alpha
 sleep 0.2
 key Return
 expect selection "0 5" "Enter finds the first alpha"
+key Return
+expect selection "11 16" "Enter again finds the second"
+expect edit 'alpha beta alpha beta\r\ngamma alpha\r\nlast line' "the second Enter typed nothing"
+key Escape
+expect_gone Find "Esc closes the dialog"
 key F3
-expect selection "11 16" "F3 finds the second"
-key F3
-expect selection "29 34" "F3 finds the third"
+expect selection "29 34" "F3 from the text finds the third"
 key F3
 focus_window Vorkam "F3 after the last one: the not-found notice"
 key Return
@@ -54,6 +59,8 @@ key alt+a
 expect edit 'omega beta omega beta\r\ngamma omega\r\nlast line' "Replace All replaces all three"
 expect modified 1 "the document is modified"
 expect title "find.txt - Vorkam" "title after Replace All"
+key Escape
+expect_gone Replace "Esc closes the Replace dialog"
 
 # Go to line 3.
 xdotool windowfocus --sync "$WIN"

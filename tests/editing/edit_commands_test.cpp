@@ -59,8 +59,10 @@ TEST_F(EditCommandsTest, EditControlHasItsStylesAndTheDefaultFont)
     GetClassNameW(hwndEdit, szClass, 32);
     EXPECT_EQ(_wcsicmp(szClass, L"Edit"), 0);
     EXPECT_EQ(GetDlgCtrlID(hwndEdit), IDC_EDIT);
+    // ES_NOHIDESEL: a hit found from the Find dialog shows while the dialog
+    // keeps the focus.
     const DWORD dwExpected = WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS | WS_CLIPCHILDREN | WS_VSCROLL | WS_HSCROLL |
-                             ES_MULTILINE;
+                             ES_MULTILINE | ES_NOHIDESEL;
     EXPECT_EQ((DWORD)GetWindowLongW(hwndEdit, GWL_STYLE) & ~(DWORD)(WS_TABSTOP | WS_GROUP), dwExpected);
     EXPECT_TRUE(GetWindowLongW(hwndEdit, GWL_EXSTYLE) & WS_EX_CLIENTEDGE);
     EXPECT_EQ(GetWindowLongPtrW(hwndEdit, GWLP_WNDPROC), (LONG_PTR)EditSubclassProc);

@@ -30,6 +30,13 @@ protected:
         PressKeyIn(hwndFocus, vk);
     }
 
+    void TypeFocused(const wchar_t *lpszText)
+    {
+        for (const wchar_t *p = lpszText; *p; ++p)
+            PostMessageW(GetFocus(), WM_CHAR, *p, 1);
+        Pump();
+    }
+
     void FocusField(HWND hDlg)
     {
         SetActiveWindow(hDlg);
@@ -73,16 +80,65 @@ TEST_F(FindKeysTest, EnterF3TabAndEscGoToTheDialog)
     EXPECT_EQ(EditText(), L"one two one two");
 }
 
-TEST_F(FindKeysTest, ADialogBroughtBackSelectsItsTextSoTypingReplacesIt)
+// Each Enter is the dialog's Find Next: the hits are stepped through and
+// none is typed over. F3 from the text leaves the focus in the text.
+TEST_F(FindKeysTest, EnterPressedAgainFindsTheNextHitAndKeepsTheText)
+{
+    SetEditText(L"aaaa");
+    Select(0, 0);
+    SetFocus(g_state.hwndEdit);
+    PressKey('F', true);
+    HWND hDlg = g_state.hwndFindReplace;
+    ASSERT_NE(hDlg, nullptr);
+    HWND hwndField = GetDlgItem(hDlg, edt1);
+    ASSERT_EQ(GetFocus(), hwndField);
+    TypeFocused(L"aa");
+
+    PressFocusedKey(VK_RETURN);
+    DWORD nStart, nEnd;
+    GetSelection(&nStart, &nEnd);
+    EXPECT_EQ(nStart, 0u);
+    EXPECT_EQ(nEnd, 2u);
+    EXPECT_EQ(GetAncestor(GetFocus(), GA_ROOT), hDlg) << "the focus stays in the dialog";
+
+    PressFocusedKey(VK_RETURN);
+    EXPECT_EQ(EditText(), L"aaaa") << "the second Enter searched, it typed nothing";
+    GetSelection(&nStart, &nEnd);
+    EXPECT_EQ(nStart, 1u);
+    EXPECT_EQ(nEnd, 3u);
+    EXPECT_EQ(GetAncestor(GetFocus(), GA_ROOT), hDlg);
+
+    PressFocusedKey(VK_ESCAPE);
+    EXPECT_FALSE(IsWindow(hDlg));
+    EXPECT_EQ(GetFocus(), g_state.hwndEdit) << "closing the dialog gives the focus to the text";
+
+    PressKey(VK_F3);
+    GetSelection(&nStart, &nEnd);
+    EXPECT_EQ(nStart, 2u) << "F3 from the text";
+    EXPECT_EQ(nEnd, 4u);
+    EXPECT_EQ(GetFocus(), g_state.hwndEdit);
+    EXPECT_EQ(EditText(), L"aaaa");
+}
+
+TEST_F(FindKeysTest, NewAndBroughtBackDialogsSelectTheirTextSoTypingReplacesIt)
 {
     SetEditText(L"abc hello");
     for (WORD nCommand : {IDM_SEARCH_FIND, IDM_SEARCH_REPLACE}) {
         SCOPED_TRACE(nCommand);
-        Select(0, 0);
+        // New: its initial text is the selection.
+        Select(0, 3);
         Command(nCommand);
         HWND hDlg = g_state.hwndFindReplace;
         ASSERT_NE(hDlg, nullptr);
         HWND hwndField = GetDlgItem(hDlg, edt1);
+        ASSERT_EQ(fixture::WindowText(hwndField), L"abc");
+        EXPECT_EQ(GetFocus(), hwndField);
+        DWORD nFieldStart = 1, nFieldEnd = 0;
+        SendMessageW(hwndField, EM_GETSEL, (WPARAM)&nFieldStart, (LPARAM)&nFieldEnd);
+        EXPECT_EQ(nFieldStart, 0u) << "a new dialog";
+        EXPECT_EQ(nFieldEnd, 3u) << "a new dialog";
+        TypeFocused(L"hi");
+        EXPECT_EQ(fixture::WindowText(hwndField), L"hi");
         SetWindowTextW(hwndField, L"abc");
         // Back to the document, the field's caret at its start, then the
         // same command again.
@@ -96,11 +152,9 @@ TEST_F(FindKeysTest, ADialogBroughtBackSelectsItsTextSoTypingReplacesIt)
         EXPECT_EQ(GetFocus(), hwndField);
         DWORD nStart = 1, nEnd = 0;
         SendMessageW(hwndField, EM_GETSEL, (WPARAM)&nStart, (LPARAM)&nEnd);
-        EXPECT_EQ(nStart, 0u);
-        EXPECT_EQ(nEnd, 3u);
-        for (const wchar_t *p = L"hello"; *p; ++p)
-            PostMessageW(GetFocus(), WM_CHAR, *p, 1);
-        Pump();
+        EXPECT_EQ(nStart, 0u) << "brought back";
+        EXPECT_EQ(nEnd, 3u) << "brought back";
+        TypeFocused(L"hello");
         EXPECT_EQ(fixture::WindowText(hwndField), L"hello");
     }
 }

@@ -56,7 +56,7 @@ TEST_F(WordWrapTest, SwitchingKeepsTextFontAndModifiedFlag)
             EXPECT_EQ(IsChecked(IDM_VIEW_WORDWRAP), g_state.bWordWrap != FALSE);
             DWORD dwStyle = GetWindowLongW(hwndNew, GWL_STYLE);
             const DWORD dwExpected = WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS | WS_VSCROLL | ES_MULTILINE |
-                                     (g_state.bWordWrap ? 0 : WS_HSCROLL);
+                                     ES_NOHIDESEL | (g_state.bWordWrap ? 0 : WS_HSCROLL);
             EXPECT_EQ(dwStyle & ~(DWORD)(WS_TABSTOP | WS_GROUP), dwExpected);
             EXPECT_EQ(GetDlgCtrlID(hwndNew), IDC_EDIT);
             EXPECT_EQ(GetWindowLongPtrW(hwndNew, GWLP_WNDPROC), (LONG_PTR)EditSubclassProc);

@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Reads every #include "..." of the editor's sources and fails, naming file
 # and line, when one runs against the layers: a folder includes only itself
-# and the folders below it (codec < base < editing < document < printing <
-# shell).
+# and the folders below it (codec < base < editing < document < recovery <
+# printing < shell).
 #   check_layers.sh EDITOR_DIR
 # Editor headers are written "<folder>/<name>.h" from editor/ ("resources/..."
 # may be included by every folder). One header is included by its bare name,
@@ -17,9 +17,9 @@ files=$(find . -type f \( -name '*.h' -o -name '*.c' -o -name '*.cpp' -o -name '
 
 awk '
 BEGIN {
-    n = split("codec base editing document printing shell", order, " ")
+    n = split("codec base editing document recovery printing shell", order, " ")
     for (i = 1; i <= n; ++i) rank[order[i]] = i
-    layers = "codec < base < editing < document < printing < shell"
+    layers = "codec < base < editing < document < recovery < printing < shell"
     faults = 0
     includes = 0
 }

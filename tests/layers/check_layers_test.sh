@@ -13,6 +13,9 @@ base/settings.cpp|base/base.h|pass
 editing/edit_control.cpp|base/base.h|pass
 document/load_save.cpp|editing/editing.h|pass
 printing/print.cpp|document/document.h|pass
+recovery/recovery.cpp|document/document.h|pass
+printing/print.cpp|recovery/recovery.h|pass
+shell/main_window.cpp|recovery/recovery.h|pass
 shell/main.cpp|printing/printing.h|pass
 base/status_bar.cpp|resources/resource.h|pass
 base/base.h|codec/textcodec.h|pass
@@ -21,6 +24,9 @@ resources/vorkam.rc|resource.h|pass
 base/base.h|shell/shell.h|fail
 editing/edit_control.cpp|document/document.h|fail
 document/document.h|printing/printing.h|fail
+document/load_save.cpp|recovery/recovery.h|fail
+recovery/recovery.cpp|printing/printing.h|fail
+recovery/recovery_prompt.cpp|shell/shell.h|fail
 printing/print.cpp|shell/shell.h|fail
 base/status_bar.cpp|editing/editing.h|fail
 codec/textcodec.cpp|base/base.h|fail
@@ -37,12 +43,13 @@ while IFS='|' read -r file include expected; do
     [ -n "$file" ] || continue
     tree="$work/tree"
     rm -rf "$tree"
-    mkdir -p "$tree"/{codec,base,editing,document,printing,shell,resources}
+    mkdir -p "$tree"/{codec,base,editing,document,recovery,printing,shell,resources}
     # A right tree: each folder's header includes the one below it.
     printf '#pragma once\n#include "codec/textcodec.h"\n' >"$tree/base/base.h"
     printf '#pragma once\n#include "base/base.h"\n' >"$tree/editing/editing.h"
     printf '#pragma once\n#include "editing/editing.h"\n' >"$tree/document/document.h"
-    printf '#pragma once\n#include "document/document.h"\n' >"$tree/printing/printing.h"
+    printf '#pragma once\n#include "document/document.h"\n' >"$tree/recovery/recovery.h"
+    printf '#pragma once\n#include "recovery/recovery.h"\n' >"$tree/printing/printing.h"
     printf '#pragma once\n#include "printing/printing.h"\n#include "resource.h"\n' >"$tree/shell/shell.h"
     printf '#pragma once\n' >"$tree/codec/textcodec.h"
     printf '#pragma once\n' >"$tree/resources/resource.h"

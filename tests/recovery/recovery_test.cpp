@@ -6,7 +6,7 @@
 // lock file held for it.
 #include "docs_support.h"
 
-#include "document/document.h"
+#include "recovery/recovery.h"
 #include "editing/editing.h"
 #include "main_window_fixture.h"
 #include "resource.h"
@@ -144,6 +144,24 @@ TEST_F(Recovery, TypingKeepsACopyAfterAPauseAndTheEditorsLock)
     // Each change re-arms: the copy follows the text.
     Type(L" and more");
     EXPECT_TRUE(WaitForCopyOf(L"first words and more"));
+}
+
+// Something that reads the copy (a virus scanner, a backup, this suite's own
+// polling) when the next copy is moved over it only puts that copy off: it
+// comes as soon as the reader lets go, with no failure shown.
+TEST_F(Recovery, AReaderHoldingTheCopyOnlyDelaysTheNextOne)
+{
+    ASSERT_TRUE(StartEditor());
+    Type(L"first");
+    ASSERT_TRUE(WaitForCopyOf(L"first"));
+    HANDLE hReader = CreateFileW(OwnCopy().c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                 nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    ASSERT_NE(hReader, INVALID_HANDLE_VALUE);
+    Type(L" second");
+    driver::PumpMessages(3000); // past the pause: the writer meets the reader
+    CloseHandle(hReader);
+    EXPECT_TRUE(WaitForCopyOf(L"first second", 4000));
+    EXPECT_NE(StatusText(), L"Recovery copy not written");
 }
 
 TEST_F(Recovery, TypingWithoutAPauseIsKeptWithinThirtySeconds)

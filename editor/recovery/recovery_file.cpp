@@ -12,7 +12,7 @@
 //            the trailer (u32), end mark (4 bytes)
 // A file whose size, lengths, checksum or marks disagree is torn or foreign
 // and is never restored, not even in part.
-#include "document/document.h"
+#include "recovery/recovery.h"
 
 #include <string.h>
 

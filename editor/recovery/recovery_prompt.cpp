@@ -3,7 +3,7 @@
 // and the restore itself, into this window or into a new Vorkam started with
 // the /r switch. A file that cannot be read whole is never restored and never
 // deleted by us: it stays where it is.
-#include "document/document.h"
+#include "recovery/recovery.h"
 
 #include <strsafe.h>
 
@@ -280,6 +280,12 @@ void OfferRecoveredDocuments(LPCWSTR lpszCmdLine)
 {
     CommandLineParts parts;
     ParseCommandLine(lpszCmdLine, &parts);
+    if (parts.fRestore && parts.lpszName && parts.cchName < MAX_PATH) {
+        WCHAR szName[MAX_PATH];
+        StringCchCopyNW(szName, dimof(szName), parts.lpszName, parts.cchName);
+        RestoreRecoveryFile(szName);
+        return;
+    }
     if (parts.fPrint || parts.fRestore)
         return;
     Orphan *rgOrphans = (Orphan *)HeapAlloc(GetProcessHeap(), HEAP_ZERO_MEMORY, kMostOrphans * sizeof(Orphan));

@@ -5,7 +5,7 @@
 // cannot be mounted the test skips and says why.
 #include "docs_support.h"
 
-#include "document/document.h"
+#include "recovery/recovery.h"
 #include "main_window_fixture.h"
 
 #include <gtest/gtest.h>

@@ -1,7 +1,7 @@
 // The recovery file's writer and reader: what goes in comes out, and a file
 // that is torn, damaged, of another version or not one at all is refused
 // whole (no text handed out), whatever byte it ends or differs at.
-#include "document/document.h"
+#include "recovery/recovery.h"
 
 #include <gtest/gtest.h>
 

@@ -18,7 +18,7 @@
 // the only transient copy: no second snapshot is taken while one is being
 // prepared or written. When the writer cannot allocate it, the file is
 // written at once from the control's locked buffer instead.
-#include "document/document.h"
+#include "recovery/recovery.h"
 
 #include <shlobj.h>
 #include <strsafe.h>
@@ -33,6 +33,8 @@ const UINT_PTR kRecoveryTimerId = 0x5652;
 const DWORD kQuietMs = 2000;     // a copy is due this long after the last change
 const DWORD kMostWaitMs = 30000; // and no later than this after the first one
 const DWORD kBusyRetryMs = 250;  // the writer is still busy: try again then
+const DWORD kMoveRetryMs = 50;   // the copy is held open by a reader: move again then
+const DWORD kMoveWaitMs = 3000;  // for so long
 const WCHAR kFolderVariable[] = L"VORKAM_RECOVERY_DIR";
 
 // Room beyond the text's length when the buffer is made: what typing may add
@@ -155,27 +157,49 @@ BOOL EnsureInstanceFiles()
     return TRUE;
 }
 
+// Moves the temporary file, when it was written whole, over the copy (a
+// write stopped because the copy was let go counts as dropped, not failed).
+// Something else may have the copy open for a moment (a virus scanner, a
+// backup, another editor looking at the folder), which the move cannot
+// replace: for up to dwWaitMs the move is tried again before the copy counts
+// as not written.
+RecoveryWriteResult MoveCopyInPlace(LONG nGeneration, DWORD dwWaitMs, BOOL fWritten)
+{
+    for (DWORD dwWaited = 0;; dwWaited += kMoveRetryMs) {
+        EnterCriticalSection(&g_cs);
+        RecoveryWriteResult result = RECOVERY_WRITE_FAILED;
+        DWORD dwError = 0;
+        if (nGeneration != g_nGeneration)
+            result = RECOVERY_WRITE_DROPPED;
+        else if (!fWritten)
+            result = RECOVERY_WRITE_FAILED;
+        else if (MoveFileExW(g_szTempPath, g_szCopyPath, MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
+            result = RECOVERY_WRITE_DONE;
+        else
+            dwError = GetLastError();
+        BOOL fRetry = (dwError == ERROR_ACCESS_DENIED || dwError == ERROR_SHARING_VIOLATION) &&
+                      dwWaited < dwWaitMs && !g_fCancelWrite;
+        if (result != RECOVERY_WRITE_DONE && !fRetry)
+            DeleteFileW(g_szTempPath);
+        LeaveCriticalSection(&g_cs);
+        if (!fRetry)
+            return result;
+        Sleep(kMoveRetryMs);
+    }
+}
+
 // Writes the copy through the temporary file. Runs on the writer thread, or
-// on the editor's thread when no snapshot could be made. A copy let go
-// meanwhile (nGeneration behind) never replaces anything.
-RecoveryWriteResult StoreCopy(const RecoveryHeader *pHeader, const WCHAR *pText, LONG nGeneration)
+// on the editor's thread when no snapshot could be made (which waits for no
+// reader). A copy let go meanwhile (nGeneration behind) never replaces
+// anything.
+RecoveryWriteResult StoreCopy(const RecoveryHeader *pHeader, const WCHAR *pText, LONG nGeneration, DWORD dwMoveWaitMs)
 {
     HANDLE hFile = CreateFileW(g_szTempPath, GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (hFile == INVALID_HANDLE_VALUE)
         return RECOVERY_WRITE_FAILED;
     BOOL fWritten = WriteRecoveryFile(hFile, pHeader, pText, &g_fCancelWrite) && FlushFileBuffers(hFile);
     CloseHandle(hFile);
-    RecoveryWriteResult result = RECOVERY_WRITE_FAILED;
-    EnterCriticalSection(&g_cs);
-    if (nGeneration != g_nGeneration)
-        result = RECOVERY_WRITE_DROPPED;
-    else if (fWritten &&
-             MoveFileExW(g_szTempPath, g_szCopyPath, MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
-        result = RECOVERY_WRITE_DONE;
-    if (result != RECOVERY_WRITE_DONE)
-        DeleteFileW(g_szTempPath);
-    LeaveCriticalSection(&g_cs);
-    return result;
+    return MoveCopyInPlace(nGeneration, dwMoveWaitMs, fWritten);
 }
 
 // A buffer of nUnits units with every page touched, or null.
@@ -208,7 +232,7 @@ DWORD WINAPI RecoveryWriterProc(LPVOID)
             LeaveCriticalSection(&g_cs);
             PostMessageW(g_hwndReport, WM_RECOVERY_WRITTEN, pBuffer ? RECOVERY_BUFFER_READY : RECOVERY_NO_BUFFER, 0);
         } else if (nState == JOB_WRITING) {
-            RecoveryWriteResult result = StoreCopy(&g_job.header, g_job.pCopy, g_job.nGeneration);
+            RecoveryWriteResult result = StoreCopy(&g_job.header, g_job.pCopy, g_job.nGeneration, kMoveWaitMs);
             EnterCriticalSection(&g_cs);
             HeapFree(GetProcessHeap(), 0, g_job.pCopy);
             g_job.pCopy = nullptr;
@@ -271,7 +295,7 @@ void StoreFromControl(const RecoveryHeader *pHeader)
         return;
     }
     g_fCancelWrite = 0;
-    RecoveryWriteResult result = StoreCopy(pHeader, pText, g_nGeneration);
+    RecoveryWriteResult result = StoreCopy(pHeader, pText, g_nGeneration, 0);
     UnlockEditText();
     OnRecoveryWritten(result);
 }
@@ -356,31 +380,6 @@ void CALLBACK RecoveryTimerProc(HWND hwnd, UINT, UINT_PTR nId, DWORD)
 }
 
 } // namespace
-
-BOOL GetFileStamp(HANDLE hFile, DocumentFileStamp *pStamp)
-{
-    ZeroMemory(pStamp, sizeof(*pStamp));
-    BY_HANDLE_FILE_INFORMATION info;
-    if (!GetFileInformationByHandle(hFile, &info))
-        return FALSE;
-    pStamp->bKnown = TRUE;
-    pStamp->nFileSize = ((ULONGLONG)info.nFileSizeHigh << 32) | info.nFileSizeLow;
-    pStamp->ftWrite = info.ftLastWriteTime;
-    return TRUE;
-}
-
-BOOL GetPathStamp(LPCWSTR lpszPath, DocumentFileStamp *pStamp)
-{
-    ZeroMemory(pStamp, sizeof(*pStamp));
-    WIN32_FILE_ATTRIBUTE_DATA data;
-    if (!GetFileAttributesExW(lpszPath, GetFileExInfoStandard, &data) ||
-        (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY))
-        return FALSE;
-    pStamp->bKnown = TRUE;
-    pStamp->nFileSize = ((ULONGLONG)data.nFileSizeHigh << 32) | data.nFileSizeLow;
-    pStamp->ftWrite = data.ftLastWriteTime;
-    return TRUE;
-}
 
 BOOL GetRecoveryFolder(LPWSTR lpszOut, size_t cchOut)
 {
@@ -526,6 +525,12 @@ void AdoptRecoveryFile(LPCWSTR lpszPath, const RecoveryHeader *pHeader)
             return;
     }
     KeepRecoveryCopy();
+}
+
+void StartRecovery()
+{
+    static const DocumentListener listener = {RecoveryDocumentReplaced, RecoveryDocumentSaved, RecoveryTextLetGo};
+    SetDocumentListener(&listener);
 }
 
 void EndRecovery()
