@@ -232,6 +232,87 @@ WCHAR *NormaliseCopy(const WCHAR *pUnits, DWORD nUnits, const BreakCounts &count
     return out.pText;
 }
 
+// Which ASCII bytes make no character after a lead byte of a double-byte
+// code page, found for each lead byte once (by asking the code page about
+// each pair strictly) and kept for the rest of the run.
+struct AsciiTrails {
+    UINT nCodePage; // the code page the rows are for
+    BYTE rgfFound[256];
+    BYTE rgBad[256][16]; // bit t of row l: l then t is no character
+};
+AsciiTrails g_trails;
+
+bool IsBadAsciiTrail(UINT nCodePage, BYTE bLead, BYTE bTrail)
+{
+    if (g_trails.nCodePage != nCodePage) {
+        ZeroMemory(&g_trails, sizeof(g_trails));
+        g_trails.nCodePage = nCodePage;
+    }
+    if (!g_trails.rgfFound[bLead]) {
+        for (int t = 0; t < 0x80; ++t) {
+            const char pair[2] = {(char)bLead, (char)t};
+            WCHAR sz[2];
+            if (MultiByteToWideChar(nCodePage, MB_ERR_INVALID_CHARS, pair, 2, sz, 2) != 1)
+                g_trails.rgBad[bLead][t >> 3] |= (BYTE)(1u << (t & 7));
+        }
+        g_trails.rgfFound[bLead] = 1;
+    }
+    return bTrail < 0x80 && (g_trails.rgBad[bLead][bTrail >> 3] & (1u << (bTrail & 7)));
+}
+
+// Converts nBytes bytes into at most nRoom units; the units, or 0 on
+// failure. In a double-byte code page the lenient conversion would take the
+// byte after a lead byte as its second half even where the two make no
+// character, and an ASCII byte (a period, a line break) would vanish into
+// the default character: there the lead byte stands alone, shown as the
+// code page's default character, and the byte after it is read as itself.
+// No byte yields more than one unit either way.
+int DecodeBytes(UINT nCodePage, DWORD dwFlags, const BYTE *pBytes, DWORD nBytes, WCHAR *pOut, DWORD nRoom)
+{
+    CPINFOEXW info;
+    UINT nResolved = nCodePage == CP_ACP ? GetACP() : nCodePage;
+    if ((dwFlags & MB_ERR_INVALID_CHARS) || nResolved == CP_UTF8 || !GetCPInfoExW(nResolved, 0, &info) ||
+        info.MaxCharSize != 2)
+        return MultiByteToWideChar(nCodePage, dwFlags, (LPCCH)pBytes, (int)nBytes, pOut, (int)nRoom);
+    DWORD nOut = 0, nStart = 0;
+    for (DWORD i = 0; i < nBytes;) {
+#ifdef VK_HAVE_SSE2
+        // Runs of ASCII, which holds no lead byte, sixteen bytes at a time.
+        if (nBytes - i >= 16 && !_mm_movemask_epi8(_mm_loadu_si128((const __m128i *)(pBytes + i)))) {
+            i += 16;
+            continue;
+        }
+#endif
+        if (pBytes[i] < 0x80 || !IsDBCSLeadByteEx(nResolved, pBytes[i])) {
+            ++i;
+            continue;
+        }
+        if (i + 1 >= nBytes || !IsBadAsciiTrail(nResolved, pBytes[i], pBytes[i + 1])) {
+            i += 2;
+            continue;
+        }
+        if (i > nStart) {
+            int nUnits = MultiByteToWideChar(nResolved, dwFlags, (LPCCH)(pBytes + nStart), (int)(i - nStart),
+                                             pOut + nOut, (int)(nRoom - nOut));
+            if (nUnits <= 0)
+                return 0;
+            nOut += (DWORD)nUnits;
+        }
+        if (nOut >= nRoom)
+            return 0;
+        pOut[nOut++] = info.UnicodeDefaultChar;
+        nStart = ++i;
+    }
+    if (nBytes > nStart) {
+        int nUnits = MultiByteToWideChar(nResolved, dwFlags, (LPCCH)(pBytes + nStart), (int)(nBytes - nStart),
+                                         pOut + nOut, (int)(nRoom - nOut));
+        if (nUnits <= 0)
+            return 0;
+        nOut += (DWORD)nUnits;
+    }
+    return (int)nOut;
+}
+
 // Decodes ANSI or UTF-8 bytes and normalises their line breaks with a single
 // conversion into a single buffer. No byte yields more than one UTF-16 unit
 // (a four-byte UTF-8 sequence yields two), so bytes + lone breaks units hold
@@ -266,7 +347,7 @@ WCHAR *ReadMultiByteText(UINT nCodePage, BOOL fStrict, const BYTE *pBytes, DWORD
     }
     WCHAR *pTail = out.pText + nLone;
     DWORD dwFlags = fStrict ? MB_ERR_INVALID_CHARS : 0;
-    int nUnits = MultiByteToWideChar(nCodePage, dwFlags, (LPCCH)pBytes, (int)nBytes, pTail, (int)nBytes);
+    int nUnits = DecodeBytes(nCodePage, dwFlags, pBytes, nBytes, pTail, nBytes);
     if (nUnits <= 0) {
         *pfInvalid = fStrict && GetLastError() == ERROR_NO_UNICODE_TRANSLATION;
         FreeBlock(out.pText);

@@ -24,10 +24,14 @@ void AppendText(LPWSTR lpszPart, LPCWSTR lpszText)
     lpszPart[n] = L'\0';
 }
 
-void AppendChar(LPWSTR lpszPart, WCHAR ch)
+// Appends the template's character at p, a surrogate pair whole; returns
+// the units taken.
+size_t AppendCharacter(LPWSTR lpszPart, LPCWSTR p)
 {
-    WCHAR sz[2] = {ch, L'\0'};
+    size_t nUnits = IsHighSurrogate(p[0]) && IsLowSurrogate(p[1]) ? 2 : 1;
+    WCHAR sz[3] = {p[0], nUnits == 2 ? p[1] : L'\0', L'\0'};
     AppendText(lpszPart, sz);
+    return nUnits;
 }
 
 } // namespace
@@ -39,7 +43,7 @@ void ExpandHeaderFooter(LPCWSTR lpszTemplate, const HeaderFields *pFields, Heade
     LPWSTR lpszPart = pParts->szCenter;
     for (LPCWSTR p = lpszTemplate ? lpszTemplate : L""; *p; p++) {
         if (*p != L'&' || !p[1]) {
-            AppendChar(lpszPart, *p);
+            p += AppendCharacter(lpszPart, p) - 1;
             continue;
         }
         WCHAR szNumber[16];
@@ -54,11 +58,11 @@ void ExpandHeaderFooter(LPCWSTR lpszTemplate, const HeaderFields *pFields, Heade
         case L'l': case L'L': lpszPart = pParts->szLeft; break;
         case L'c': case L'C': lpszPart = pParts->szCenter; break;
         case L'r': case L'R': lpszPart = pParts->szRight; break;
-        case L'&': AppendChar(lpszPart, L'&'); break;
+        case L'&': AppendText(lpszPart, L"&"); break;
         default:
             // Not a code: the ampersand and the character print as they are.
-            AppendChar(lpszPart, p[0]);
-            AppendChar(lpszPart, p[1]);
+            AppendText(lpszPart, L"&");
+            p += AppendCharacter(lpszPart, p + 1) - 1;
             break;
         }
         p++;

@@ -265,12 +265,16 @@ BOOL LayOutPages(const WCHAR *pText, DWORD cchText, int nWidth, const TextMeasur
             bFormFeed = bFormFeed || pText[nLineEnd] == kFormFeed;
             nLineEnd++;
         }
-        if (!bFormFeed) {
+        // The empty line after the text's final line break gives no row on
+        // a page that a form feed began and nothing is on yet: it would
+        // print a sheet of its own, header and footer alone.
+        BOOL bEmptyLastLine = nLine == cchText && nLine > 0 && work.nRowsOnPage == 0 && work.bPageBegunByBreak;
+        if (!bFormFeed && !bEmptyLastLine) {
             DWORD nRows = pLayout->nRows;
             LayOutStretch(&work, pText, nLine, nLineEnd, nWidth, pMeasure);
             if (pLayout->nRows == nRows)
                 AddRow(&work, nLine, 0);
-        } else {
+        } else if (bFormFeed) {
             DWORD nStretch = nLine;
             for (DWORD i = nLine; i <= nLineEnd && !work.bFailed; i++) {
                 if (i < nLineEnd && pText[i] != kFormFeed)

@@ -37,6 +37,10 @@ BOOL g_bDiscardJob = FALSE;
 // A close of the main window came while the job ran; it is done once the
 // job has ended.
 BOOL g_bCloseAfterJob = FALSE;
+// The spooler refused a page (StartPage or EndPage failed): the job stops
+// there and is thrown away, and the user hears that it was not handed over,
+// as of a job whose end the spooler does not take.
+BOOL g_bPageRefused = FALSE;
 
 // Pumps the thread's messages while the printing calls run, so that windows
 // repaint and Cancel is heard; FALSE once the user has cancelled.
@@ -92,6 +96,13 @@ INT_PTR CALLBACK AbortDlgProc(HWND hDlg, UINT uMsg, WPARAM, LPARAM)
 void ShowJobError(HWND hwndOwner, LPCWSTR lpszText)
 {
     MessageBoxW(hwndOwner, lpszText, g_state.szAppName, MB_ICONERROR);
+}
+
+void RefusedPage()
+{
+    g_fUserAbort = 1;
+    g_bDiscardJob = TRUE;
+    g_bPageRefused = TRUE;
 }
 
 // What the header's and footer's codes stand for in this job; the page
@@ -175,10 +186,14 @@ void PrintPage(HDC hdc, const Printout *pPrintout, const JobText *pText, const J
             g_fUserAbort = 1;
             return;
         }
-        StartPage(hdc);
-        DrawPrintoutPage(hdc, pPrintout, pControlText + pText->nStart, nPage, &header, &footer);
+        BOOL bStarted = StartPage(hdc) > 0;
+        if (bStarted)
+            DrawPrintoutPage(hdc, pPrintout, pControlText + pText->nStart, nPage, &header, &footer);
         UnlockEditText();
-        EndPage(hdc);
+        if (!bStarted || EndPage(hdc) <= 0) {
+            RefusedPage();
+            return;
+        }
     }
 }
 
@@ -199,6 +214,7 @@ void PrintJob(HDC hdc, HWND hwndOwner, DWORD dwFlags, WORD nFromPage, WORD nToPa
     }
     g_fUserAbort = 0;
     g_bDiscardJob = FALSE;
+    g_bPageRefused = FALSE;
     g_hwndAbortDlg =
         CreateDialogParamW(g_state.hInstance, MAKEINTRESOURCEW(IDD_PRINTING), hwndOwner, AbortDlgProc, 0);
     if (!g_hwndAbortDlg) {
@@ -248,13 +264,16 @@ void PrintJob(HDC hdc, HWND hwndOwner, DWORD dwFlags, WORD nFromPage, WORD nToPa
         FreePrintout(&printout);
     }
 
-    // A job the spooler does not take at its end (EndDoc fails) is not
-    // printed either: the user hears so, as of a job that cannot start.
+    // A job the spooler does not take at its end (EndDoc fails), or one of
+    // whose pages it refused, is not printed either: the user hears so, as
+    // of a job that cannot start.
     BOOL bHandedOver = TRUE;
     if (g_bDiscardJob)
         AbortDoc(hdc);
     else
         bHandedOver = EndDoc(hdc) > 0;
+    if (g_bPageRefused)
+        bHandedOver = FALSE;
     EnableWindow(hwndOwner, TRUE);
     DestroyWindow(g_hwndAbortDlg);
     g_hwndAbortDlg = nullptr;

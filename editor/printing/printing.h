@@ -125,9 +125,9 @@ struct PageLayout {
 // or the text's end) is broken into rows no wider than nWidth, after the
 // last blank that fits or, for a word wider than a row, at the width; no
 // cluster is split, blanks past the edge hang there, and a row holds at
-// least one cluster. A form feed ends the page (none at the text's end, and
-// none on a page with nothing on it yet, unless a form feed began that
-// page). An empty line is an empty row; a line with form feeds gives rows
+// least one cluster. A form feed ends the page (none at the text's end or
+// just before its final line break, and none on a page with nothing on it
+// yet, unless a form feed began that page). An empty line is an empty row; a line with form feeds gives rows
 // only for what it holds. At least one page, which may be empty. FALSE when
 // memory runs out; *pLayout is then empty.
 BOOL LayOutPages(const WCHAR *pText, DWORD cchText, int nWidth, const TextMeasure *pMeasure, UINT nRowsPerPage,

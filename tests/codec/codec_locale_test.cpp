@@ -178,36 +178,42 @@ TEST_F(AnsiCodePage, TellsWhichTextsThisCodePageCannotHold)
     }
 }
 
-// Under a double-byte code page a lead byte takes the line break behind it
-// as its second byte, so the decoded text has fewer breaks than the bytes:
-// the reader's in-place move cannot be used and its fallback must give what
-// the plain reader gives.
-TEST_F(AnsiCodePage, LeadBytesBeforeBreaksReadAsThePlainReaderReadsThem)
+// Under a double-byte code page the platform's conversion takes the byte
+// after a lead byte as its second half even where the two make no
+// character, so an ASCII byte (a period, a line break) would vanish: the
+// reader shows the lead byte alone as the code page's default character
+// (U+30FB under 932) and reads the ASCII byte as itself.
+TEST_F(AnsiCodePage, AnAsciiByteAfterALeadByteIsNeverSwallowed)
 {
     if (m_nCodePage != 932)
-        GTEST_SKIP() << "only a double-byte code page swallows break bytes";
-    const Bytes inputs[] = {
-        {0x93, '\n', 'a', '\n'},
-        {'a', 0x82, '\r', '\n', 'b'},
-        {'a', 0x93, '\r', 'b', 0x93},
-        {0x93, '\r', '\n'},
-        {0x81, '\n', 0x81, '\n', '\n', 'x', 'y', 'z', 'x', 'y', 'z', 'x', 'y', 'z', 'x', 'y', 'z', 'x', 'y', 'z', '\r'},
+        GTEST_SKIP() << "only a double-byte code page has lead bytes";
+    const struct {
+        Bytes bytes;
+        std::wstring text;
+        bool fSwallowed; // the platform's own conversion loses the ASCII byte
+    } kCases[] = {
+        {{'c', 0x82, '.', '\r', '\n'}, L"c\x30FB.\r\n", true}, // a Latin-1 "co." read under 932
+        {{0x93, '\n', 'a', '\n'}, L"\x30FB\r\na\r\n", true},
+        {{'a', 0x82, '\r', '\n', 'b'}, L"a\x30FB\r\nb", true},
+        {{0x93, '\r', '\n'}, L"\x30FB\r\n", true},
+        {{0x81, '\n', 0x81, '\n', '\n', 'x', 'y', 'z', 'x', 'y', 'z', 'x', 'y', 'z', 'x', 'y', 'z', 0x82, '\r'},
+         L"\x30FB\r\n\x30FB\r\n\r\nxyzxyzxyzxyz\x30FB\r\n", true},
+        // Pairs that are characters stay one, ASCII second half or not.
+        {{0x81, 0x45, '.'}, L"\x30FB.", false}, // the middle dot itself
+        {{0x81, 0x40, 'x'}, L"\x3000x", false},
+        {{0x93, 0xFA, '.', 0x96, 0x7B}, L"\x65E5.\x672C", false},
     };
-    for (const Bytes &bytes : inputs) {
-        SCOPED_TRACE(DescribeBytes(bytes));
-        size_t nBreakBytes = 0;
-        for (unsigned char b : bytes)
-            nBreakBytes += (b == '\r' || b == '\n');
+    for (const auto &c : kCases) {
+        SCOPED_TRACE(DescribeBytes(c.bytes));
         wchar_t sz[64];
-        int n = MultiByteToWideChar(CP_ACP, 0, (const char *)bytes.data(), (int)bytes.size(), sz, 64);
-        size_t nBreakUnits = 0;
-        for (int i = 0; i < n; ++i)
-            nBreakUnits += (sz[i] == L'\r' || sz[i] == L'\n');
-        ASSERT_LT(nBreakUnits, nBreakBytes) << "the platform no longer swallows the break: this row tests nothing";
+        int n = MultiByteToWideChar(CP_ACP, 0, (const char *)c.bytes.data(), (int)c.bytes.size(), sz, 64);
+        EXPECT_EQ(n < (int)c.text.size(), c.fSwallowed) << "the platform's conversion changed: this row tests nothing";
         bool fExact = false;
-        ReadResult read = ReadThroughFile(bytes, &fExact);
-        EXPECT_TRUE(SameResult(read, ModelRead(bytes)));
+        ReadResult read = ReadThroughFile(c.bytes, &fExact);
+        ASSERT_TRUE(read.fOk);
+        EXPECT_EQ(read.text, c.text);
         EXPECT_TRUE(fExact);
+        EXPECT_TRUE(SameResult(read, ModelRead(c.bytes)));
     }
 }
 

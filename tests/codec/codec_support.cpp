@@ -156,12 +156,39 @@ ReadResult ModelRead(const Bytes &bytes)
         UINT nCodePage = nEncoding == ENCODING_ANSI ? CP_ACP : CP_UTF8;
         const char *pBytes = (const char *)bytes.data() + nSkip;
         int nBytes = (int)(nSize - nSkip);
-        int nNeeded = MultiByteToWideChar(nCodePage, 0, pBytes, nBytes, nullptr, 0);
-        if (nNeeded <= 0)
-            return result;
-        decoded.resize((size_t)nNeeded);
-        if (MultiByteToWideChar(nCodePage, 0, pBytes, nBytes, &decoded[0], nNeeded) != nNeeded)
-            return result;
+        // In a double-byte ANSI code page a lead byte that makes no
+        // character with the ASCII byte after it is the code page's default
+        // character alone, and the ASCII byte is itself.
+        CPINFOEXW info = {};
+        bool fDoubleByte = nCodePage == CP_ACP && GetACP() != CP_UTF8 && GetCPInfoExW(CP_ACP, 0, &info) &&
+                           info.MaxCharSize == 2;
+        int nStart = 0;
+        for (int i = 0; i <= nBytes; ++i) {
+            bool fLoneLead = false;
+            if (fDoubleByte && i + 1 < nBytes && IsDBCSLeadByteEx(GetACP(), (BYTE)pBytes[i])) {
+                wchar_t sz[2];
+                fLoneLead = (BYTE)pBytes[i + 1] < 0x80 &&
+                            MultiByteToWideChar(CP_ACP, MB_ERR_INVALID_CHARS, pBytes + i, 2, sz, 2) != 1;
+                if (!fLoneLead) {
+                    ++i;
+                    continue;
+                }
+            }
+            if (!fLoneLead && i < nBytes)
+                continue;
+            if (i > nStart) {
+                int nNeeded = MultiByteToWideChar(nCodePage, 0, pBytes + nStart, i - nStart, nullptr, 0);
+                if (nNeeded <= 0)
+                    return result;
+                std::wstring part((size_t)nNeeded, L'\0');
+                if (MultiByteToWideChar(nCodePage, 0, pBytes + nStart, i - nStart, &part[0], nNeeded) != nNeeded)
+                    return result;
+                decoded += part;
+            }
+            if (fLoneLead)
+                decoded += info.UnicodeDefaultChar;
+            nStart = i + 1;
+        }
     }
 
     size_t nCrLf = 0, nLoneCr = 0, nLoneLf = 0, nStart = 0;

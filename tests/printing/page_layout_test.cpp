@@ -195,6 +195,10 @@ TEST(LayOutPages, RowsAndPagesOfEachKindOfText)
         {"a form feed on a line of its own", L"a\r\n\f\r\nb", 10, 60, {{L"a"}, {L"b"}}},
         {"two form feeds: a blank page", L"a\f\fb", 10, 60, {{L"a"}, {}, {L"b"}}},
         {"only a form feed: one blank page", L"\f", 10, 60, {{}}},
+        {"a form feed before the final line break", L"a\r\nb\f\r\n", 10, 60, {{L"a", L"b"}}},
+        {"a form feed on the last line of its own", L"a\r\n\f\r\n", 10, 60, {{L"a"}}},
+        {"two form feeds before the final line break", L"a\f\f\r\n", 10, 60, {{L"a"}, {}}},
+        {"an empty line after the last form feed", L"a\f\r\n\r\n", 10, 60, {{L"a"}, {L"", L""}}},
         {"surrogate pairs stay whole", smile + smile + smile + smile + smile, 2, 60,
          {{smile + smile, smile + smile, smile}}},
         {"combining marks stay with their letter", acute + acute + acute, 2, 60, {{acute + acute, acute}}},
@@ -258,6 +262,7 @@ TEST(ExpandHeaderFooter, CodesAndAlignment)
         {L"&c&f&l&t", L"19:05", L"notes.txt", L""},
         {L"&x stays, so does a last &", L"", L"&x stays, so does a last &", L""},
         {L"&r&&p", L"", L"", L"&p"},
+        {L"&\U0001F600 \U0001F600", L"", L"&\U0001F600 \U0001F600", L""},
     };
     for (const HeaderCase &c : kCases) {
         HeaderParts parts;
@@ -282,6 +287,18 @@ TEST(ExpandHeaderFooter, ALongPartIsCutBetweenCharacters)
     std::wstring center = parts.szCenter;
     // 258 characters fit before the emoji; its two halves would make 260.
     EXPECT_EQ(center, std::wstring(250, L't') + std::wstring(8, L'n'));
+
+    // The same where the emoji is the template's own, after two names of
+    // 129 characters: neither half of it is kept.
+    std::wstring name129(129, L'n');
+    const HeaderFields fields129 = {name129.c_str(), 1, L"", L""};
+    ExpandHeaderFooter(L"&f&f\U0001F600", &fields129, &parts);
+    EXPECT_EQ(std::wstring(parts.szCenter), std::wstring(258, L'n'));
+    // One character fewer and the pair fits whole, with one more after it.
+    std::wstring name128(128, L'n');
+    const HeaderFields fields128 = {name128.c_str(), 1, L"", L""};
+    ExpandHeaderFooter(L"&f&f\U0001F600xy", &fields128, &parts);
+    EXPECT_EQ(std::wstring(parts.szCenter), std::wstring(256, L'n') + L"\U0001F600x");
 }
 
 // ------------------------------------------------------ pages and copies --
