@@ -57,6 +57,11 @@ void Subclass(HWND hwndEdit)
 LRESULT CALLBACK EditSubclassProc(HWND hwnd, UINT uMsg, WPARAM wParam, LPARAM lParam)
 {
     switch (uMsg) {
+    case WM_MOUSEWHEEL:
+        // Ctrl with the wheel zooms; the control would pass it on.
+        if (OnZoomWheel(wParam))
+            return 0;
+        break;
     case WM_KEYUP:
         if (wParam >= VK_PRIOR && wParam <= VK_DOWN)
             RefreshCaretPane();

@@ -4,8 +4,9 @@
 //
 // lfEditor keeps its height in pixels at 96 DPI, as it is stored, so that a
 // stored font has the same size in points on every screen; the font on the
-// edit control (hFont) is made from it at the window's DPI. The Font dialog
-// works in the screen's DPI: the height is turned into it and back.
+// edit control (hFont) is made from it at the window's DPI and the zoom. The
+// Font dialog works in the screen's DPI, without the zoom: the height is
+// turned into it and back.
 //
 // Stored values come from outside the program and may be anything; whatever
 // is stored, the editor starts with a font the user could have chosen: a
@@ -94,14 +95,14 @@ LONG ShownHeight(const LOGFONTW *plf, int nPercent)
     return nShown;
 }
 
-// Makes hFont from *plf at the window's DPI, puts it on the edit control and
+// Makes hFont from *plf at the window's DPI and zoom, puts it on the edit control and
 // keeps *plf as lfEditor; the font it replaces is deleted once the control no
 // longer uses it. The view keeps the text at its top and the caret in sight.
 // FALSE, with nothing changed, when no font can be made.
 BOOL ApplyEditorFont(const LOGFONTW *plf, BOOL bRedraw)
 {
     LOGFONTW lfShown = *plf;
-    lfShown.lfHeight = ShownHeight(plf, 100);
+    lfShown.lfHeight = ShownHeight(plf, GetZoomPercent());
     HFONT hFont = CreateFontIndirectW(&lfShown);
     if (!hFont)
         return FALSE;

@@ -43,6 +43,10 @@
 #define IDM_SEARCH_GOTO 40027
 #define IDM_VIEW_STATUSBAR 11842
 #define IDM_VIEW_TOOLBAR 11843
+// View > Zoom
+#define IDM_VIEW_ZOOMIN 40051
+#define IDM_VIEW_ZOOMOUT 40052
+#define IDM_VIEW_ZOOMRESET 40053
 
 // The "Printing..." dialog of a running print job
 #define IDD_PRINTING 107

@@ -131,6 +131,7 @@ void OnCreate(HWND hwnd)
     DragAcceptFiles(hwnd, TRUE);
     StringCchCopyW(g_state.szFileName, dimof(g_state.szFileName), L"Untitled");
     SetDocumentFormat(ENCODING_ANSI, BREAK_NONE);
+    InitZoom();
     InitEditorFont();
     InitPageMargins();
     LoadHeaderFooter();
@@ -186,6 +187,11 @@ LRESULT CALLBACK MainWndProc(HWND hwnd, UINT uMsg, WPARAM wParam, LPARAM lParam)
     case WM_DROPFILES: OnDropFiles((HDROP)wParam); return 0;
     case WM_RECOVERY_WRITTEN: OnRecoveryWritten(wParam); return 0;
     case WM_DPICHANGED: OnDpiChanged(hwnd, HIWORD(wParam), (const RECT *)lParam); return 0;
+    case WM_MOUSEWHEEL:
+        // Ctrl with the wheel over the bars, or passed on by the edit control.
+        if (OnZoomWheel(wParam))
+            return 0;
+        break;
     }
     return DefWindowProcW(hwnd, uMsg, wParam, lParam);
 }

@@ -71,11 +71,14 @@ TEST_F(ResourcesTest, MainMenuHasTheItemsInTheirOrder)
          L"De&lete\tDel 40021", L"-", L"Select &All\tCtrl+A 40022", L"Time/&Date\tF5 40023"},
         {L"&Find...\tCtrl+F 40025", L"Find &Next\tF3 40026", L"&Replace...\tCtrl+H 40015",
          L"&Goto...\tCtrl+G 40027"},
-        {L"&Word wrap 40024", L"&Tools bar 11843", L"&Status bar 11842", L"&Font... 40014"},
+        {L"&Word wrap 40024", L"&Tools bar 11843", L"&Status bar 11842", L"&Font... 40014", L"-", L"[&Zoom]"},
         {L"&Help Topics\tF1 40008", L"-", L"&About Vorkam 40009"},
     };
     for (size_t i = 0; i < expected.size(); ++i)
         EXPECT_EQ(DescribeMenu(GetSubMenu(hMenu, (int)i)), expected[i]) << "popup " << i;
+    const std::vector<std::wstring> zoom = {L"Zoom &In\tCtrl+Plus 40051", L"Zoom &Out\tCtrl+Minus 40052",
+                                            L"&Restore Default Zoom\tCtrl+0 40053"};
+    EXPECT_EQ(DescribeMenu(GetSubMenu(GetSubMenu(hMenu, 3), 5)), zoom) << "View > Zoom";
     DestroyMenu(hMenu);
 }
 
@@ -93,6 +96,9 @@ TEST_F(ResourcesTest, AcceleratorTableHasTheKeys)
         {fCtrl, 'Z', 40017}, {fCtrl, 'X', 40018}, {fCtrl, 'C', 40019}, {fCtrl, 'V', 40020},
         {fCtrl, VK_DELETE, 40021}, {fCtrl, 'A', 40022}, {fPlain, VK_F5, 40023}, {fCtrl, 'F', 40025},
         {fPlain, VK_F3, 40026}, {fCtrl, 'H', 40015}, {fCtrl, 'G', 40027}, {fPlain, VK_F1, 40008},
+        // Zoom In, Out and Restore: Plus (also with Shift), Minus, 0 and the number pad's.
+        {fCtrl, VK_OEM_PLUS, 40051}, {fCtrl | FSHIFT, VK_OEM_PLUS, 40051}, {fCtrl, VK_ADD, 40051},
+        {fCtrl, VK_OEM_MINUS, 40052}, {fCtrl, VK_SUBTRACT, 40052}, {fCtrl, '0', 40053}, {fCtrl, VK_NUMPAD0, 40053},
     };
     ASSERT_EQ(nCount, (int)(sizeof(expected) / sizeof(expected[0])));
     for (const ACCEL &want : expected) {
