@@ -112,6 +112,8 @@ int ShowMessageWithName(HWND hwndOwner, UINT nId, LPCWSTR lpszName, UINT uType);
 
 // Sizes in pixels are written for this DPI (100%) and scaled to the window's.
 constexpr UINT kDefaultDpi = 96;
+// The screen's (system-wide) DPI, LOGPIXELSY of the screen; 96 without one.
+UINT GetScreenDpi();
 // The window's DPI (GetDpiForWindow), or the system's where the system has
 // no DPI per window.
 UINT GetWindowDpi(HWND hwnd);

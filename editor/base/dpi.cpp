@@ -20,7 +20,9 @@ void *User32Proc(const char *pszName)
     return hUser32 ? (void *)GetProcAddress(hUser32, pszName) : nullptr;
 }
 
-UINT GetSystemDpi()
+} // namespace
+
+UINT GetScreenDpi()
 {
     HDC hdc = GetDC(nullptr);
     int nDpi = hdc ? GetDeviceCaps(hdc, LOGPIXELSY) : 0;
@@ -29,13 +31,11 @@ UINT GetSystemDpi()
     return nDpi > 0 ? (UINT)nDpi : kDefaultDpi;
 }
 
-} // namespace
-
 UINT GetWindowDpi(HWND hwnd)
 {
     static GetDpiForWindowFn s_pfn = (GetDpiForWindowFn)User32Proc("GetDpiForWindow");
     UINT nDpi = s_pfn && hwnd ? s_pfn(hwnd) : 0;
-    return nDpi ? nDpi : GetSystemDpi();
+    return nDpi ? nDpi : GetScreenDpi();
 }
 
 int ScaleToDpi(int n, UINT nDpi)
@@ -70,7 +70,7 @@ HFONT CreateStatusFontForDpi(UINT nDpi)
         ncm.cbSize = sizeof(ncm);
         if (!SystemParametersInfoW(SPI_GETNONCLIENTMETRICS, sizeof(ncm), &ncm, 0))
             return nullptr;
-        ncm.lfStatusFont.lfHeight = MulDiv(ncm.lfStatusFont.lfHeight, (int)nDpi, (int)GetSystemDpi());
+        ncm.lfStatusFont.lfHeight = MulDiv(ncm.lfStatusFont.lfHeight, (int)nDpi, (int)GetScreenDpi());
     }
     return CreateFontIndirectW(&ncm.lfStatusFont);
 }

@@ -48,15 +48,6 @@ void SetDefaultFont(LOGFONTW *plf)
     StringCchCopyW(plf->lfFaceName, dimof(plf->lfFaceName), settings::kFontName.lpszDefault);
 }
 
-UINT ScreenDpi()
-{
-    HDC hdcScreen = GetDC(nullptr);
-    int nDpi = hdcScreen ? GetDeviceCaps(hdcScreen, LOGPIXELSY) : 0;
-    if (hdcScreen)
-        ReleaseDC(nullptr, hdcScreen);
-    return nDpi > 0 ? (UINT)nDpi : kDefaultDpi;
-}
-
 // The cell height the font mapper gives a font of height 0 (its default
 // size), so that it can be scaled like any other.
 LONG DefaultCellHeight(const LOGFONTW *plf)
@@ -251,7 +242,7 @@ void RefreshEditorFont()
 void ChooseEditorFont(HWND hwndMain)
 {
     // The dialog turns the height into points at the screen's DPI.
-    const UINT nScreenDpi = ScreenDpi();
+    const UINT nScreenDpi = GetScreenDpi();
     LOGFONTW lf = g_state.lfEditor;
     lf.lfHeight = MulDiv(lf.lfHeight, (int)nScreenDpi, (int)kDefaultDpi);
     CHOOSEFONTW cf;
