@@ -453,9 +453,9 @@ cmd_test() {
     run_ctest "$BUILD32" || rc=$?
     stop_wine_session
     start_xvfb
-    log "64-bit unit and package tests"
+    log "64-bit unit, package and VkDiag tests"
     start_wine_session "$PREFIX64" "$BUILD64/bin/vkkeeper.exe"
-    run_ctest "$BUILD64" -L 'unit|package' || rc=$?
+    run_ctest "$BUILD64" -L 'unit|package|diag' || rc=$?
     stop_wine_session
     stop_cups
     log "tests took $(($(date +%s) - started)) s"

@@ -318,7 +318,11 @@ extern "C" int __cdecl AdvancedAssert(const wchar_t *lpszModule, const wchar_t *
     call.dwThreadId = GetCurrentThreadId();
 
     MessageBeep(MB_ICONHAND);
-    INT_PTR nResult = ShowAssertDialog(&call, lpszMessage, hwndOwner);
+    INT_PTR nResult;
+    {
+        HeldQuit quit;
+        nResult = ShowAssertDialog(&call, lpszMessage, hwndOwner);
+    }
     HeapFree(GetProcessHeap(), 0, lpszMessage);
     return (int)nResult;
 }

@@ -116,9 +116,23 @@ LANGID DiagLanguage();
 // cut to fit; its length, 0 (and an empty text) when there is none.
 int LoadDiagString(UINT nId, LPWSTR lpszOut, int cchOut);
 
-// The owner for the library's boxes: the thread's active window, else the
-// window at the top of the desktop's Z order.
+// The owner for the library's boxes and dialog: the thread's active
+// window, else the topmost visible top-level window of the thread, else of
+// the process; null (the box centred on the screen) when it has none.
 HWND ChooseOwnerWindow();
+
+// While one lives, the calling thread's pending quit message (from
+// PostQuitMessage) is held back, so that a box or dialog can run its modal
+// loop during the host's shutdown; it is posted again, with its exit code,
+// when the object goes.
+struct HeldQuit {
+    HeldQuit();
+    ~HeldQuit();
+    HeldQuit(const HeldQuit &) = delete;
+    HeldQuit &operator=(const HeldQuit &) = delete;
+    bool bHeld;
+    int nExitCode;
+};
 
 INT_PTR ShowAssertDialog(OpenAssertion *pCall, LPCWSTR lpszMessage, HWND hwndOwner);
 INT_PTR CALLBACK AssertDlgProc(HWND hDlg, UINT uMsg, WPARAM wParam, LPARAM lParam);

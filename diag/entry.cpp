@@ -80,12 +80,67 @@ int LoadDiagString(UINT nId, LPWSTR lpszOut, int cchOut)
     return cch;
 }
 
+namespace {
+
+struct OwnerSearch {
+    DWORD dwProcessId;
+    DWORD dwThreadId; // 0: any thread of the process
+    HWND hwndFound;
+};
+
+// Takes the first visible window, in Z order, of the searched process (and
+// thread). Reading a window's owner process and visibility sends it no
+// message, so a window that does not answer cannot hold the search up.
+BOOL CALLBACK FindOwnerProc(HWND hwnd, LPARAM lParam)
+{
+    OwnerSearch *pSearch = (OwnerSearch *)lParam;
+    DWORD dwProcessId = 0;
+    DWORD dwThreadId = GetWindowThreadProcessId(hwnd, &dwProcessId);
+    if (dwProcessId != pSearch->dwProcessId || (pSearch->dwThreadId && dwThreadId != pSearch->dwThreadId) ||
+        !IsWindowVisible(hwnd))
+        return TRUE;
+    pSearch->hwndFound = hwnd;
+    return FALSE;
+}
+
+HWND FindVisibleTopLevelWindow(DWORD dwThreadId)
+{
+    OwnerSearch search = {GetCurrentProcessId(), dwThreadId, nullptr};
+    EnumWindows(FindOwnerProc, (LPARAM)&search);
+    return search.hwndFound;
+}
+
+} // namespace
+
 HWND ChooseOwnerWindow()
 {
+    // Never another program's window: it would be disabled while the box
+    // is up, and one that does not answer would hold the box up with it.
+    // The calling thread's own windows come first, as a window of another
+    // thread may be busy.
     HWND hwnd = GetActiveWindow();
     if (!hwnd)
-        hwnd = GetTopWindow(nullptr);
+        hwnd = FindVisibleTopLevelWindow(GetCurrentThreadId());
+    if (!hwnd)
+        hwnd = FindVisibleTopLevelWindow(0);
     return hwnd;
+}
+
+HeldQuit::HeldQuit() : bHeld(false), nExitCode(0)
+{
+    // A pending quit message ends every modal loop at once: it is taken out
+    // while the box or dialog runs and posted again after it.
+    MSG msg;
+    if (PeekMessageW(&msg, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE)) {
+        bHeld = true;
+        nExitCode = (int)msg.wParam;
+    }
+}
+
+HeldQuit::~HeldQuit()
+{
+    if (bHeld)
+        PostQuitMessage(nExitCode);
 }
 
 extern "C" const wchar_t *__cdecl GetModuleName(void)
@@ -119,5 +174,6 @@ extern "C" int __cdecl SimpleAssert(const wchar_t *lpszFile, int nLine, const wc
                  L"Press OK for continue or CANCEL for break into debugger.",
                  lpszExpression, lpszFile, nLine);
 
+    HeldQuit quit;
     return MessageBoxW(ChooseOwnerWindow(), szText, szCaption, MB_OKCANCEL | MB_ICONHAND);
 }

@@ -238,6 +238,8 @@ MailOutcome HandToMailProgram(HWND hwndParent, LPCWSTR lpszToAddress, LPCWSTR lp
 extern "C" int __cdecl SendMail(HWND hwndParent, const wchar_t *lpszToAddress, const wchar_t *lpszToName,
                                 const wchar_t *lpszSubject, const wchar_t *lpszBody, const wchar_t *lpszAttachment)
 {
+    // The mail program's dialog and the failure box run modal loops.
+    HeldQuit quit;
     MailOutcome outcome =
         HandToMailProgram(hwndParent, lpszToAddress, lpszToName, lpszSubject, lpszBody, lpszAttachment);
     if (!outcome.bCalled)

@@ -141,6 +141,10 @@ HWND CreateStatusBar(HWND hwndParent);
 void UpdateCaretPosition();
 void ShowCaretPosition();
 void RefreshCaretPane();
+// The same for a caret known to stand at character nCaret (where the control
+// was just told to put it), without asking the caret itself: the control
+// places no caret while another window holds the keyboard focus.
+void RefreshCaretPaneAt(DWORD nCaret);
 void ShowDocumentInfo(DWORD nCharacters, int nLineBreak, int nEncoding);
 // "Saved" with the document's encoding and line-break style, after a Save As
 // that may have changed them.

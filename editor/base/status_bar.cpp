@@ -1,10 +1,11 @@
 // The status bar: the message pane, the caret pane, and at the right edge
 // the zoom, the document's line-break style and its encoding. The caret pane
 // is kept current through the edit control's notifications and the control's
-// subclass (editing) that watches navigation keys and mouse clicks; the
-// format panes by SetDocumentFormat, the only writer of the document's
-// encoding and style. The right panes are as wide as their longest texts in
-// the bar's font, which follows the window's DPI.
+// subclass (editing) that watches navigation keys, mouse clicks and the
+// program's own moves of the caret; the format panes by SetDocumentFormat,
+// the only writer of the document's encoding and style. The right panes are
+// as wide as their longest texts in the bar's font, which follows the
+// window's DPI.
 #include "base/base.h"
 
 #include <commctrl.h>
@@ -245,6 +246,20 @@ BOOL CaretAtSelectionEnd(HWND hwndEdit, DWORD nStart, DWORD nEnd)
 
 } // namespace
 
+namespace {
+
+// The caret's line and column from its character; the column is counted
+// from the start of the line that holds it, so it is never below 1.
+void SetCaretPositionFrom(HWND hwndEdit, DWORD nPos)
+{
+    LRESULT nLine = LineOfCharacter(hwndEdit, nPos);
+    LRESULT nLineStart = FirstCharacterOfLine(hwndEdit, nLine);
+    g_state.nCaretLine = (int)nLine + 1;
+    g_state.nCaretColumn = (int)((LRESULT)nPos - nLineStart) + 1;
+}
+
+} // namespace
+
 void UpdateCaretPosition()
 {
     HWND hwndEdit = g_state.hwndEdit;
@@ -260,12 +275,7 @@ void UpdateCaretPosition()
     DWORD nPos = nStart;
     if (nStart != nEnd && CaretAtSelectionEnd(hwndEdit, nStart, nEnd))
         nPos = nEnd;
-    // The column is counted from the start of the line that holds nPos, so
-    // it is never below 1.
-    LRESULT nLine = LineOfCharacter(hwndEdit, nPos);
-    LRESULT nLineStart = FirstCharacterOfLine(hwndEdit, nLine);
-    g_state.nCaretLine = (int)nLine + 1;
-    g_state.nCaretColumn = (int)((LRESULT)nPos - nLineStart) + 1;
+    SetCaretPositionFrom(hwndEdit, nPos);
 }
 
 void ShowCaretPosition()
@@ -278,6 +288,16 @@ void ShowCaretPosition()
 void RefreshCaretPane()
 {
     UpdateCaretPosition();
+    ShowCaretPosition();
+}
+
+void RefreshCaretPaneAt(DWORD nCaret)
+{
+    if (!g_state.hwndEdit) {
+        RefreshCaretPane();
+        return;
+    }
+    SetCaretPositionFrom(g_state.hwndEdit, nCaret);
     ShowCaretPosition();
 }
 

@@ -17,6 +17,10 @@ void UpdateTitle(LPCWSTR lpszPath);
 // commands, command line, drops): its full path, the title, and File > Save
 // writes there.
 void BindDocument(LPCWSTR lpszPath);
+// The full path of the file the text belongs to: the bound file's, also
+// after a failed save to it unbound the document (so that the next Save
+// asks for a name). Null for a text that has had no file.
+LPCWSTR GetDocumentPath();
 
 // ------------------------------------------------------ load and save --
 

@@ -20,6 +20,12 @@ LPCWSTR LastPathPart(LPCWSTR lpszPath)
     return lpszPart;
 }
 
+BOOL IsFullPath(LPCWSTR lpszPath)
+{
+    return (lpszPath[0] && lpszPath[1] == L':' && lpszPath[2] == L'\\') ||
+           (lpszPath[0] == L'\\' && lpszPath[1] == L'\\');
+}
+
 const DocumentListener *g_pListener = nullptr;
 
 } // namespace
@@ -49,6 +55,15 @@ void BindDocument(LPCWSTR lpszPath)
     StringCchCopyW(g_state.szFileName, dimof(g_state.szFileName), szFull);
     UpdateTitle(g_state.szFileName);
     g_state.bHasFile = TRUE;
+}
+
+LPCWSTR GetDocumentPath()
+{
+    // The name is the bound file's full path, or "Untitled"; a failed save
+    // clears the binding and keeps the path.
+    if (g_state.bHasFile || IsFullPath(g_state.szFileName))
+        return g_state.szFileName;
+    return nullptr;
 }
 
 BOOL GetFileStamp(HANDLE hFile, DocumentFileStamp *pStamp)

@@ -54,6 +54,40 @@ void Subclass(HWND hwndEdit)
 
 } // namespace
 
+namespace {
+
+// The program moves the caret only through these messages, and the control
+// tells nobody: the caret pane is refreshed after each. (The user's keys and
+// clicks move it inside the control; they are watched on their release.)
+void AfterMessage(HWND hwnd, UINT uMsg, WPARAM wParam, LPARAM lParam)
+{
+    if (hwnd != g_state.hwndEdit)
+        return; // a control being made for Word wrap, not yet the document's
+    switch (uMsg) {
+    case EM_SETSEL: {
+        // The caret stands at the position given second (-1: the text's
+        // end), the selection's start when that is the smaller one.
+        DWORD nStart = 0;
+        DWORD nEnd = 0;
+        SendMessageW(hwnd, EM_GETSEL, (WPARAM)&nStart, (LPARAM)&nEnd);
+        BOOL fAtStart = (DWORD)lParam < (DWORD)wParam;
+        RefreshCaretPaneAt(fAtStart ? nStart : nEnd);
+        break;
+    }
+    case WM_SETTEXT:
+    case EM_REPLACESEL:
+    case WM_CUT:
+    case WM_CLEAR:
+    case WM_PASTE:
+    case EM_UNDO:
+    case WM_UNDO:
+        RefreshCaretPane();
+        break;
+    }
+}
+
+} // namespace
+
 LRESULT CALLBACK EditSubclassProc(HWND hwnd, UINT uMsg, WPARAM wParam, LPARAM lParam)
 {
     switch (uMsg) {
@@ -70,7 +104,9 @@ LRESULT CALLBACK EditSubclassProc(HWND hwnd, UINT uMsg, WPARAM wParam, LPARAM lP
         RefreshCaretPane();
         break;
     }
-    return CallWindowProcW(g_state.pfnEditProc, hwnd, uMsg, wParam, lParam);
+    LRESULT lResult = CallWindowProcW(g_state.pfnEditProc, hwnd, uMsg, wParam, lParam);
+    AfterMessage(hwnd, uMsg, wParam, lParam);
+    return lResult;
 }
 
 void GetEditSelection(DWORD *pnStart, DWORD *pnEnd)

@@ -9,8 +9,9 @@
 // ---------------------------------------------------------- edit control --
 
 HWND CreateEditControl(HWND hwndMain);
-// The control's subclass: a navigation key released or a click refreshes
-// the caret pane.
+// The control's subclass: a navigation key released, a click, or a move of
+// the caret that the program makes (a selection set, text replaced, set or
+// undone) refreshes the caret pane.
 LRESULT CALLBACK EditSubclassProc(HWND hwnd, UINT uMsg, WPARAM wParam, LPARAM lParam);
 // Re-creates the control with the other word wrap, keeping its text and
 // modified flag; bWordWrap changes only when that succeeded.

@@ -35,6 +35,8 @@ const DWORD kMostWaitMs = 30000; // and no later than this after the first one
 const DWORD kBusyRetryMs = 250;  // the writer is still busy: try again then
 const DWORD kMoveRetryMs = 50;   // the copy is held open by a reader: move again then
 const DWORD kMoveWaitMs = 3000;  // for so long
+const DWORD kExitWaitMs = 10000; // an exit waits so long for the writer to stop
+const DWORD kCancelRetryMs = 100; // cancelling its file operation again each time
 const WCHAR kFolderVariable[] = L"VORKAM_RECOVERY_DIR";
 
 // Room beyond the text's length when the buffer is made: what typing may add
@@ -67,6 +69,7 @@ WCHAR g_szTempPath[MAX_PATH] = L"";
 HANDLE g_hLock = INVALID_HANDLE_VALUE;
 
 HANDLE g_hWriter = nullptr; // the writer thread
+HANDLE g_hLeftWriter = nullptr; // a writer that an exit could not wait for
 HANDLE g_hWake = nullptr;   // set when a job is ready or the writer must end
 HWND g_hwndReport = nullptr;
 RecoveryJob g_job = {};
@@ -194,7 +197,11 @@ RecoveryWriteResult MoveCopyInPlace(LONG nGeneration, DWORD dwWaitMs, BOOL fWrit
 // anything.
 RecoveryWriteResult StoreCopy(const RecoveryHeader *pHeader, const WCHAR *pText, LONG nGeneration, DWORD dwMoveWaitMs)
 {
-    HANDLE hFile = CreateFileW(g_szTempPath, GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+    // Shared for deletion only: an exit that cannot wait for the writer
+    // marks the file for deletion, and it goes once the writer lets go of it
+    // or the process ends.
+    HANDLE hFile = CreateFileW(g_szTempPath, GENERIC_WRITE, FILE_SHARE_DELETE, nullptr, CREATE_ALWAYS,
+                               FILE_ATTRIBUTE_NORMAL, nullptr);
     if (hFile == INVALID_HANDLE_VALUE)
         return RECOVERY_WRITE_FAILED;
     BOOL fWritten = WriteRecoveryFile(hFile, pHeader, pText, &g_fCancelWrite) && FlushFileBuffers(hFile);
@@ -248,6 +255,14 @@ BOOL EnsureWriter()
 {
     if (g_hWriter)
         return TRUE;
+    // A writer left running by an earlier end owns the job and the names
+    // until it is gone.
+    if (g_hLeftWriter) {
+        if (WaitForSingleObject(g_hLeftWriter, kExitWaitMs) != WAIT_OBJECT_0)
+            return FALSE;
+        CloseHandle(g_hLeftWriter);
+        g_hLeftWriter = nullptr;
+    }
     if (!g_hWake)
         g_hWake = CreateEventW(nullptr, FALSE, FALSE, nullptr);
     if (!g_hWake)
@@ -263,10 +278,13 @@ void FillHeader(RecoveryHeader *pHeader, DWORD nLength)
     pHeader->nEncoding = (DWORD)g_state.nEncoding;
     pHeader->nLineBreak = (DWORD)g_state.nLineBreak;
     GetEditSelection(&pHeader->nSelStart, &pHeader->nSelEnd);
-    pHeader->bHasFile = g_state.bHasFile;
-    if (g_state.bHasFile)
-        StringCchCopyW(pHeader->szPath, dimof(pHeader->szPath), g_state.szFileName);
-    pHeader->bHasStamp = g_state.bHasFile && g_stamp.bKnown;
+    // After a failed save the text still belongs to its file: the copy
+    // names it, and a restore binds the text to it again.
+    LPCWSTR lpszPath = GetDocumentPath();
+    pHeader->bHasFile = lpszPath != nullptr;
+    if (lpszPath)
+        StringCchCopyW(pHeader->szPath, dimof(pHeader->szPath), lpszPath);
+    pHeader->bHasStamp = pHeader->bHasFile && g_stamp.bKnown;
     if (pHeader->bHasStamp) {
         pHeader->nFileSize = g_stamp.nFileSize;
         pHeader->ftFileWrite = g_stamp.ftWrite;
@@ -305,7 +323,7 @@ void StoreFromControl(const RecoveryHeader *pHeader)
 // writer could not make one.
 void TakeSnapshot(BOOL fAfterNoBuffer)
 {
-    if (!EnsureInstanceFiles() || !EnsureWriter()) {
+    if (!EnsureWriter() || !EnsureInstanceFiles()) {
         OnRecoveryWritten(RECOVERY_WRITE_FAILED);
         return;
     }
@@ -537,32 +555,61 @@ void EndRecovery()
 {
     DisarmTimer();
     g_fChangePending = FALSE;
-    if (g_hWriter) {
+    BOOL fWriterGone = TRUE;
+    if (g_fCsReady) {
+        // The copy being written is not wanted any more: the writer drops it
+        // and deletes its temporary file.
+        EnterCriticalSection(&g_cs);
+        ++g_nGeneration;
         g_fCancelWrite = 1;
         g_fWriterQuit = 1;
+        LeaveCriticalSection(&g_cs);
+    }
+    if (g_hWriter) {
         SetEvent(g_hWake);
-        WaitForSingleObject(g_hWriter, 10000);
-        CloseHandle(g_hWriter);
+        // A write to a slow or stalled disk is cancelled, again and again
+        // until the writer has seen that it must stop.
+        DWORD dwStart = GetTickCount();
+        while (WaitForSingleObject(g_hWriter, kCancelRetryMs) == WAIT_TIMEOUT) {
+            if (GetTickCount() - dwStart >= kExitWaitMs) {
+                fWriterGone = FALSE;
+                break;
+            }
+            CancelSynchronousIo(g_hWriter);
+        }
+        if (fWriterGone)
+            CloseHandle(g_hWriter);
+        else
+            g_hLeftWriter = g_hWriter;
         g_hWriter = nullptr;
     }
     if (g_fCsReady) {
         EnterCriticalSection(&g_cs);
-        ++g_nGeneration;
-        if (g_job.pCopy) {
-            HeapFree(GetProcessHeap(), 0, g_job.pCopy);
-            g_job.pCopy = nullptr;
+        // A writer still running keeps its buffer and the names it uses;
+        // its temporary file is marked for deletion (it goes when the
+        // writer closes it, at the latest when the process ends).
+        if (fWriterGone) {
+            DropReadyBuffer();
+            if (g_job.pCopy) {
+                HeapFree(GetProcessHeap(), 0, g_job.pCopy);
+                g_job.pCopy = nullptr;
+            }
+            g_job.nState = JOB_NONE;
         }
-        g_job.nState = JOB_NONE;
+        if (g_szTempPath[0])
+            DeleteFileW(g_szTempPath);
+        if (g_szCopyPath[0])
+            DeleteFileW(g_szCopyPath);
+        if (fWriterGone)
+            g_szCopyPath[0] = g_szTempPath[0] = 0;
         LeaveCriticalSection(&g_cs);
     }
     if (g_hLock != INVALID_HANDLE_VALUE) {
-        DeleteFileW(g_szCopyPath);
-        DeleteFileW(g_szTempPath);
         CloseHandle(g_hLock);
         DeleteFileW(g_szLockPath);
         g_hLock = INVALID_HANDLE_VALUE;
     }
-    g_szLockPath[0] = g_szCopyPath[0] = g_szTempPath[0] = 0;
+    g_szLockPath[0] = 0;
     g_fFailureShown = FALSE;
     ZeroMemory(&g_stamp, sizeof(g_stamp));
 }

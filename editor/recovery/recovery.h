@@ -46,6 +46,9 @@ enum RecoveryFileResult {
 // FALSE on a short write, or as soon as *pnCancel (when not null) is set.
 BOOL WriteRecoveryFile(HANDLE hFile, const RecoveryHeader *pHeader, const WCHAR *pText,
                        const volatile LONG *pnCancel);
+// For the tests: called before each piece of text WriteRecoveryFile writes
+// (a slow disk played on the writer's thread); null for none.
+void SetRecoveryWriteHook(void (*pfnHook)());
 // Reads and checks a recovery file whole. With ppText, *ppText gets its text,
 // terminated, from the process heap (the caller frees it); without, the text
 // is only checked. Anything but RECOVERY_FILE_OK hands back no text.

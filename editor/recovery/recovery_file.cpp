@@ -27,6 +27,8 @@ const DWORD kFlagStamp = 2;
 // The text is checked and written this many units at a time.
 const DWORD kChunkUnits = 1u << 19;
 
+void (*volatile g_pfnWriteHook)() = nullptr;
+
 struct Crc32Table {
     DWORD rgdw[256];
 };
@@ -247,6 +249,8 @@ BOOL WriteRecoveryFile(HANDLE hFile, const RecoveryHeader *pHeader, const WCHAR 
     if (cbPath && !WriteAll(hFile, pHeader->szPath, cbPath))
         return FALSE;
     for (DWORD nDone = 0; nDone < pHeader->nLength;) {
+        if (g_pfnWriteHook)
+            g_pfnWriteHook();
         if (pnCancel && *pnCancel)
             return FALSE;
         DWORD nUnits = pHeader->nLength - nDone < kChunkUnits ? pHeader->nLength - nDone : kChunkUnits;
@@ -261,6 +265,11 @@ BOOL WriteRecoveryFile(HANDLE hFile, const RecoveryHeader *pHeader, const WCHAR 
     PutU32(rgbTrailer + 4, ~dwCrc);
     memcpy(rgbTrailer + 8, kEndMark, sizeof(kEndMark));
     return WriteAll(hFile, rgbTrailer, sizeof(rgbTrailer));
+}
+
+void SetRecoveryWriteHook(void (*pfnHook)())
+{
+    g_pfnWriteHook = pfnHook;
 }
 
 RecoveryFileResult ReadRecoveryFile(LPCWSTR lpszPath, RecoveryHeader *pHeader, WCHAR **ppText)

@@ -29,6 +29,7 @@ struct AboutInfo {
     int nMajor;
     int nMinor;
     int nBuild;
+    int nRevision;
     HICON hIcon; // at the size for nDpi
     UINT nDpi;   // the DPI the box is drawn for
 };
@@ -184,7 +185,8 @@ void OnInitAboutDialog(HWND hDlg)
     LoadStringOrEmpty(IDS_LICENCE_TIP, szTip, dimof(szTip));
     AddWindowToolTip(hwndLink, szTip);
 
-    StringCchPrintfW(szText, dimof(szText), L"%d.%d.%d", pInfo->nMajor, pInfo->nMinor, pInfo->nBuild);
+    StringCchPrintfW(szText, dimof(szText), L"%d.%d.%d.%d", pInfo->nMajor, pInfo->nMinor, pInfo->nBuild,
+                     pInfo->nRevision);
     SetDlgItemTextW(hDlg, IDC_APPVERSION, szText);
     StringCchCopyW(szText, dimof(szText), pInfo->szAuthor);
     SetDlgItemTextW(hDlg, IDC_APPCOPYRIGHT, szText);
@@ -243,9 +245,11 @@ INT_PTR ShowAboutBox(HWND hwndOwner)
     StringCchCopyW(info.szName, dimof(info.szName), L"Vorkam");
     StringCchCopyW(info.szDescription, dimof(info.szDescription), L"The simple text editor ");
     StringCchCopyW(info.szAuthor, dimof(info.szAuthor), L"" VORKAM_AUTHOR);
-    info.nMajor = 1;
-    info.nMinor = 1;
-    info.nBuild = 5;
+    // The version resource's numbers: one version wherever it is shown.
+    info.nMajor = VORKAM_VERSION_MAJOR;
+    info.nMinor = VORKAM_VERSION_MINOR;
+    info.nBuild = VORKAM_VERSION_BUILD;
+    info.nRevision = VORKAM_VERSION_REVISION;
     // The box comes up on its owner's monitor, at its owner's DPI.
     info.nDpi = hwndOwner ? GetWindowDpi(hwndOwner) : GetWindowDpi(nullptr);
     const int nIconSize = ScaleToDpi(kIconSize, info.nDpi);

@@ -69,9 +69,9 @@ TEST(SimpleAssert, CutsTheTextAt389CharactersAndShowsNullTextsAsNull)
     DestroyWindow(hwndHost);
 }
 
-// The owner of last resort is the top window of the desktop; other test
-// programs' windows must not take that place meanwhile.
-TEST(SimpleAssert, WithoutAnActiveWindowIsOwnedByTheTopWindow)
+// Without an active window the owner is the thread's topmost visible
+// window. (A console host owns no window: see diag_child_test.cpp.)
+TEST(SimpleAssert, WithoutAnActiveWindowIsOwnedByTheThreadsTopmostVisibleWindow)
 {
     HWND hwndTop = CreateWindowExW(WS_EX_NOACTIVATE, L"STATIC", L"top window", WS_POPUP | WS_VISIBLE, 50, 50, 200, 100,
                                    nullptr, nullptr, nullptr, nullptr);
@@ -86,6 +86,37 @@ TEST(SimpleAssert, WithoutAnActiveWindowIsOwnedByTheTopWindow)
     ASSERT_EQ(seen.size(), 1u);
     EXPECT_EQ(seen[0].hwndOwner, hwndTop);
     DestroyWindow(hwndTop);
+}
+
+// An assertion in shutdown code, after the host posted its quit message:
+// the box or dialog still shows and is answered, and the host's loop then
+// gets its quit message with the code it posted.
+TEST(AssertionDuringShutdown, ShowsTheBoxOrDialogAndPostsTheQuitAgainWithItsCode)
+{
+    const int IDC_DEBUG = 1000;
+    struct Case {
+        const char *lpszWhat;
+        int nButton;
+        std::function<int()> call;
+        int nResult;
+    } cases[] = {
+        {"SimpleAssert", IDCANCEL, [] { return SimpleAssert(L"a.cpp", 1, L"x"); }, 2},
+        {"AdvancedAssert", IDC_DEBUG, [] { return AdvancedAssert(L"M", L"a.cpp", 1, L"f", L"x", 0); }, 1},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.lpszWhat);
+        PostQuitMessage(3);
+        driver::DialogAnswerer answerer;
+        answerer.Press(nullptr, c.nButton).Start(5000);
+        int nResult = c.call();
+        std::vector<driver::DialogInfo> seen = answerer.Finish();
+        MSG msg = {};
+        bool bQuit = PeekMessageW(&msg, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE) != FALSE;
+        EXPECT_EQ(seen.size(), 1u);
+        EXPECT_EQ(nResult, c.nResult);
+        EXPECT_TRUE(bQuit);
+        EXPECT_EQ(msg.wParam, 3u);
+    }
 }
 
 TEST(GetModuleName, ReturnsTheHostExecutablesNameAtTheSameAddressEachTime)

@@ -168,6 +168,82 @@ TEST(ErrorReport, AHostWithALongFileNameHasItCutAndKeepsEveryLineOfTheReport)
                                info + "<Type your message here...>"));
 }
 
+// Another program with a visible window, "Bystander", at the top of the Z
+// order while the test runs; ended when the object goes.
+struct Bystander {
+    PROCESS_INFORMATION pi = {};
+    HWND hwnd = nullptr;
+
+    explicit Bystander(bool bHung)
+    {
+        std::wstring command = L"\"" + diagtest::BinDir() + L"diag_scenario.exe\" bystander" + (bHung ? L" hung" : L"");
+        STARTUPINFOW si = {};
+        si.cb = sizeof(si);
+        if (!CreateProcessW(nullptr, &command[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si, &pi))
+            return;
+        diagtest::WaitFor([&]() {
+            hwnd = FindWindowW(nullptr, L"Bystander");
+            DWORD dwProcess = 0;
+            GetWindowThreadProcessId(hwnd, &dwProcess);
+            return hwnd && dwProcess == pi.dwProcessId && IsWindowVisible(hwnd);
+        });
+        diagtest::WaitFor([]() { return false; }, 400); // hung by now
+    }
+    ~Bystander()
+    {
+        if (!pi.hProcess)
+            return;
+        TerminateProcess(pi.hProcess, 0);
+        WaitForSingleObject(pi.hProcess, 5000);
+        CloseHandle(pi.hProcess);
+        CloseHandle(pi.hThread);
+    }
+};
+
+TEST(Owner, AConsoleHostNeverTakesAnotherProgramsWindowAndCentresOnTheScreen)
+{
+    const int IDC_DEBUG = 1000;
+    struct Case {
+        const char *lpszWhat;
+        bool bHung;
+        const wchar_t *lpszMode, *lpszCaption;
+        int nButton;
+        DWORD dwExit; // the export's result (plus 100 for each box SimpleAssert showed)
+    } cases[] = {
+        {"SimpleAssert, the bystander answers", false, L"simple", L"diag_scenario.exe - Assertion failed", IDOK, 101},
+        {"SimpleAssert, the bystander hangs", true, L"simple", L"diag_scenario.exe - Assertion failed", IDCANCEL, 102},
+        {"AdvancedAssert, the bystander answers", false, L"advanced", L"Scenario - Assertion failed", IDC_DEBUG, 1},
+        {"AdvancedAssert, the bystander hangs", true, L"advanced", L"Scenario - Assertion failed", IDC_DEBUG, 1},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.lpszWhat);
+        Bystander bystander(c.bHung);
+        ASSERT_NE(bystander.hwnd, nullptr);
+        DWORD dwStart = GetTickCount(), dwShown = 0;
+        HWND hwndOwner = (HWND)-1;
+        bool bBystanderEnabled = false;
+        RECT rc = {};
+        diagtest::ScenarioRun r = RunScenario(c.lpszMode, nullptr, [&](driver::DialogAnswerer &a) {
+            a.Then(c.lpszCaption, [&](HWND h) {
+                dwShown = GetTickCount();
+                hwndOwner = GetWindow(h, GW_OWNER);
+                bBystanderEnabled = IsWindowEnabled(bystander.hwnd) != FALSE;
+                GetWindowRect(h, &rc);
+                driver::PressButton(h, c.nButton);
+            });
+        });
+        ASSERT_TRUE(r.run.bStarted);
+        ASSERT_NE(dwShown, 0u) << "nothing showed";
+        // A bystander that hangs held the old owner rule up for its 30 s.
+        EXPECT_LT(dwShown - dwStart, 5000u);
+        EXPECT_EQ(hwndOwner, nullptr);
+        EXPECT_TRUE(bBystanderEnabled);
+        EXPECT_NEAR((rc.left + rc.right) / 2, GetSystemMetrics(SM_CXSCREEN) / 2, 2);
+        EXPECT_NEAR((rc.top + rc.bottom) / 2, GetSystemMetrics(SM_CYSCREEN) / 2, 2);
+        EXPECT_EQ(r.run.dwExitCode, c.dwExit);
+    }
+}
+
 // The debugger output of each path, exactly, from a child host.
 TEST(SendMailDebugOutput, WritesOneExactLinePerPath)
 {

@@ -11,6 +11,9 @@
 //   diag_scenario advanced-refused       AdvancedAssert while dialog creation is refused
 //   diag_scenario sendmail <case>        SendMail's result; case is one of
 //       full, nullname, nulladdress, nullsubject, nullparent
+//   diag_scenario bystander [hung]       another program: shows a window
+//       "Bystander" at the screen's top left and answers its messages; hung,
+//       it stops answering them for 30 s once the window shows
 // The results of simple and sendmail have 100 added for every dialog or box
 // that was created on the way.
 #include "VkDiag.h"
@@ -90,6 +93,27 @@ int Mail(const std::wstring &kind)
     return nResult + 100 * g_nDialogs;
 }
 
+int Bystander(bool bHung)
+{
+    HWND hwnd = CreateWindowExW(0, L"STATIC", L"Bystander", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 300, 200, nullptr,
+                                nullptr, nullptr, nullptr);
+    if (!hwnd)
+        return 1;
+    DWORD dwStart = GetTickCount();
+    while (GetTickCount() - dwStart < 60000) {
+        MSG msg;
+        while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE))
+            DispatchMessageW(&msg);
+        if (bHung && GetTickCount() - dwStart > 200) {
+            Sleep(30000);
+            break;
+        }
+        Sleep(10);
+    }
+    DestroyWindow(hwnd);
+    return 0;
+}
+
 } // namespace
 
 int wmain(int argc, wchar_t **argv)
@@ -106,5 +130,7 @@ int wmain(int argc, wchar_t **argv)
         return AdvancedRefused();
     if (mode == L"sendmail" && argc > 2)
         return Mail(argv[2]);
+    if (mode == L"bystander")
+        return Bystander(argc > 2 && std::wstring(argv[2]) == L"hung");
     return 99;
 }

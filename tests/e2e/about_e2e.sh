@@ -23,7 +23,7 @@ if ! wait_window 'About Vorkam' 10 >/dev/null; then
     fail "Alt+H, A brought no window titled 'About Vorkam'"
 else
     ok "Alt+H, A opens 'About Vorkam'"
-    expect_probe "1.1.5" "version line" item "About Vorkam" 1004
+    expect_probe "1.1.5.2" "version line" item "About Vorkam" 1004
     expect_probe "0" "the main window waits while the box is open" enabled
     sleep 0.5 # let the banner and the link paint
     shot about_box

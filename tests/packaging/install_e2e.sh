@@ -134,6 +134,7 @@ check_version() { # description version
 check_version "Add/Remove Programs" "$(reg_value "$UNINSTALL_KEY" DisplayVersion)"
 check_version "the installed Vorkam.exe" "$(retried pkgprobe version "$WIN_TARGET\\Vorkam.exe")"
 check_version "the installer itself" "$(retried pkgprobe version "$(windows_path "$SETUP")")"
+check "README.txt names Vorkam's version" grep -q "^Vorkam $VERSION and VkDiag" "$TARGET/README.txt"
 check "README.txt names VkDiag's version" \
     grep -q "VkDiag $(retried pkgprobe version "$WIN_TARGET\\VkDiag.dll") " "$TARGET/README.txt"
 

@@ -263,6 +263,7 @@ TEST_F(Recovery, RestoreBringsBackTextFileEncodingCaretAsModified)
     GetEditSelection(&nStart, &nEnd);
     EXPECT_EQ(nStart, 8u);
     EXPECT_EQ(nEnd, 8u);
+    EXPECT_EQ(fixture::StatusPaneText(1), L"Line 1, Column 9") << "the caret pane shows the restored caret";
     EXPECT_EQ(Get(path), B("on disk \xD0\x96\nline2")) << "nothing is written before a save";
     EXPECT_FALSE(Exists(orphan)) << "the restored copy is this editor's own now";
     EXPECT_EQ(CopyText(OwnCopy()), L"typed \x0416 on disk \x0416\r\nline2");
@@ -483,6 +484,82 @@ TEST_F(Recovery, TenMegabyteDocumentIsKeptWhole)
     StopEditor();
     StartAnswering({IDC_RECOVERY_RESTORE});
     EXPECT_TRUE(EditText() == text);
+}
+
+// A disk that stalls the writer on the copy's first piece of text for longer
+// than the editor waits for the writer at exit.
+const DWORD kStallMs = 12000;
+HANDLE g_hStalling = nullptr;
+volatile LONG g_nPieces = 0;
+
+void StallOnFirstPiece()
+{
+    if (InterlockedIncrement(&g_nPieces) == 1) {
+        SetEvent(g_hStalling);
+        Sleep(kStallMs);
+    }
+}
+
+TEST_F(Recovery, ExitWhileTheWriterStallsLeavesItsBufferAndNoTemporaryFile)
+{
+    ASSERT_TRUE(StartEditor());
+    // Large enough that the writer's buffer is a mapping of its own, which
+    // freeing unmaps: a writer still reading it would fault.
+    AppendLines(4u << 20, L's');
+    g_hStalling = CreateEventW(nullptr, TRUE, FALSE, nullptr);
+    g_nPieces = 0;
+    SetRecoveryWriteHook(StallOnFirstPiece);
+    KeepRecoveryCopy();
+    DWORD dwStart = GetTickCount();
+    while (WaitForSingleObject(g_hStalling, 0) != WAIT_OBJECT_0 && GetTickCount() - dwStart < 10000)
+        driver::PumpMessages(50);
+    ASSERT_EQ(WaitForSingleObject(g_hStalling, 0), (DWORD)WAIT_OBJECT_0) << "the writer never started the copy";
+    EXPECT_EQ(Files(L"*.tmp").size(), 1u);
+
+    WPARAM nQuitCode = 99;
+    fixture::CloseEditorWindow(nullptr, &nQuitCode);
+    EXPECT_EQ(nQuitCode, 0u);
+    // The stalled piece ends, the writer finds its copy unwanted and ends.
+    dwStart = GetTickCount();
+    while (!Files().empty() && GetTickCount() - dwStart < kStallMs + 5000)
+        Sleep(100);
+    SetRecoveryWriteHook(nullptr);
+    CloseHandle(g_hStalling);
+    EXPECT_EQ(Files(), std::vector<std::wstring>()) << "nothing of this editor's stays in the folder";
+}
+
+TEST_F(Recovery, CopyAfterAFailedSaveKeepsTheFileTheTextBelongsTo)
+{
+    std::wstring path = m_files.Path(L"kept.txt");
+    Put(path, B("kept"));
+    ASSERT_TRUE(StartEditor((L"\"" + path + L"\"").c_str()));
+    Type(L"more ");
+    SetFileAttributesW(path.c_str(), FILE_ATTRIBUTE_READONLY);
+    {
+        driver::DialogAnswerer answerer;
+        answerer.Press(L"Vorkam - Error", IDOK);
+        answerer.Start();
+        Command(IDM_FILE_SAVE);
+        ASSERT_EQ(answerer.Finish().size(), 1u) << "the save was meant to fail";
+    }
+    Type(L"!");
+    ASSERT_TRUE(WaitForCopyOf(L"more !kept"));
+    RecoveryHeader header;
+    CopyText(OwnCopy(), &header);
+    ASSERT_TRUE(header.bHasFile) << "the copy records the text as untitled";
+    EXPECT_EQ(std::wstring(header.szPath), path);
+    LeaveBehind();
+    StopEditor();
+    SetFileAttributesW(path.c_str(), FILE_ATTRIBUTE_NORMAL);
+
+    std::vector<driver::DialogInfo> seen = StartAnswering({IDC_RECOVERY_RESTORE});
+    ASSERT_EQ(seen.size(), 1u);
+    EXPECT_NE(seen[0].text.find(path), std::wstring::npos) << "the question names the file";
+    EXPECT_EQ(EditText(), L"more !kept");
+    EXPECT_EQ(Title(), L"kept.txt - Vorkam");
+    EXPECT_TRUE(Modified());
+    Command(IDM_FILE_SAVE);
+    EXPECT_EQ(Get(path), B("more !kept"));
 }
 
 TEST_F(Recovery, FileOnTheCommandLineStillAsksFirstAndPrintingAsksNothing)

@@ -35,6 +35,22 @@ int AtScreenDpi(int n)
     return MulDiv(n, nLogPixelsY, 96);
 }
 
+// "major.minor.build.revision" of a module's version resource.
+std::wstring FileVersionOf(const wchar_t *lpszModule)
+{
+    DWORD dwIgnored = 0;
+    DWORD cb = GetFileVersionInfoSizeW(lpszModule, &dwIgnored);
+    std::vector<BYTE> data(cb);
+    VS_FIXEDFILEINFO *pInfo = nullptr;
+    UINT cbInfo = 0;
+    if (!cb || !GetFileVersionInfoW(lpszModule, 0, cb, data.data()) ||
+        !VerQueryValueW(data.data(), L"\\", (void **)&pInfo, &cbInfo) || !pInfo)
+        return L"<no version resource>";
+    return std::to_wstring(HIWORD(pInfo->dwFileVersionMS)) + L"." + std::to_wstring(LOWORD(pInfo->dwFileVersionMS)) +
+           L"." + std::to_wstring(HIWORD(pInfo->dwFileVersionLS)) + L"." +
+           std::to_wstring(LOWORD(pInfo->dwFileVersionLS));
+}
+
 using fixture::MainWindowTest;
 
 const wchar_t kCaption[] = L"About Vorkam";
@@ -349,7 +365,7 @@ TEST_F(AboutBoxTest, HelpAboutShowsNameVersionAuthorAndTheLicenceNotice)
     EXPECT_TRUE(IsWindowEnabled(Main()));
     EXPECT_FALSE(m_bLeftOpen);
 
-    EXPECT_EQ(version, L"1.1.5");
+    EXPECT_EQ(version, FileVersionOf(L"Vorkam.exe")) << "the About box and the version resource agree";
     EXPECT_EQ(author, L"" VORKAM_AUTHOR);
     EXPECT_EQ(link, L"View GNU General Public License");
     ASSERT_GE(texts.size(), 5u);

@@ -5,8 +5,13 @@
 
 #include <commctrl.h>
 
+#include <dlgs.h>
+
+#include <functional>
+
 #include <gtest/gtest.h>
 
+#include "editing/editing.h"
 #include "main_window_fixture.h"
 #include "resource.h"
 #include "shell/shell.h"
@@ -231,6 +236,120 @@ TEST_F(CaretPaneTest, CaretAtTheEndOfTheTextOfATallDocument)
         PostMessageW(g_state.hwndEdit, WM_KEYUP, VK_END, 0xC0000001);
         Pump();
         EXPECT_EQ(StatusText(1), kLastLine) << "after a key's release";
+    }
+}
+
+// Moves the program makes: the caret goes where the command puts it, and the
+// pane follows at once, with no key or click of the user's.
+TEST_F(CaretPaneTest, CommandsThatMoveTheCaretRefreshThePane)
+{
+    const std::wstring threeLines = L"l1\r\nl2\r\nl3";
+    auto goTo = [this](const wchar_t *lpszLine) {
+        driver::DialogAnswerer answerer;
+        answerer.Then(L"Go to...", [lpszLine](HWND hDlg) {
+            driver::SetField(hDlg, 1025, lpszLine);
+            driver::PressButton(hDlg, IDOK);
+        });
+        answerer.Start();
+        Command(IDM_SEARCH_GOTO);
+        answerer.Stop();
+    };
+    // A search through the real dialog: its kind, the texts, then a button.
+    auto search = [this](int nKind, const wchar_t *lpszFind, const wchar_t *lpszReplace, int nButton, bool fUp) {
+        Command(nKind ? IDM_SEARCH_FIND : IDM_SEARCH_REPLACE);
+        HWND hDlg = g_state.hwndFindReplace;
+        ASSERT_NE(hDlg, nullptr);
+        SetDlgItemTextW(hDlg, edt1, lpszFind);
+        if (lpszReplace)
+            SetDlgItemTextW(hDlg, edt2, lpszReplace);
+        if (nKind) {
+            CheckDlgButton(hDlg, rad1, fUp ? BST_CHECKED : BST_UNCHECKED);
+            CheckDlgButton(hDlg, rad2, fUp ? BST_UNCHECKED : BST_CHECKED);
+        }
+        Pump();
+        SendMessageW(hDlg, WM_COMMAND, MAKEWPARAM(nButton, BN_CLICKED), (LPARAM)GetDlgItem(hDlg, nButton));
+        Pump();
+        if (g_state.hwndFindReplace)
+            SendMessageW(g_state.hwndFindReplace, WM_COMMAND, IDCANCEL, 0);
+        Pump();
+    };
+    struct {
+        const char *lpszName;
+        std::wstring text;
+        DWORD nCaret; // before the command
+        std::function<void()> command;
+        const wchar_t *lpszPane;
+    } cases[] = {
+        {"GoToLine1", threeLines, 10, [&] { goTo(L"1"); }, L"Line 1, Column 1"},
+        {"GoToLine2", threeLines, 0, [&] { goTo(L"2"); }, L"Line 2, Column 1"},
+        {"FindNextDown", threeLines, 0, [&] { search(1, L"l3", nullptr, IDOK, false); }, L"Line 3, Column 3"},
+        {"FindNextUp", threeLines, 10, [&] { search(1, L"l1", nullptr, IDOK, true); }, L"Line 1, Column 3"},
+        {"FindNextByF3",
+         threeLines,
+         0,
+         [&] {
+             search(1, L"l", nullptr, IDOK, false);
+             PressKey(VK_F3);
+         },
+         L"Line 2, Column 2"},
+        {"ReplaceSelectsTheFirstHit", L"ab ab\r\nab", 0, [&] { search(0, L"ab", L"xyz", psh1, false); },
+         L"Line 1, Column 3"},
+        {"ReplaceTwice",
+         L"ab ab\r\nab",
+         0,
+         [&] {
+             search(0, L"ab", L"xyz", psh1, false);
+             search(0, L"ab", L"xyz", psh1, false);
+         },
+         L"Line 1, Column 7"},
+        {"ReplaceAll", L"ab ab\r\nab", 0, [&] { search(0, L"ab", L"xyz", psh2, false); }, L"Line 2, Column 4"},
+        {"SelectAll", threeLines, 0, [&] { Command(IDM_EDIT_SELECTALL); }, L"Line 3, Column 3"},
+        {"Undo",
+         threeLines,
+         10,
+         [&] {
+             TypeText(L"zz");
+             Select(0, 0);
+             Command(IDM_EDIT_UNDO);
+         },
+         L"Line 3, Column 3"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.lpszName);
+        Prepare(c.text, c.nCaret);
+        c.command();
+        EXPECT_EQ(StatusText(1), c.lpszPane) << "the text: " << testing::PrintToString(EditText());
+    }
+}
+
+// The program's selection while another window holds the keyboard focus
+// (the Find dialog's field, with a caret of its own): the pane shows the end
+// the control was told to put the caret at.
+TEST_F(CaretPaneTest, SelectionSetWhileAnotherWindowHasTheFocus)
+{
+    SetEditText(L"first line\r\nsecond line");
+    Command(IDM_SEARCH_FIND);
+    HWND hDlg = g_state.hwndFindReplace;
+    ASSERT_NE(hDlg, nullptr);
+    SetDlgItemTextW(hDlg, edt1, L"a search text of some length");
+    SetFocus(GetDlgItem(hDlg, edt1));
+    SendDlgItemMessageW(hDlg, edt1, EM_SETSEL, 20, 20);
+    Pump();
+    ASSERT_NE(GetFocus(), g_state.hwndEdit);
+    struct {
+        DWORD nFrom, nTo; // EM_SETSEL's two positions
+        const wchar_t *lpszPane;
+    } cases[] = {
+        {2, 2, L"Line 1, Column 3"},
+        {1, 16, L"Line 2, Column 5"},
+        {16, 1, L"Line 1, Column 2"},
+        {3, (DWORD)-1, L"Line 2, Column 12"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(testing::Message() << c.nFrom << " to " << (int)c.nTo);
+        SendMessageW(g_state.hwndStatus, SB_SETTEXTW, 1, (LPARAM)L"stale");
+        Select(c.nFrom, c.nTo);
+        EXPECT_EQ(StatusText(1), c.lpszPane);
     }
 }
 

@@ -1,8 +1,11 @@
 # Extracts Vorkam.chm and checks what the help file holds: the topic that
 # Help Topics opens (main.htm), every page that its contents and its index
 # name, and, in every page, a target for every link to another file of the
-# help (pages, style sheet, pictures).
-#   cmake -DCHM=<Vorkam.chm> -DWORK=<scratch folder> -P check_help.cmake
+# help (pages, style sheet, pictures), and that main.htm names the version of
+# the Vorkam.exe built with it.
+#   cmake -DCHM=<Vorkam.chm> -DWORK=<scratch folder> -DEXE=<Vorkam.exe> -P check_help.cmake
+cmake_minimum_required(VERSION 3.25)
+include(${CMAKE_CURRENT_LIST_DIR}/../../packaging/fileversion.cmake)
 find_program(EXTRACT extract_chmLib REQUIRED)
 file(REMOVE_RECURSE ${WORK})
 execute_process(COMMAND ${EXTRACT} ${CHM} ${WORK} RESULT_VARIABLE rc OUTPUT_QUIET ERROR_QUIET)
@@ -51,6 +54,13 @@ foreach(page IN LISTS pages)
     endif()
   endforeach()
 endforeach()
+
+vorkam_file_version(${EXE} version)
+file(READ ${WORK}/main.htm text)
+string(REGEX MATCH "the version \\(([0-9.]*)\\)" named "${text}")
+if(NOT CMAKE_MATCH_1 STREQUAL version)
+  string(APPEND problems "\n  main.htm names the version '${CMAKE_MATCH_1}', Vorkam.exe is ${version}")
+endif()
 
 if(problems)
   message(FATAL_ERROR "Vorkam.chm:${problems}")
