@@ -252,7 +252,7 @@ void ChooseEditorFont(HWND hwndMain)
     cf.hInstance = g_state.hInstance;
     cf.lpLogFont = &lf;
     cf.Flags = CF_SCREENFONTS | CF_PRINTERFONTS | CF_INITTOLOGFONTSTRUCT | CF_FORCEFONTEXIST;
-    if (!ChooseFontW(&cf))
+    if (!OnDemandChooseFontW(&cf))
         return;
     lf.lfHeight = MulDiv(lf.lfHeight, (int)kDefaultDpi, (int)nScreenDpi);
     ApplyEditorFont(&lf, TRUE);
