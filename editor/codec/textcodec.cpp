@@ -12,10 +12,10 @@
 //
 // Writing converts the text a chunk at a time, and writes the line breaks in
 // the document's style: in Windows style the text goes out as it is; in
-// Unix and Mac style the breaks are rewritten in the same pass that makes a
-// chunk's bytes (in the converted bytes themselves for ANSI and UTF-8), so
-// the style costs no pass of its own. A prepared write has its one chunk
-// buffer before the first byte goes out.
+// Unix and Mac style the breaks are rewritten in the copy that UTF-16 makes
+// of a chunk, and for ANSI and UTF-8 in the converted bytes themselves, in
+// place, without a branch for each break. A prepared write has its one
+// chunk buffer before the first byte goes out.
 #include "codec/textcodec.h"
 
 #include <stdint.h>
@@ -643,8 +643,7 @@ DWORD RestyleBytes(BYTE *pBytes, DWORD nBytes, BreakMode nMode)
 // The writer's own conversions, for the code pages whose bytes follow from
 // each unit alone: UTF-8, and the single-byte ANSI code pages through a
 // table of all their characters made once by the platform's own conversion.
-// They rewrite the line breaks in the same pass, so a style costs no pass of
-// its own, and take eight ASCII units at a time. Their bytes are exactly the
+// They take sixteen ASCII units at a time. Their bytes are exactly the
 // platform's for the same units.
 const DWORD kEncodeSlack = 16; // bytes an encoder may store past its last one
 
@@ -1047,9 +1046,9 @@ namespace {
 // Counting converts nothing: the code page is asked for each chunk's size
 // only, and a chunk in Unix or Mac style is one byte or unit shorter for
 // each of its CR LF pairs. Writing converts (or swaps) a chunk straight from
-// the text, the breaks rewritten on the way: in the converted bytes for ANSI
-// and UTF-8, in the one copy that UTF-16 needs anyway for big-endian and for
-// a chunk of little-endian with breaks to rewrite.
+// the text, the breaks rewritten: in the converted bytes for ANSI and UTF-8,
+// in the one copy that UTF-16 needs anyway for big-endian and for a chunk of
+// little-endian with breaks to rewrite.
 BOOL EmitText(TextEncoding nEncoding, BreakMode nMode, const WCHAR *lpszText, DWORD nLength, ByteSink *pSink,
               DWORD nChunkUnits, ChunkBuffer *pBuffer)
 {
@@ -1086,8 +1085,7 @@ BOOL EmitText(TextEncoding nEncoding, BreakMode nMode, const WCHAR *lpszText, DW
         nEnd = ChunkEnd(lpszText, nStart, nLength, nChunkUnits);
         const WCHAR *pUnits = lpszText + nStart;
         DWORD nUnits = nEnd - nStart;
-        // The breaks are rewritten in the pass that makes the chunk's bytes;
-        // no pass looks for them first.
+        // No pass looks for the breaks before the chunk's bytes are made.
         const bool fRestyle = nMode != BREAKS_AS_HELD;
         DWORD nShorter = fCounting && fRestyle ? CountCrLf(pUnits, nUnits) : 0;
         SIZE_T cbNeeded = 0; // the chunk buffer this chunk needs
