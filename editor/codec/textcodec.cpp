@@ -496,9 +496,14 @@ struct KeptBelow {
 };
 const KeptBelow g_keptBelow;
 
-inline __m128i KeepBelow(unsigned k)
+// The vector with every lane that isBreak marks made brk, and the lane of
+// kLaneBytes bytes that the byte mask nDrop marks first squeezed out, those
+// above it moving down one (none when nDrop is 0).
+template <int kLaneBytes> inline __m128i Restyled(__m128i v, __m128i isBreak, __m128i brk, unsigned nDrop)
 {
-    return _mm_loadu_si128((const __m128i *)g_keptBelow.rgRows[k]);
+    v = _mm_or_si128(_mm_andnot_si128(isBreak, v), _mm_and_si128(isBreak, brk));
+    __m128i keep = _mm_loadu_si128((const __m128i *)g_keptBelow.rgRows[LowestBit(nDrop | 0x10000)]);
+    return _mm_or_si128(_mm_and_si128(keep, v), _mm_andnot_si128(keep, _mm_srli_si128(v, kLaneBytes)));
 }
 
 // A line break among the lanes of a vector (RestyleBytes), rewritten without
@@ -550,14 +555,12 @@ DWORD CopyUnits(const WCHAR *pText, DWORD nUnits, BreakMode nMode, bool fSwap, W
         // Two bits for each unit that goes.
         unsigned nDrop = (unsigned)_mm_movemask_epi8(isLf) & ((nCr << 2) | (fCrBefore ? 3u : 0u)) & 0xFFFF;
         fCrBefore = (nCr >> 14) & 1;
-        v = _mm_or_si128(_mm_andnot_si128(isBreak, v), _mm_and_si128(isBreak, brk));
+        unsigned nFirst = nDrop & (0u - nDrop);
+        bool fOneDropped = !(nDrop & ~(nFirst | (nFirst << 1)));
+        v = Restyled<2>(v, isBreak, brk, fOneDropped ? nDrop : 0);
         if (fSwap)
             v = _mm_or_si128(_mm_slli_epi16(v, 8), _mm_srli_epi16(v, 8));
-        unsigned nFirst = nDrop & (0u - nDrop);
-        if (!(nDrop & ~(nFirst | (nFirst << 1)))) {
-            // The lanes from the one that goes (none: from lane 8) move down one.
-            __m128i keep = KeepBelow(LowestBit(nDrop | 0x10000));
-            v = _mm_or_si128(_mm_and_si128(keep, v), _mm_andnot_si128(keep, _mm_srli_si128(v, 2)));
+        if (fOneDropped) {
             _mm_storeu_si128((__m128i *)(pOut + nOut), v);
             i += 8;
             nOut += 8 - (nDrop != 0);
@@ -586,7 +589,7 @@ DWORD CopyUnits(const WCHAR *pText, DWORD nUnits, BreakMode nMode, bool fSwap, W
 
 // The same for the bytes of a converted ANSI or UTF-8 text, in place: a CR
 // or LF byte is always a CR or LF character there, so the breaks can be
-// rewritten after the conversion, over bytes still in the cache, and the
+// rewritten after the conversion, over bytes just made, and the
 // text converted straight from the control's units as in Windows style.
 // Every CR and LF becomes the mode's break and the LF of a CR LF goes (its
 // CR stands for the pair); sixteen bytes are taken at a time and stored
@@ -612,11 +615,9 @@ DWORD RestyleBytes(BYTE *pBytes, DWORD nBytes, BreakMode nMode)
         unsigned nCr = (unsigned)_mm_movemask_epi8(isCr);
         unsigned nDrop = DroppedLane(nCr, (unsigned)_mm_movemask_epi8(isLf), fCrBefore, 16);
         fCrBefore = (nCr >> 15) & 1;
-        v = _mm_or_si128(_mm_andnot_si128(isBreak, v), _mm_and_si128(isBreak, brk));
-        if (!(nDrop & (nDrop - 1))) {
-            // The lanes from the one that goes (none: from lane 16) move down one.
-            __m128i keep = KeepBelow(LowestBit(nDrop | 0x10000));
-            v = _mm_or_si128(_mm_and_si128(keep, v), _mm_andnot_si128(keep, _mm_srli_si128(v, 1)));
+        bool fOneDropped = !(nDrop & (nDrop - 1));
+        v = Restyled<1>(v, isBreak, brk, fOneDropped ? nDrop : 0);
+        if (fOneDropped) {
             _mm_storeu_si128((__m128i *)(pBytes + nOut), v);
             i += 16;
             nOut += 16 - (nDrop != 0);
