@@ -14,7 +14,7 @@
 // the document's style: in Windows style the text goes out as it is; in
 // Unix and Mac style the breaks are rewritten in the copy that UTF-16 makes
 // of a chunk, and for ANSI and UTF-8 in the converted bytes themselves, in
-// place, without a branch for each break. A prepared write has its one
+// place, sixteen at a time without a branch for each break. A prepared write has its one
 // chunk buffer before the first byte goes out.
 #include "codec/textcodec.h"
 
@@ -496,14 +496,14 @@ struct KeptBelow {
 };
 const KeptBelow g_keptBelow;
 
-// The vector with every lane that isBreak marks made brk, and the lane of
-// kLaneBytes bytes that the byte mask nDrop marks first squeezed out, those
-// above it moving down one (none when nDrop is 0).
-template <int kLaneBytes> inline __m128i Restyled(__m128i v, __m128i isBreak, __m128i brk, unsigned nDrop)
+// The sixteen bytes with every one that isBreak marks made brk, and the
+// lowest that the mask nDrop marks squeezed out, those above it moving down
+// one (none when nDrop is 0).
+inline __m128i Restyled(__m128i v, __m128i isBreak, __m128i brk, unsigned nDrop)
 {
     v = _mm_or_si128(_mm_andnot_si128(isBreak, v), _mm_and_si128(isBreak, brk));
     __m128i keep = _mm_loadu_si128((const __m128i *)g_keptBelow.rgRows[LowestBit(nDrop | 0x10000)]);
-    return _mm_or_si128(_mm_and_si128(keep, v), _mm_andnot_si128(keep, _mm_srli_si128(v, kLaneBytes)));
+    return _mm_or_si128(_mm_and_si128(keep, v), _mm_andnot_si128(keep, _mm_srli_si128(v, 1)));
 }
 
 // A line break among the lanes of a vector (RestyleBytes), rewritten without
@@ -522,66 +522,47 @@ inline unsigned DroppedLane(unsigned nCr, unsigned nLf, bool fCrBefore, unsigned
 // Copies the units into pOut, each with its two bytes exchanged when fSwap,
 // and every line break (CR LF, lone CR, lone LF) written as the mode's one
 // unit; returns the units written, never more than nUnits. One pass: eight
-// units are loaded at a time and stored whole, every CR and LF among them
-// made the mode's break in the vector and the LF of a CR LF squeezed out of
-// it (its CR stands for the pair); only a vector with two pairs is taken
-// lane by lane.
+// units are loaded at a time and stored whole, and only a break among them
+// is handled on its own.
 DWORD CopyUnits(const WCHAR *pText, DWORD nUnits, BreakMode nMode, bool fSwap, WCHAR *pOut)
 {
     const bool fRestyle = nMode != BREAKS_AS_HELD;
     const WCHAR chBreak = nMode == BREAKS_LF ? LF : CR;
+    const WCHAR chBreakOut = fSwap ? Swapped(chBreak) : chBreak;
     DWORD i = 0, nOut = 0;
-    bool fCrBefore = false; // the unit before pText[i] is a CR
 #ifdef VK_HAVE_SSE2
     const __m128i cr = _mm_set1_epi16(CR);
     const __m128i lf = _mm_set1_epi16(LF);
-    const __m128i brk = _mm_set1_epi16((short)chBreak);
     while (nUnits - i >= 8) {
         __m128i v = _mm_loadu_si128((const __m128i *)(pText + i));
-        if (!fRestyle) {
-            if (fSwap)
-                v = _mm_or_si128(_mm_slli_epi16(v, 8), _mm_srli_epi16(v, 8));
-            _mm_storeu_si128((__m128i *)(pOut + nOut), v);
+        unsigned nMask =
+            fRestyle ? (unsigned)_mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi16(v, cr), _mm_cmpeq_epi16(v, lf))) : 0;
+        if (fSwap)
+            v = _mm_or_si128(_mm_slli_epi16(v, 8), _mm_srli_epi16(v, 8));
+        // Stored whole even when a break cuts it short: the units behind the
+        // break are stored again from the next load (nOut never passes i).
+        _mm_storeu_si128((__m128i *)(pOut + nOut), v);
+        if (!nMask) {
             i += 8;
             nOut += 8;
             continue;
         }
-        // No branch for a break: lines are short enough that it would be
-        // mispredicted at every one.
-        __m128i isCr = _mm_cmpeq_epi16(v, cr);
-        __m128i isLf = _mm_cmpeq_epi16(v, lf);
-        __m128i isBreak = _mm_or_si128(isCr, isLf);
-        unsigned nCr = (unsigned)_mm_movemask_epi8(isCr);
-        // Two bits for each unit that goes.
-        unsigned nDrop = (unsigned)_mm_movemask_epi8(isLf) & ((nCr << 2) | (fCrBefore ? 3u : 0u)) & 0xFFFF;
-        fCrBefore = (nCr >> 14) & 1;
-        unsigned nFirst = nDrop & (0u - nDrop);
-        bool fOneDropped = !(nDrop & ~(nFirst | (nFirst << 1)));
-        v = Restyled<2>(v, isBreak, brk, fOneDropped ? nDrop : 0);
-        if (fSwap)
-            v = _mm_or_si128(_mm_slli_epi16(v, 8), _mm_srli_epi16(v, 8));
-        if (fOneDropped) {
-            _mm_storeu_si128((__m128i *)(pOut + nOut), v);
-            i += 8;
-            nOut += 8 - (nDrop != 0);
-            continue;
-        }
-        WCHAR rgLanes[8];
-        _mm_storeu_si128((__m128i *)rgLanes, v);
-        for (unsigned k = 0; k < 8; ++k)
-            if (!(nDrop & (1u << (2 * k))))
-                pOut[nOut++] = rgLanes[k];
-        i += 8;
+        DWORD nBefore = LowestBit(nMask) / 2;
+        i += nBefore;
+        nOut += nBefore;
+        if (pText[i] == CR && i + 1 < nUnits && pText[i + 1] == LF)
+            ++i;
+        ++i;
+        pOut[nOut++] = chBreakOut;
     }
 #endif
-    for (; i < nUnits; ++i) {
-        WCHAR ch = pText[i];
-        bool fDropped = fRestyle && ch == LF && fCrBefore;
-        fCrBefore = ch == CR;
-        if (fDropped)
-            continue;
-        if (fRestyle && (ch == CR || ch == LF))
+    while (i < nUnits) {
+        WCHAR ch = pText[i++];
+        if (fRestyle && (ch == CR || ch == LF)) {
+            if (ch == CR && i < nUnits && pText[i] == LF)
+                ++i;
             ch = chBreak;
+        }
         pOut[nOut++] = fSwap ? Swapped(ch) : ch;
     }
     return nOut;
@@ -616,7 +597,7 @@ DWORD RestyleBytes(BYTE *pBytes, DWORD nBytes, BreakMode nMode)
         unsigned nDrop = DroppedLane(nCr, (unsigned)_mm_movemask_epi8(isLf), fCrBefore, 16);
         fCrBefore = (nCr >> 15) & 1;
         bool fOneDropped = !(nDrop & (nDrop - 1));
-        v = Restyled<1>(v, isBreak, brk, fOneDropped ? nDrop : 0);
+        v = Restyled(v, isBreak, brk, fOneDropped ? nDrop : 0);
         if (fOneDropped) {
             _mm_storeu_si128((__m128i *)(pBytes + nOut), v);
             i += 16;
