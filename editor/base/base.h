@@ -161,6 +161,8 @@ constexpr Setting kFontStrikeOut = {L"StrikeOut", FALSE};
 // The header and footer of printed pages, with their codes (Page Setup).
 constexpr Setting kPageHeader = {L"PageHeader", 0, L"&f"};
 constexpr Setting kPageFooter = {L"PageFooter", 0, L"Page &p"};
+// The files opened or saved last, newest first (REG_MULTI_SZ).
+constexpr Setting kRecentFiles = {L"RecentFiles", 0, L""};
 } // namespace settings
 
 BOOL SettingsKeyExists();

@@ -55,6 +55,7 @@ void BindDocument(LPCWSTR lpszPath)
     StringCchCopyW(g_state.szFileName, dimof(g_state.szFileName), szFull);
     UpdateTitle(g_state.szFileName);
     g_state.bHasFile = TRUE;
+    AddRecentFile(g_state.szFileName);
 }
 
 LPCWSTR GetDocumentPath()
@@ -75,6 +76,9 @@ BOOL GetFileStamp(HANDLE hFile, DocumentFileStamp *pStamp)
     pStamp->bKnown = TRUE;
     pStamp->nFileSize = ((ULONGLONG)info.nFileSizeHigh << 32) | info.nFileSizeLow;
     pStamp->ftWrite = info.ftLastWriteTime;
+    pStamp->bHasId = TRUE;
+    pStamp->dwVolume = info.dwVolumeSerialNumber;
+    pStamp->nFileIndex = ((ULONGLONG)info.nFileIndexHigh << 32) | info.nFileIndexLow;
     return TRUE;
 }
 
@@ -98,12 +102,15 @@ void SetDocumentListener(const DocumentListener *pListener)
 
 void TellDocumentReplaced(const DocumentFileStamp *pStamp)
 {
+    RememberDocumentFile(pStamp);
     if (g_pListener && g_pListener->pfnReplaced)
         g_pListener->pfnReplaced(pStamp);
 }
 
 void TellDocumentSaved(LPCWSTR lpszPath)
 {
+    RememberDocumentPath(lpszPath);
+    AddRecentFile(lpszPath);
     if (g_pListener && g_pListener->pfnSaved)
         g_pListener->pfnSaved(lpszPath);
 }

@@ -72,7 +72,7 @@ BOOL IsLogDocument()
     return nRead == (int)dimof(kLogMark) - 1 && wcscmp(szStart, kLogMark) == 0;
 }
 
-BOOL LoadIntoEditor(LPCWSTR lpszPath, int nChoice)
+BOOL LoadIntoEditor(LPCWSTR lpszPath, int nChoice, BOOL fStampLog)
 {
     TextFileContent content = {};
     BOOL fRewrites = FALSE;
@@ -99,7 +99,7 @@ BOOL LoadIntoEditor(LPCWSTR lpszPath, int nChoice)
     LoadFindings found = {nNulls > 0, fRewrites, content.fOddByteDropped, content.fMixedBreaks, content.nLineBreak};
     ShowLoadNotice(lpszPath, &found, content.nEncoding, content.lpszText, content.nCount);
     HeapFree(GetCodecHeap(), 0, content.lpszText);
-    if (IsLogDocument())
+    if (fStampLog && IsLogDocument())
         StampLog();
     return TRUE;
 }
@@ -150,7 +150,16 @@ BOOL LoadFileAs(LPCWSTR lpszPath, int nChoice)
 {
     ModalScope modal; // its error box and notice
     HCURSOR hcurPrevious = SetCursor(LoadCursorW(nullptr, IDC_WAIT));
-    BOOL fOk = LoadIntoEditor(lpszPath, nChoice);
+    BOOL fOk = LoadIntoEditor(lpszPath, nChoice, TRUE);
+    SetCursor(hcurPrevious);
+    return fOk;
+}
+
+BOOL ReloadFile(LPCWSTR lpszPath)
+{
+    ModalScope modal;
+    HCURSOR hcurPrevious = SetCursor(LoadCursorW(nullptr, IDC_WAIT));
+    BOOL fOk = LoadIntoEditor(lpszPath, READ_AUTODETECT, FALSE);
     SetCursor(hcurPrevious);
     return fOk;
 }

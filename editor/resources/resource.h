@@ -39,6 +39,9 @@
 #define IDM_SEARCH_GOTO 40027
 #define IDM_VIEW_STATUSBAR 11842
 #define IDM_VIEW_TOOLBAR 11843
+// The File menu's recent files, &1 to &9, and the separator after them
+#define IDM_FILE_RECENT_FIRST 40901
+#define IDM_FILE_RECENT_SEPARATOR 40910
 
 // The "Printing..." dialog of a running print job
 #define IDD_PRINTING 107
@@ -118,6 +121,12 @@
 #define IDS_TOTAL_LINES 914
 #define IDS_INVALID_LINE 915
 #define IDS_NEW_FILE 916
+// Files changed by another program, and the recent files
+#define IDS_FILE_CHANGED 1300
+#define IDS_FILE_CHANGED_MODIFIED 1301
+#define IDS_SAVE_OVER_CHANGE 1302
+#define IDS_FILE_GONE 1303
+#define IDS_RECENT_MISSING 1304
 // Printing
 #define IDS_PRINT_NOT_HANDED_OVER 1200
 #define IDS_PAGESETUP_HEADER 1201

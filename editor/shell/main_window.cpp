@@ -134,6 +134,7 @@ void OnCreate(HWND hwnd)
     InitPageMargins();
     LoadHeaderFooter();
     StartRecovery();
+    LoadRecentFiles();
 }
 
 void LayoutChildren(HWND hwnd)
@@ -183,6 +184,11 @@ LRESULT CALLBACK MainWndProc(HWND hwnd, UINT uMsg, WPARAM wParam, LPARAM lParam)
     case WM_INITMENU: UpdateMenuState(hwnd); return 0;
     case WM_DROPFILES: OnDropFiles((HDROP)wParam); return 0;
     case WM_RECOVERY_WRITTEN: OnRecoveryWritten(wParam); return 0;
+    case WM_ACTIVATEAPP:
+        if (wParam)
+            OnEditorActivated();
+        return 0;
+    case WM_CHECK_DOCUMENT_FILE: RunDueFileCheck(); return 0;
     }
     return DefWindowProcW(hwnd, uMsg, wParam, lParam);
 }

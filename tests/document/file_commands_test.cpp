@@ -175,7 +175,7 @@ TEST_F(FileCommands, SaveAsStartsAtTheDocumentsEncodingAndLaterSavesKeepTheChoic
         EXPECT_EQ(StatusText(), rgpszStatus[nEncoding]);
         // A later File > Save writes the same encoding.
         Put(path, B("scratch"));
-        Command(IDM_FILE_SAVE);
+        SaveOverAnotherProgramsChange();
         EXPECT_EQ(Get(path), expected[nEncoding]);
         nListedBefore = nEncoding;
     }
