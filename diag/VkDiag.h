@@ -13,7 +13,13 @@
  *                   The text stays until the next call.
  *   SendMail        hands one message to the user's mail program (Simple MAPI).
  *                   Returns 1 when it went out, was cancelled or the log-on
- *                   failed, 0 on any other failure (the user is told).
+ *                   failed, 0 on any other failure (the user is told, also of
+ *                   a NULL address, name or subject and of a hwndParent that
+ *                   is no window; not when no mail program is installed).
+ *
+ * The boxes and the dialog are owned by the calling thread's active window,
+ * else by a visible window of the thread or of the process, never by another
+ * program's; without one they are centred on the screen.
  *
  * The library never breaks into the debugger itself. The macros below do it
  * for the caller, and only on the result that asks for it: Cancel in the
@@ -75,6 +81,15 @@ static __inline const wchar_t *VkDiagModuleName_(void)
 #define VKDIAG_MODULE VkDiagModuleName_()
 #endif
 
+/* The name of the function that fails: __func__ where the language has it
+ * (C99, C++11, and Visual C++ 2015 on), else a fixed text. */
+#if (defined(__STDC_VERSION__) && __STDC_VERSION__ >= 199901L) || (defined(__cplusplus) && __cplusplus >= 201103L) || \
+    (defined(_MSC_VER) && _MSC_VER >= 1900)
+#define VKDIAG_FUNCTION_ __func__
+#else
+#define VKDIAG_FUNCTION_ "(unknown function)"
+#endif
+
 #ifdef VKDIAG_DISABLE
 #define VK_SIMPLE_ASSERT(expr) ((void)0)
 #define VK_ADVANCED_ASSERT(expr, help) ((void)0)
@@ -90,7 +105,7 @@ static __inline const wchar_t *VkDiagModuleName_(void)
         if (!(expr)) {                                                                         \
             wchar_t vkdiag_szFunction_[128];                                                   \
             if (AdvancedAssert(VKDIAG_MODULE, L"" __FILE__, __LINE__,                          \
-                               VkDiagWidenName_(__func__, vkdiag_szFunction_, 128),            \
+                               VkDiagWidenName_(VKDIAG_FUNCTION_, vkdiag_szFunction_, 128),    \
                                L"" #expr, (help)) == 1)                                        \
                 VKDIAG_BREAK();                                                                \
         }                                                                                      \

@@ -60,6 +60,46 @@ void CloseCall(OpenAssertion *pCall)
         AssertInfo = pOpenAssertions->info;
 }
 
+// The message: 1024 bytes, at most 511 characters.
+const SIZE_T cbMessage = 1024;
+const size_t kMessageChars = cbMessage / sizeof(WCHAR) - 1;
+
+// The assertion's message in at most cchMessage characters (lpszOut holds
+// kMessageChars and a terminator): the expression, then the file and the
+// function names are shortened to fit, never the lines.
+void FormatAssertMessage(const AssertRecord &info, size_t cchMessage, LPWSTR lpszOut)
+{
+    static const WCHAR kMessage[] = L"File: %s\nLine: %d\nFunction: %s\nExpression: %s\n";
+    FormatString(lpszOut, (kMessageChars + 1) * sizeof(WCHAR), kMessage, L"", info.nLine, L"", L"");
+    size_t cchFixed = lstrlenW(lpszOut);
+    const LPCWSTR fields[] = {info.lpszExpression, info.lpszFile, info.lpszFunction};
+    WCHAR szFields[ARRAYSIZE(fields)][kFieldChars];
+    FitFields(fields, ARRAYSIZE(fields), cchMessage > cchFixed ? cchMessage - cchFixed : 0, szFields);
+    FormatString(lpszOut, (cchMessage + 1) * sizeof(WCHAR), kMessage, szFields[1], info.nLine, szFields[2],
+                 szFields[0]);
+}
+
+// The message as the static control shows it whole: shortened further
+// until its lines, wrapped at the control's width, fit its height.
+void SetMessageText(HWND hwndMessage, const AssertRecord &info)
+{
+    RECT rcControl;
+    GetClientRect(hwndMessage, &rcControl);
+    HDC hdc = GetDC(hwndMessage);
+    HGDIOBJ hOldFont = SelectObject(hdc, (HGDIOBJ)SendMessageW(hwndMessage, WM_GETFONT, 0, 0));
+    WCHAR szMessage[kMessageChars + 1];
+    for (size_t cchMessage = kMessageChars;; cchMessage = cchMessage * 7 / 8) {
+        FormatAssertMessage(info, cchMessage, szMessage);
+        RECT rcText = {0, 0, rcControl.right, 0};
+        DrawTextW(hdc, szMessage, -1, &rcText, DT_CALCRECT | DT_LEFT | DT_WORDBREAK | DT_EXPANDTABS | DT_NOPREFIX);
+        if (rcText.bottom <= rcControl.bottom || cchMessage < 16)
+            break;
+    }
+    SelectObject(hdc, hOldFont);
+    ReleaseDC(hwndMessage, hdc);
+    SetWindowTextW(hwndMessage, szMessage);
+}
+
 const WCHAR kHelpTopic[] = L"::/intro.htm";
 const WCHAR kHelpFile[] = L"vkdiag.chm";
 
@@ -131,7 +171,7 @@ BOOL OnInitDialog(HWND hDlg, LPARAM lParam)
     // into "a & b", nor "&x" into an underlined x.
     HWND hwndMessage = GetDlgItem(hDlg, IDC_ASSERT_MESSAGE);
     SetWindowLongW(hwndMessage, GWL_STYLE, GetWindowLongW(hwndMessage, GWL_STYLE) | SS_NOPREFIX);
-    SetWindowTextW(hwndMessage, pCall->info.lpszMessage);
+    SetMessageText(hwndMessage, pCall->info);
 
     CenterDialog(hDlg);
     if (pCall->info.nHelp == -1)
@@ -295,15 +335,11 @@ INT_PTR ShowAssertDialog(OpenAssertion *pCall, LPCWSTR lpszMessage, HWND hwndOwn
 extern "C" int __cdecl AdvancedAssert(const wchar_t *lpszModule, const wchar_t *lpszFile, int nLine,
                                       const wchar_t *lpszFunction, const wchar_t *lpszExpression, int nHelp)
 {
-    const SIZE_T cbMessage = 1024;
     LPWSTR lpszMessage = (LPWSTR)HeapAlloc(GetProcessHeap(), 0, cbMessage);
     if (!lpszMessage) {
         OutputDebugStringW(L"Out of memory in AdvancedAssert() call\n");
         return 0;
     }
-
-    FormatString(lpszMessage, cbMessage, L"File: %s\nLine: %d\nFunction: %s\nExpression: %s\n", lpszFile, nLine,
-                 lpszFunction, lpszExpression);
     HWND hwndOwner = ChooseOwnerWindow();
 
     OpenAssertion call = {};
@@ -313,6 +349,7 @@ extern "C" int __cdecl AdvancedAssert(const wchar_t *lpszModule, const wchar_t *
     call.info.lpszFunction = lpszFunction;
     call.info.lpszExpression = lpszExpression;
     call.info.nHelp = nHelp;
+    FormatAssertMessage(call.info, kMessageChars, lpszMessage);
     // 260 bytes, as the caption: at most 129 characters.
     FormatString(call.szBanner, 260, L"Assertion failed in module %s", lpszModule);
     call.dwThreadId = GetCurrentThreadId();

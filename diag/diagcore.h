@@ -59,6 +59,15 @@ size_t WholeCharacterCut(LPCWSTR lpszText, size_t cchMax);
 // character, and "...", at most cchMax characters in all.
 void ShortenText(LPCWSTR lpszText, size_t cchMax, LPWSTR lpszOut);
 
+// Characters of each output of FitFields, terminator included.
+const size_t kFieldChars = 512;
+
+// The texts of a message's fields (a null one reads "(null)"), shortened so
+// that together they have at most cchRoom characters: the first field
+// first, down to no less than cchRoom / (2 * nFields) characters, then the
+// next, and so on; each as ShortenText shortens it.
+void FitFields(const LPCWSTR *ppszTexts, size_t nFields, size_t cchRoom, WCHAR (*pOut)[kFieldChars]);
+
 // ----------------------------------------------------------- placement --
 
 // Where a dialog of size cxDialog x cyDialog goes when centred on the owner
@@ -148,7 +157,8 @@ void DrawLinkLabel(HDC hdc);
 struct MailOutcome {
     bool bCalled;    // MAPISendMail was called and returned nResult
     ULONG nResult;
-    UINT idStopped;  // else why not: a string id, or 0 for a rejected argument
+    UINT idStopped;  // else why not, as a string id
+    bool bRejected;  // it stopped because an argument was refused
 };
 MailOutcome HandToMailProgram(HWND hwndParent, LPCWSTR lpszToAddress, LPCWSTR lpszToName, LPCWSTR lpszSubject,
                               LPCWSTR lpszBody, LPCWSTR lpszAttachment);

@@ -168,11 +168,17 @@ extern "C" int __cdecl SimpleAssert(const wchar_t *lpszFile, int nLine, const wc
 
     WCHAR szCaption[128];
     FormatString(szCaption, sizeof(szCaption), L"%s - %s", szName, L"Assertion failed");
+    // 780 bytes: at most 389 characters. When the texts do not fit, the
+    // expression and then the file name are shortened, never the lines.
+    static const WCHAR kText[] = L"Expression: %s\n\nFile: %s\nLine: %d\n\n"
+                                 L"Press OK for continue or CANCEL for break into debugger.";
     WCHAR szText[390];
-    FormatString(szText, sizeof(szText),
-                 L"Expression: %s\n\nFile: %s\nLine: %d\n\n"
-                 L"Press OK for continue or CANCEL for break into debugger.",
-                 lpszExpression, lpszFile, nLine);
+    FormatString(szText, sizeof(szText), kText, L"", L"", nLine);
+    size_t cchFixed = lstrlenW(szText);
+    const LPCWSTR fields[] = {lpszExpression, lpszFile};
+    WCHAR szFields[ARRAYSIZE(fields)][kFieldChars];
+    FitFields(fields, ARRAYSIZE(fields), ARRAYSIZE(szText) - 1 - cchFixed, szFields);
+    FormatString(szText, sizeof(szText), kText, szFields[0], szFields[1], nLine);
 
     HeldQuit quit;
     return MessageBoxW(ChooseOwnerWindow(), szText, szCaption, MB_OKCANCEL | MB_ICONHAND);

@@ -121,9 +121,6 @@ void ComposeReport(const OpenAssertion *pCall, LPWSTR lpszBody)
                  L"Dear author!\nWe get an assertion in module %s\nFile %s\nLine %d\nAt function %s\nExpression %s",
                  info.lpszModule, info.lpszFile, info.nLine, info.lpszFunction, info.lpszExpression);
     size_t cchHeadUsed = lstrlenW(lpszBody);
-    // The head ends before the line break: a high surrogate last lost its pair.
-    if (cchHeadUsed > 0 && IsHighSurrogate(lpszBody[cchHeadUsed - 1]))
-        --cchHeadUsed;
     FormatString(lpszBody + cchHeadUsed, cbBody - cchHeadUsed * sizeof(WCHAR), L"\n%s%s", szInfo, kPlaceholder);
 }
 

@@ -44,6 +44,8 @@
 #define IDS_MAPI_INVALID_RECIPS     26
 // Our own second line for the MAPI results that have no text above.
 #define IDS_MAPI_OTHER_ERROR        27
+// The caption of SendMail's failure box.
+#define IDS_MAIL_CAPTION            28
 
 // The box of a report that no mail program took (a string block of its
 // own, 32 to 47).

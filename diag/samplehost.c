@@ -3,7 +3,10 @@
  * a person can see the box and the dialog and click through them.
  *
  * Without a debugger attached, the "break" of the macros only says what a
- * debugging host would do, instead of ending the program. */
+ * debugging host would do, instead of ending the program.
+ *
+ * Built beside VkDiag.h and libVkDiag.dll.a (run it beside VkDiag.dll):
+ *   gcc samplehost.c -I. -L. -lVkDiag -mwindows -o vkdiag_sample.exe */
 #include <windows.h>
 
 static void SampleBreak(void);

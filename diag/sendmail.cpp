@@ -82,15 +82,30 @@ struct BodyBuffers {
     }
 };
 
-void ShowMapiFailure(HWND hwndParent, ULONG nResult)
+// SendMail's failure box: string 2 and the failure's own text, captioned as
+// a mail error in the user's language. Its owner is the parent, or none
+// when that is no window.
+void ShowMailFailure(HWND hwndParent, UINT idSecond)
 {
     WCHAR szFirst[128] = L"";
     WCHAR szSecond[128] = L"";
+    WCHAR szCaption[128] = L"";
     LoadDiagString(IDS_MAIL_ERROR, szFirst, ARRAYSIZE(szFirst));
-    LoadDiagString(FailureTextId(nResult), szSecond, ARRAYSIZE(szSecond));
+    LoadDiagString(idSecond, szSecond, ARRAYSIZE(szSecond));
+    LoadDiagString(IDS_MAIL_CAPTION, szCaption, ARRAYSIZE(szCaption));
     WCHAR szText[130];
     FormatString(szText, sizeof(szText), L"%s\n%s", szFirst, szSecond);
-    MessageBoxW(hwndParent, szText, L"Assertion failed", MB_OK | MB_ICONHAND | MB_TASKMODAL | MB_TOPMOST);
+    MessageBoxW(IsWindow(hwndParent) ? hwndParent : nullptr, szText, szCaption,
+                MB_OK | MB_ICONHAND | MB_TASKMODAL | MB_TOPMOST);
+}
+
+// Refuses one argument: its debugger line, and the failure box's text.
+bool Reject(LPCWSTR lpszLine, UINT idText, UINT *pidStopped, bool *pbRejected)
+{
+    OutputDebugStringW(lpszLine);
+    *pidStopped = idText;
+    *pbRejected = true;
+    return false;
 }
 
 // Everything SendMail does once Mapi32.dll is loaded, up to the call of
@@ -99,7 +114,7 @@ void ShowMapiFailure(HWND hwndParent, ULONG nResult)
 // for a rejected argument, in *pidStopped), else true with MAPI's result in
 // *pnResult.
 bool SendWithMapi(HMODULE hMapi, HWND hwndParent, LPCWSTR lpszToAddress, LPCWSTR lpszToName, LPCWSTR lpszSubject,
-                  LPCWSTR lpszBody, LPCWSTR lpszAttachment, ULONG *pnResult, UINT *pidStopped)
+                  LPCWSTR lpszBody, LPCWSTR lpszAttachment, ULONG *pnResult, UINT *pidStopped, bool *pbRejected)
 {
     *pidStopped = 0;
     LPMAPISENDMAIL pfnSendMail = (LPMAPISENDMAIL)(void *)GetProcAddress(hMapi, "MAPISendMail");
@@ -133,14 +148,10 @@ bool SendWithMapi(HMODULE hMapi, HWND hwndParent, LPCWSTR lpszToAddress, LPCWSTR
         attachment.lpFileType = nullptr;
     }
 
-    if (!lpszToName) {
-        OutputDebugStringW(L"SendMail: lpszToName is invalid string.\n");
-        return false;
-    }
-    if (!lpszToAddress) {
-        OutputDebugStringW(L"SendMail: lpszToAddress is invalid string.\n");
-        return false;
-    }
+    if (!lpszToName)
+        return Reject(L"SendMail: lpszToName is invalid string.\n", IDS_MAPI_INVALID_RECIPS, pidStopped, pbRejected);
+    if (!lpszToAddress)
+        return Reject(L"SendMail: lpszToAddress is invalid string.\n", IDS_MAPI_INVALID_RECIPS, pidStopped, pbRejected);
     if (*lpszToName) {
         CutToAnsi(lpszToName, kTextCut, szNameA);
         recipient.lpszName = szNameA;
@@ -153,10 +164,8 @@ bool SendWithMapi(HMODULE hMapi, HWND hwndParent, LPCWSTR lpszToAddress, LPCWSTR
     message.nFileCount = bAttach ? 1 : 0;
     message.lpFiles = bAttach ? &attachment : nullptr;
 
-    if (!lpszSubject) {
-        OutputDebugStringW(L"SendMail: lpszSubject is invalid string.\n");
-        return false;
-    }
+    if (!lpszSubject)
+        return Reject(L"SendMail: lpszSubject is invalid string.\n", IDS_MAPI_INVALID_MESSAGE, pidStopped, pbRejected);
     if (*lpszSubject) {
         CutToAnsi(lpszSubject, kTextCut, szSubjectA);
         message.lpszSubject = szSubjectA;
@@ -188,6 +197,11 @@ bool SendWithMapi(HMODULE hMapi, HWND hwndParent, LPCWSTR lpszToAddress, LPCWSTR
         WideToAnsi(body.lpszCopy, body.lpszAnsi, (int)(2 * n + 2));
         message.lpszNoteText = body.lpszAnsi;
     }
+
+    // A handle that is no window (one already destroyed, say) would own the
+    // mail program's dialog.
+    if (hwndParent && !IsWindow(hwndParent))
+        return Reject(L"SendMail: hwndParent is not a window.\n", IDS_MAPI_FAILURE, pidStopped, pbRejected);
 
     // The parent stays busy while the mail program's dialog is up. Without a
     // parent there is nothing to make busy, and the caller's own focus and
@@ -223,14 +237,14 @@ bool SendWithMapi(HMODULE hMapi, HWND hwndParent, LPCWSTR lpszToAddress, LPCWSTR
 MailOutcome HandToMailProgram(HWND hwndParent, LPCWSTR lpszToAddress, LPCWSTR lpszToName, LPCWSTR lpszSubject,
                               LPCWSTR lpszBody, LPCWSTR lpszAttachment)
 {
-    MailOutcome outcome = {false, 0, IDS_NO_MAIL_PROGRAM};
+    MailOutcome outcome = {false, 0, IDS_NO_MAIL_PROGRAM, false};
     HMODULE hMapi = LoadSystemLibrary(L"Mapi32.dll");
     if (!hMapi) {
         OutputDebugStringW(L"SendMail: Cannot load Mapi32.dll.");
         return outcome;
     }
     outcome.bCalled = SendWithMapi(hMapi, hwndParent, lpszToAddress, lpszToName, lpszSubject, lpszBody,
-                                   lpszAttachment, &outcome.nResult, &outcome.idStopped);
+                                   lpszAttachment, &outcome.nResult, &outcome.idStopped, &outcome.bRejected);
     FreeLibrary(hMapi);
     return outcome;
 }
@@ -242,11 +256,16 @@ extern "C" int __cdecl SendMail(HWND hwndParent, const wchar_t *lpszToAddress, c
     HeldQuit quit;
     MailOutcome outcome =
         HandToMailProgram(hwndParent, lpszToAddress, lpszToName, lpszSubject, lpszBody, lpszAttachment);
-    if (!outcome.bCalled)
+    if (!outcome.bCalled) {
+        // A refused argument is told; a machine without a mail program is
+        // not: the caller can tell that from the debugger line.
+        if (outcome.bRejected)
+            ShowMailFailure(hwndParent, outcome.idStopped);
         return 0;
+    }
     // Cancelling and a failed log-on count as success and are not told.
     if (FailureTextId(outcome.nResult) == 0)
         return 1;
-    ShowMapiFailure(hwndParent, outcome.nResult);
+    ShowMailFailure(hwndParent, FailureTextId(outcome.nResult));
     return 0;
 }

@@ -8,6 +8,16 @@
 
 #include <strsafe.h>
 
+bool IsHighSurrogate(WCHAR ch)
+{
+    return ch >= 0xD800 && ch <= 0xDBFF;
+}
+
+bool IsLowSurrogate(WCHAR ch)
+{
+    return ch >= 0xDC00 && ch <= 0xDFFF;
+}
+
 namespace {
 
 // Appends characters to a bounded buffer and remembers whether any were cut.
@@ -94,6 +104,9 @@ HRESULT FormatStringV(LPWSTR lpszDest, size_t cbDest, LPCWSTR lpszFormat, va_lis
             break;
         }
     }
+    // A cut never leaves the first half of a surrogate pair without the second.
+    if (writer.bCut && writer.nWritten > 0 && IsHighSurrogate(lpszDest[writer.nWritten - 1]))
+        --writer.nWritten;
     lpszDest[writer.nWritten] = 0;
     return writer.bCut ? STRSAFE_E_INSUFFICIENT_BUFFER : S_OK;
 }
@@ -129,16 +142,6 @@ int AnsiLength(LPCWSTR lpszText, int cch)
 
 } // namespace
 
-bool IsHighSurrogate(WCHAR ch)
-{
-    return ch >= 0xD800 && ch <= 0xDBFF;
-}
-
-bool IsLowSurrogate(WCHAR ch)
-{
-    return ch >= 0xDC00 && ch <= 0xDFFF;
-}
-
 size_t WholeCharacterCut(LPCWSTR lpszText, size_t cchMax)
 {
     size_t n = 0;
@@ -147,6 +150,29 @@ size_t WholeCharacterCut(LPCWSTR lpszText, size_t cchMax)
     if (n > 0 && lpszText[n] && IsHighSurrogate(lpszText[n - 1]) && IsLowSurrogate(lpszText[n]))
         --n;
     return n;
+}
+
+void FitFields(const LPCWSTR *ppszTexts, size_t nFields, size_t cchRoom, WCHAR (*pOut)[kFieldChars])
+{
+    if (cchRoom > kFieldChars - 1)
+        cchRoom = kFieldChars - 1;
+    size_t cchFloor = nFields ? cchRoom / (2 * nFields) : 0;
+    size_t cchTotal = 0;
+    for (size_t i = 0; i < nFields; ++i)
+        cchTotal += wcslen(ppszTexts[i] ? ppszTexts[i] : L"(null)");
+    for (size_t i = 0; i < nFields; ++i) {
+        LPCWSTR lpszText = ppszTexts[i] ? ppszTexts[i] : L"(null)";
+        size_t cch = wcslen(lpszText);
+        size_t cchKept = cch;
+        if (cchTotal > cchRoom) {
+            size_t cchExcess = cchTotal - cchRoom;
+            cchKept = cch > cchExcess && cch - cchExcess > cchFloor ? cch - cchExcess : cchFloor;
+            if (cchKept > cch)
+                cchKept = cch;
+        }
+        ShortenText(lpszText, cchKept, pOut[i]);
+        cchTotal -= cch - wcslen(pOut[i]);
+    }
 }
 
 void ShortenText(LPCWSTR lpszText, size_t cchMax, LPWSTR lpszOut)

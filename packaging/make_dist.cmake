@@ -8,7 +8,7 @@ cmake_minimum_required(VERSION 3.25)
 include(${SOURCE}/fileversion.cmake)
 
 set(from_bin Vorkam.exe VkDiag.dll Vorkam.chm vkdiag.chm gpl-3.0-standalone.html)
-set(inputs ${HEADER} ${IMPORT_LIBRARY} ${SOURCE}/vorkam.nsi ${SOURCE}/README.txt.in
+set(inputs ${HEADER} ${SAMPLE} ${IMPORT_LIBRARY} ${SOURCE}/vorkam.nsi ${SOURCE}/README.txt.in
     ${SOURCE}/make_dist.cmake ${SOURCE}/fileversion.cmake)
 foreach(name ${from_bin})
   list(APPEND inputs ${BIN}/${name})
@@ -52,7 +52,7 @@ endif()
 foreach(name ${from_bin})
   file(COPY ${BIN}/${name} DESTINATION ${stage})
 endforeach()
-file(COPY ${HEADER} ${IMPORT_LIBRARY} DESTINATION ${stage})
+file(COPY ${HEADER} ${SAMPLE} ${IMPORT_LIBRARY} DESTINATION ${stage})
 foreach(module Vorkam.exe VkDiag.dll)
   execute_process(COMMAND ${STRIP} --strip-all ${stage}/${module} RESULT_VARIABLE rc)
   if(NOT rc EQUAL 0)

@@ -6,6 +6,9 @@
 
 #include <windows.h>
 
+#include <commdlg.h>
+#include <shellapi.h>
+
 #include <stddef.h>
 
 // The text codec's own library header (its types name the document's
@@ -124,6 +127,30 @@ void ShowSavedInfo();
 void SetStatusText(LPCWSTR lpszText); // pane 0
 void SetStatusTextId(UINT nId);       // pane 0, from the string table
 
+// ------------------------------------------------ modules loaded on use --
+
+// The common dialogs and the shell, loaded on the first call of one of these
+// (the first window needs neither); each fails as the platform's function of
+// the same name without "OnDemand" does when its module cannot be had.
+BOOL OnDemandChooseFontW(LPCHOOSEFONTW lpcf);
+DWORD OnDemandCommDlgExtendedError();
+HWND OnDemandFindTextW(LPFINDREPLACEW lpfr);
+HWND OnDemandReplaceTextW(LPFINDREPLACEW lpfr);
+short OnDemandGetFileTitleW(LPCWSTR lpszFile, LPWSTR lpszTitle, WORD cchTitle);
+BOOL OnDemandGetOpenFileNameW(LPOPENFILENAMEW lpofn);
+BOOL OnDemandGetSaveFileNameW(LPOPENFILENAMEW lpofn);
+BOOL OnDemandPageSetupDlgW(LPPAGESETUPDLGW lppsd);
+BOOL OnDemandPrintDlgW(LPPRINTDLGW lppd);
+UINT OnDemandDragQueryFileW(HDROP hDrop, UINT iFile, LPWSTR lpszFile, UINT cch);
+void OnDemandDragFinish(HDROP hDrop);
+int OnDemandSHCreateDirectoryExW(HWND hwnd, LPCWSTR lpszPath, const SECURITY_ATTRIBUTES *psa);
+void OnDemandSHAddToRecentDocs(UINT uFlags, LPCVOID pv);
+HINSTANCE OnDemandShellExecuteW(HWND hwnd, LPCWSTR lpszOperation, LPCWSTR lpszFile, LPCWSTR lpszParameters,
+                                LPCWSTR lpszDirectory, INT nShowCmd);
+// The user's local application-data folder; FALSE (and an empty text) when
+// it cannot be had or does not fit.
+BOOL GetLocalAppDataFolder(LPWSTR lpszOut, size_t cchOut);
+
 // ------------------------------------------------------ settings store --
 
 // The settings key under HKEY_CURRENT_USER.
@@ -161,6 +188,8 @@ constexpr Setting kFontStrikeOut = {L"StrikeOut", FALSE};
 // The header and footer of printed pages, with their codes (Page Setup).
 constexpr Setting kPageHeader = {L"PageHeader", 0, L"&f"};
 constexpr Setting kPageFooter = {L"PageFooter", 0, L"Page &p"};
+// The Find and Replace dialogs' Wrap around box.
+constexpr Setting kWrapAround = {L"WrapAround", FALSE};
 // The files opened or saved last, newest first (REG_MULTI_SZ).
 constexpr Setting kRecentFiles = {L"RecentFiles", 0, L""};
 } // namespace settings

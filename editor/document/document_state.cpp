@@ -28,14 +28,26 @@ BOOL IsFullPath(LPCWSTR lpszPath)
 
 const DocumentListener *g_pListener = nullptr;
 
+// TRUE for a name without a folder, a drive or an extension.
+BOOL IsPlainName(LPCWSTR lpszName)
+{
+    for (LPCWSTR p = lpszName; *p; ++p)
+        if (*p == L'\\' || *p == L'/' || *p == L':' || *p == L'.')
+            return FALSE;
+    return TRUE;
+}
+
 } // namespace
 
 void UpdateTitle(LPCWSTR lpszPath)
 {
     WCHAR szDisplayName[MAX_PATH] = L"";
     // The platform's file title refuses names with "[", "]" or "*" anywhere
-    // in the path; such a document is still titled by its own name.
-    if (GetFileTitleW(lpszPath, szDisplayName, (WORD)dimof(szDisplayName)) != 0)
+    // in the path; such a document is still titled by its own name. A name
+    // with no folder and no extension ("Untitled") is its own title: asking
+    // for it would load the common dialogs at start.
+    if (IsPlainName(lpszPath) ||
+        OnDemandGetFileTitleW(lpszPath, szDisplayName, (WORD)dimof(szDisplayName)) != 0)
         StringCchCopyW(szDisplayName, dimof(szDisplayName), LastPathPart(lpszPath));
     WCHAR szTitle[MAX_PATH];
     StringCbPrintfW(szTitle, sizeof(szTitle), L"%s - %s", szDisplayName, g_state.szAppName);

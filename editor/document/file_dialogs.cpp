@@ -117,8 +117,8 @@ BOOL GetOpenPath(HWND hwndOwner, LPWSTR lpszPath, int *pnChoice)
     ofn.lpTemplateName = MAKEINTRESOURCEW(IDD_OPEN_ENCODING);
     ofn.lpfnHook = OpenHookProc;
     g_nOpenChoice = READ_AUTODETECT;
-    if (!GetOpenFileNameW(&ofn)) {
-        CommDlgExtendedError(); // cancelled or failed: nothing to tell
+    if (!OnDemandGetOpenFileNameW(&ofn)) {
+        OnDemandCommDlgExtendedError(); // cancelled or failed: nothing to tell
         return FALSE;
     }
     StringCchCopyW(lpszPath, MAX_PATH, szFile);
@@ -136,8 +136,8 @@ BOOL GetSavePath(HWND hwndOwner, LPWSTR lpszPath)
     ofn.Flags = OFN_EXPLORER | OFN_ENABLETEMPLATE | OFN_ENABLEHOOK | OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT;
     ofn.lpTemplateName = MAKEINTRESOURCEW(IDD_SAVEAS_ENCODING);
     ofn.lpfnHook = SaveAsHookProc;
-    if (!GetSaveFileNameW(&ofn)) {
-        CommDlgExtendedError();
+    if (!OnDemandGetSaveFileNameW(&ofn)) {
+        OnDemandCommDlgExtendedError();
         return FALSE;
     }
     StringCchCopyW(lpszPath, MAX_PATH, szFile);

@@ -106,11 +106,11 @@ void ProcessCommandLine(LPCWSTR lpszCmdLine)
 
 void OnDropFiles(HDROP hDrop)
 {
-    UINT nFiles = DragQueryFileW(hDrop, 0xFFFFFFFF, nullptr, 0);
+    UINT nFiles = OnDemandDragQueryFileW(hDrop, 0xFFFFFFFF, nullptr, 0);
     for (UINT i = 0; i < nFiles; ++i) {
         WCHAR szPath[MAX_PATH] = L"";
-        UINT cchPath = DragQueryFileW(hDrop, i, nullptr, 0);
-        DragQueryFileW(hDrop, i, szPath, dimof(szPath));
+        UINT cchPath = OnDemandDragQueryFileW(hDrop, i, nullptr, 0);
+        OnDemandDragQueryFileW(hDrop, i, szPath, dimof(szPath));
         if (cchPath >= dimof(szPath)) {
             ShowNameTooLong(szPath);
             continue;
@@ -123,5 +123,5 @@ void OnDropFiles(HDROP hDrop)
         if (LoadFile(szPath))
             BindDocument(szPath);
     }
-    DragFinish(hDrop);
+    OnDemandDragFinish(hDrop);
 }

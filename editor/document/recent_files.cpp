@@ -7,7 +7,6 @@
 #include "document/document.h"
 
 #include <shlobj.h>
-#include <shlwapi.h>
 #include <strsafe.h>
 
 #include "base/base.h"
@@ -75,12 +74,52 @@ void StoreRecentFiles()
     RegCloseKey(hKey);
 }
 
+// The path in at most kMenuPathChars characters: whole when it fits, else
+// its drive (or share) and "...\" before as many of its last parts as fit,
+// the file name always whole; a file name too long for that keeps its end.
+void ShortenPath(LPCWSTR lpszPath, LPWSTR lpszOut, size_t cchOut)
+{
+    size_t cch = 0;
+    StringCchLengthW(lpszPath, MAX_PATH, &cch);
+    if (cch <= kMenuPathChars) {
+        StringCchCopyW(lpszOut, cchOut, lpszPath);
+        return;
+    }
+    // The root: "C:\", or "\\server\share\".
+    size_t cchRoot = 3;
+    if (lpszPath[0] == L'\\') {
+        int nSlashes = 0;
+        for (cchRoot = 0; cchRoot < cch && nSlashes < 4; ++cchRoot)
+            nSlashes += lpszPath[cchRoot] == L'\\';
+    }
+    const WCHAR kGap[] = L"...\\";
+    const size_t cchGap = dimof(kGap) - 1;
+    // The tail starts after a backslash: the one before the file name, and
+    // earlier ones as long as the whole still fits.
+    size_t nTail = cch;
+    for (size_t b = cch; b-- > cchRoot;) {
+        if (lpszPath[b] != L'\\')
+            continue;
+        if (cchRoot + cchGap + (cch - b - 1) > kMenuPathChars)
+            break;
+        nTail = b + 1;
+    }
+    if (nTail == cch) {
+        // Not even the file name fits beside the root: its end.
+        StringCchCopyW(lpszOut, cchOut, L"...");
+        StringCchCatW(lpszOut, cchOut, lpszPath + cch - (kMenuPathChars - 3));
+        return;
+    }
+    StringCchCopyNW(lpszOut, cchOut, lpszPath, cchRoot);
+    StringCchCatW(lpszOut, cchOut, kGap);
+    StringCchCatW(lpszOut, cchOut, lpszPath + nTail);
+}
+
 // The menu text "&<n> <path shortened>", its ampersands doubled.
 void MakeMenuText(size_t nIndex, LPWSTR lpszOut, size_t cchOut)
 {
     WCHAR szShort[kMenuPathChars + 1];
-    if (!PathCompactPathExW(szShort, g_rgszRecent[nIndex], (UINT)dimof(szShort), 0))
-        StringCchCopyW(szShort, dimof(szShort), g_rgszRecent[nIndex]);
+    ShortenPath(g_rgszRecent[nIndex], szShort, dimof(szShort));
     size_t nOut = 0;
     StringCchPrintfW(lpszOut, cchOut, L"&%u ", (unsigned)(nIndex + 1));
     StringCchLengthW(lpszOut, cchOut, &nOut);
@@ -172,7 +211,7 @@ void AddRecentFile(LPCWSTR lpszPath)
     DWORD cchFull = GetFullPathNameW(lpszPath, dimof(szFull), szFull, nullptr);
     if (cchFull == 0 || cchFull >= dimof(szFull) || !IsUsablePath(szFull, cchFull))
         return;
-    SHAddToRecentDocs(SHARD_PATHW, szFull);
+    OnDemandSHAddToRecentDocs(SHARD_PATHW, szFull);
     size_t nAt = FindRecent(szFull);
     if (nAt != (size_t)-1)
         RemoveAt(nAt);

@@ -71,6 +71,9 @@ LRESULT OnFindReplaceMessage(LPFINDREPLACEW lpfr);
 // Find Next (F3): the last search again, or the Find dialog when no search
 // has been made yet.
 void FindNext();
+// Find Previous (Shift+F3): the last search again upwards, or the Find
+// dialog when no search has been made yet.
+void FindPrevious();
 // Searches from the selection, selects the hit and scrolls it into view;
 // FALSE when not found. The keyboard focus stays where it is: Find Next
 // gives it to the text, a search from the dialog leaves it in the dialog.

@@ -196,7 +196,7 @@ void ChooseEditorFont(HWND hwndMain)
     cf.hInstance = g_state.hInstance;
     cf.lpLogFont = &lf;
     cf.Flags = CF_SCREENFONTS | CF_PRINTERFONTS | CF_INITTOLOGFONTSTRUCT | CF_FORCEFONTEXIST;
-    if (ChooseFontW(&cf))
+    if (OnDemandChooseFontW(&cf))
         ApplyEditorFont(&lf, TRUE);
 }
 

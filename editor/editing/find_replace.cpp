@@ -1,5 +1,6 @@
-// Find and Replace: the platform's modeless Find and Replace dialogs, their
-// reports, Find Next, and the search in the edit control's own text buffer
+// Find and Replace: the platform's modeless Find and Replace dialogs (on
+// templates of our own that add Wrap around), their reports, Find Next and
+// Find Previous, and the search in the edit control's own text buffer
 // (text_search.cpp). The dialog's record and its buffers outlive the dialog
 // and live here; szFindWhat is in the process-wide state, where the menu
 // reads it.
@@ -23,6 +24,25 @@ LPCWSTR g_pszLastReplace = L"";
 BOOL g_fMatchCase = TRUE;
 BOOL g_fSearchDown = TRUE;
 int g_nFindDlgKind = 1; // of the dialog opened last: 1 Find, 0 Replace
+int g_nWrapAround = -1;  // the Wrap around choice; -1 until the setting is read
+
+// The Wrap around choice: the open dialog's box while there is one (it may
+// have been ticked without a search since), else the stored one. A change
+// is stored at once.
+BOOL WrapAround()
+{
+    if (g_nWrapAround < 0)
+        g_nWrapAround = ReadFlagValue(settings::kWrapAround) ? 1 : 0;
+    HWND hwndDialog = g_state.hwndFindReplace;
+    if (hwndDialog && IsWindow(hwndDialog) && GetDlgItem(hwndDialog, IDC_FIND_WRAP)) {
+        int nChecked = IsDlgButtonChecked(hwndDialog, IDC_FIND_WRAP) == BST_CHECKED ? 1 : 0;
+        if (nChecked != g_nWrapAround) {
+            g_nWrapAround = nChecked;
+            WriteFlagValue(settings::kWrapAround, nChecked);
+        }
+    }
+    return g_nWrapAround;
+}
 
 // Wine makes these dialogs as ANSI windows: the texts pass through the ANSI
 // code page on their way between the buffers and the fields, and letters
@@ -74,6 +94,49 @@ int CompareText(LPCWSTR lpsz1, LPCWSTR lpsz2, BOOL bMatchCase)
     return bMatchCase ? lstrcmpW(lpsz1, lpsz2) : lstrcmpiW(lpsz1, lpsz2);
 }
 
+// Selects the first hit of lpszFind from nFrom in the direction and scrolls
+// it into view; FALSE, the selection unchanged, without one.
+BOOL FindAndSelect(LPCWSTR lpszFind, DWORD nFrom, BOOL bDown, BOOL bMatchCase)
+{
+    const DWORD nLength = GetEditTextLength();
+    LPWSTR pText = LockEditText();
+    if (!pText)
+        return FALSE;
+    DWORD nHit;
+    BOOL bFound = FindInText(pText, nLength, lpszFind, nFrom, bDown, bMatchCase, &nHit);
+    UnlockEditText();
+    if (!bFound)
+        return FALSE;
+    SendMessageW(g_state.hwndEdit, EM_SETSEL, nHit, nHit + (DWORD)lstrlenW(lpszFind));
+    SendMessageW(g_state.hwndEdit, EM_SCROLLCARET, 0, 0);
+    return TRUE;
+}
+
+enum SearchResult { NOT_FOUND, FOUND, FOUND_PAST_THE_END };
+
+// SearchText; with Wrap around, a search that finds nothing before the end
+// (the start, going up) goes on from the other end, and says so in the
+// status bar.
+SearchResult SearchWrapping(LPCWSTR lpszFind, BOOL bDown, BOOL bMatchCase)
+{
+    if (SearchText(lpszFind, bDown, bMatchCase))
+        return FOUND;
+    if (!lpszFind[0] || !WrapAround() || !FindAndSelect(lpszFind, bDown ? 0 : GetEditTextLength(), bDown, bMatchCase))
+        return NOT_FOUND;
+    SetStatusTextId(IDS_SEARCH_WRAPPED);
+    return FOUND_PAST_THE_END;
+}
+
+// A search the user asked for: the not-found box when the text is nowhere
+// it looked.
+BOOL SearchAndTell(LPCWSTR lpszFind, BOOL bDown, BOOL bMatchCase)
+{
+    if (SearchWrapping(lpszFind, bDown, bMatchCase) != NOT_FOUND)
+        return TRUE;
+    ShowNotFound(lpszFind);
+    return FALSE;
+}
+
 // The selection is ready to be replaced, or the next occurrence is selected
 // (or the not-found box shown) instead.
 BOOL PrepareReplacement()
@@ -82,8 +145,7 @@ BOOL PrepareReplacement()
     GetSelection(&nStart, &nEnd);
     if (nStart != nEnd && SelectionMatches(g_pszLastFind, g_fMatchCase))
         return TRUE;
-    if (!SearchText(g_pszLastFind, g_fSearchDown, g_fMatchCase))
-        ShowNotFound(g_pszLastFind);
+    SearchAndTell(g_pszLastFind, g_fSearchDown, g_fMatchCase);
     return FALSE;
 }
 
@@ -100,7 +162,7 @@ void ReplaceOne(LPCWSTR lpszFind, LPCWSTR lpszReplace, BOOL bMatchCase, BOOL bDo
     g_fSearchDown = bDown;
     if (PrepareReplacement()) {
         ReplaceSelection(lpszReplace);
-        SearchText(lpszFind, bDown, bMatchCase);
+        SearchWrapping(lpszFind, bDown, bMatchCase);
     }
 }
 
@@ -238,13 +300,44 @@ void FocusTextOnClose(HWND hwndDialog)
         SetFocus(g_state.hwndEdit);
 }
 
+// Replace All from the selection down, or with bWholeText from the start of
+// the text. The first occurrence is selected (the not-found box when there
+// is none), then the rest are replaced at once or, when that cannot be done
+// or bStepwise asks for it, one by one.
+void ReplaceAllIn(LPCWSTR lpszFind, LPCWSTR lpszReplace, BOOL bMatchCase, BOOL bStepwise, BOOL bWholeText)
+{
+    // An empty search text is found at the caret again after every
+    // replacement: the loop would never end. The dialogs never send one.
+    if (!lpszFind[0])
+        return;
+    DWORD nStart, nEnd;
+    GetSelection(&nStart, &nEnd);
+    BOOL bSearched = FALSE;
+    if (bWholeText || !(nStart != nEnd && SelectionMatches(lpszFind, bMatchCase))) {
+        bSearched = TRUE;
+        BOOL bFound = bWholeText ? FindAndSelect(lpszFind, 0, TRUE, bMatchCase) : SearchText(lpszFind, TRUE, bMatchCase);
+        if (!bFound) {
+            ShowNotFound(lpszFind);
+            return;
+        }
+        // The occurrence is selected; Replace All goes on only if the
+        // selection now reads as the search text.
+        if (!SelectionMatches(lpszFind, bMatchCase))
+            return;
+        GetSelection(&nStart, &nEnd);
+    }
+    if (bStepwise || !ReplaceAllAtOnce(lpszFind, lpszReplace, bMatchCase, nStart, nEnd, bSearched))
+        ReplaceAllStepwise(lpszFind, lpszReplace, bMatchCase);
+}
+
+// With Wrap around, every occurrence in the whole text.
 void ReplaceAll(LPCWSTR lpszFind, LPCWSTR lpszReplace, BOOL bMatchCase)
 {
     g_pszLastFind = lpszFind;
     g_pszLastReplace = lpszReplace;
     g_fMatchCase = bMatchCase;
     g_fSearchDown = TRUE;
-    ReplaceAllText(lpszFind, lpszReplace, bMatchCase, FALSE);
+    ReplaceAllIn(lpszFind, lpszReplace, bMatchCase, FALSE, WrapAround());
 }
 
 } // namespace
@@ -281,11 +374,14 @@ void ShowFindDialog(int nKind)
     WCHAR szReplace[128];
     StringCchCopyW(szReplace, dimof(szReplace), g_pszLastReplace);
 
+    // Read before the new dialog is the open one, whose box is still clear.
+    const BOOL bWrapAround = WrapAround();
     ZeroMemory(&g_fr, sizeof(g_fr));
     g_fr.lStructSize = sizeof(g_fr);
     g_fr.hwndOwner = GetMainWindow();
     g_fr.hInstance = g_state.hInstance;
-    g_fr.Flags = FR_DOWN | FR_MATCHCASE | FR_HIDEWHOLEWORD;
+    g_fr.Flags = FR_DOWN | FR_MATCHCASE | FR_HIDEWHOLEWORD | FR_ENABLETEMPLATE;
+    g_fr.lpTemplateName = MAKEINTRESOURCEW(nKind ? IDD_FIND : IDD_REPLACE);
     g_fr.lpstrFindWhat = g_state.szFindWhat;
     g_fr.wFindWhatLen = (WORD)dimof(g_state.szFindWhat);
     g_fr.lpstrReplaceWith = g_szReplaceWith;
@@ -293,12 +389,13 @@ void ShowFindDialog(int nKind)
     StringCchCopyW(g_state.szFindWhat, dimof(g_state.szFindWhat), szFind);
     StringCchCopyW(g_szReplaceWith, dimof(g_szReplaceWith), szReplace);
 
-    HWND hwndDialog = nKind ? FindTextW(&g_fr) : ReplaceTextW(&g_fr);
+    HWND hwndDialog = nKind ? OnDemandFindTextW(&g_fr) : OnDemandReplaceTextW(&g_fr);
     g_state.hwndFindReplace = hwndDialog;
     if (!hwndDialog)
         return;
     FitFieldsToBuffers(hwndDialog);
     PutTextsIntoFields(hwndDialog);
+    CheckDlgButton(hwndDialog, IDC_FIND_WRAP, bWrapAround ? BST_CHECKED : BST_UNCHECKED);
     SetActiveWindow(hwndDialog);
     ShowWindow(hwndDialog, SW_SHOW);
     // Putting the text in has left the field's caret at its start.
@@ -313,6 +410,7 @@ LRESULT OnFindReplaceMessage(LPFINDREPLACEW lpfr)
     if (lpfr == &g_fr)
         TakeTextsFromFields(g_state.hwndFindReplace);
     if (lpfr->Flags & FR_DIALOGTERM) {
+        WrapAround(); // the box's last state is kept
         HWND hwndDialog = g_state.hwndFindReplace;
         g_state.hwndFindReplace = nullptr;
         FocusTextOnClose(hwndDialog);
@@ -327,8 +425,7 @@ LRESULT OnFindReplaceMessage(LPFINDREPLACEW lpfr)
         g_pszLastFind = lpfr->lpstrFindWhat;
         g_fMatchCase = bMatchCase;
         g_fSearchDown = bDown;
-        if (!SearchText(g_pszLastFind, g_fSearchDown, g_fMatchCase))
-            ShowNotFound(g_pszLastFind);
+        SearchAndTell(g_pszLastFind, g_fSearchDown, g_fMatchCase);
     } else if (lpfr->Flags & FR_REPLACE) {
         ReplaceOne(lpfr->lpstrFindWhat, lpfr->lpstrReplaceWith, bMatchCase, bDown);
     } else if (lpfr->Flags & FR_REPLACEALL) {
@@ -348,15 +445,22 @@ void FindNext()
         ShowFindDialog(1);
         return;
     }
-    if (SearchText(g_pszLastFind, g_fSearchDown, g_fMatchCase))
+    if (SearchAndTell(g_pszLastFind, g_fSearchDown, g_fMatchCase))
         SetFocus(g_state.hwndEdit);
-    else
-        ShowNotFound(g_pszLastFind);
+}
+
+void FindPrevious()
+{
+    if (!g_pszLastFind[0]) {
+        ShowFindDialog(1);
+        return;
+    }
+    if (SearchAndTell(g_pszLastFind, FALSE, g_fMatchCase))
+        SetFocus(g_state.hwndEdit);
 }
 
 BOOL SearchText(LPCWSTR lpszFind, BOOL bDown, BOOL bMatchCase)
 {
-    const DWORD nLength = GetEditTextLength();
     DWORD nStart, nEnd;
     GetSelection(&nStart, &nEnd);
     if (!bDown && nStart == 0)
@@ -368,17 +472,7 @@ BOOL SearchText(LPCWSTR lpszFind, BOOL bDown, BOOL bMatchCase)
         nFrom = nStart + 1; // step over the current hit by one character
     else
         nFrom = nStart;
-    LPWSTR pText = LockEditText();
-    if (!pText)
-        return FALSE;
-    DWORD nHit;
-    BOOL bFound = FindInText(pText, nLength, lpszFind, nFrom, bDown, bMatchCase, &nHit);
-    UnlockEditText();
-    if (!bFound)
-        return FALSE;
-    SendMessageW(g_state.hwndEdit, EM_SETSEL, nHit, nHit + (DWORD)lstrlenW(lpszFind));
-    SendMessageW(g_state.hwndEdit, EM_SCROLLCARET, 0, 0);
-    return TRUE;
+    return FindAndSelect(lpszFind, nFrom, bDown, bMatchCase);
 }
 
 BOOL SelectionMatches(LPCWSTR lpszFind, BOOL bMatchCase)
@@ -403,25 +497,5 @@ void ShowNotFound(LPCWSTR lpszFind)
 
 void ReplaceAllText(LPCWSTR lpszFind, LPCWSTR lpszReplace, BOOL bMatchCase, BOOL bStepwise)
 {
-    // An empty search text is found at the caret again after every
-    // replacement: the loop would never end. The dialogs never send one.
-    if (!lpszFind[0])
-        return;
-    DWORD nStart, nEnd;
-    GetSelection(&nStart, &nEnd);
-    BOOL bSearched = FALSE;
-    if (!(nStart != nEnd && SelectionMatches(lpszFind, bMatchCase))) {
-        bSearched = TRUE;
-        if (!SearchText(lpszFind, TRUE, bMatchCase)) {
-            ShowNotFound(lpszFind);
-            return;
-        }
-        // The occurrence is selected; Replace All goes on only if the
-        // selection now reads as the search text.
-        if (!SelectionMatches(lpszFind, bMatchCase))
-            return;
-        GetSelection(&nStart, &nEnd);
-    }
-    if (bStepwise || !ReplaceAllAtOnce(lpszFind, lpszReplace, bMatchCase, nStart, nEnd, bSearched))
-        ReplaceAllStepwise(lpszFind, lpszReplace, bMatchCase);
+    ReplaceAllIn(lpszFind, lpszReplace, bMatchCase, bStepwise, FALSE);
 }

@@ -200,7 +200,7 @@ void PageSetup(HWND hwndOwner)
     psd.lpfnPageSetupHook = PageSetupHook;
     StringCchCopyW(g_szNewHeader, dimof(g_szNewHeader), g_szHeader);
     StringCchCopyW(g_szNewFooter, dimof(g_szNewFooter), g_szFooter);
-    BOOL bAccepted = PageSetupDlgW(&psd);
+    BOOL bAccepted = OnDemandPageSetupDlgW(&psd);
     // The dialog hands back the printer it used; nothing keeps it.
     if (psd.hDevMode)
         GlobalFree(psd.hDevMode);

@@ -317,7 +317,7 @@ int PrintDocument(HWND hwndOwner)
     pd.nMinPage = 1;
     pd.nMaxPage = 0xFFFF;
     pd.nCopies = 1;
-    BOOL bOk = PrintDlgW(&pd);
+    BOOL bOk = OnDemandPrintDlgW(&pd);
     // The dialog may have replaced the device handles it was given, even
     // when it was cancelled: keep the ones it handed back.
     g_hDevMode = pd.hDevMode;

@@ -125,7 +125,7 @@ BOOL MakeRecoveryFolder(LPWSTR lpszFolder, size_t cchFolder)
     if (!GetRecoveryFolder(lpszFolder, cchFolder))
         return FALSE;
     if (!IsFolder(lpszFolder))
-        SHCreateDirectoryExW(nullptr, lpszFolder, nullptr);
+        OnDemandSHCreateDirectoryExW(nullptr, lpszFolder, nullptr);
     return IsFolder(lpszFolder);
 }
 
@@ -406,11 +406,10 @@ BOOL GetRecoveryFolder(LPWSTR lpszOut, size_t cchOut)
     DWORD cch = GetEnvironmentVariableW(kFolderVariable, lpszOut, (DWORD)cchOut);
     if (cch > 0 && cch < cchOut)
         return TRUE;
-    PWSTR pszLocal = nullptr;
-    if (FAILED(SHGetKnownFolderPath(FOLDERID_LocalAppData, 0, nullptr, &pszLocal)))
+    WCHAR szLocal[MAX_PATH];
+    if (!GetLocalAppDataFolder(szLocal, dimof(szLocal)))
         return FALSE;
-    HRESULT hr = StringCchPrintfW(lpszOut, cchOut, L"%s\\Vorkam\\Recovery", pszLocal);
-    CoTaskMemFree(pszLocal);
+    HRESULT hr = StringCchPrintfW(lpszOut, cchOut, L"%s\\Vorkam\\Recovery", szLocal);
     if (FAILED(hr)) {
         lpszOut[0] = 0;
         return FALSE;

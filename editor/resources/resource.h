@@ -37,6 +37,7 @@
 #define IDM_SEARCH_FIND 40025
 #define IDM_SEARCH_FINDNEXT 40026
 #define IDM_SEARCH_GOTO 40027
+#define IDM_SEARCH_FINDPREV 40031
 #define IDM_VIEW_STATUSBAR 11842
 #define IDM_VIEW_TOOLBAR 11843
 // The File menu's recent files, &1 to &9, and the separator after them
@@ -76,6 +77,12 @@
 #define IDC_GOTO_LINE 1025
 #define IDC_GOTO_TOTAL 1026
 
+// The Find and Replace dialogs: the common dialog's controls (dlgs.h) and
+// the Wrap around box
+#define IDD_FIND 116
+#define IDD_REPLACE 117
+#define IDC_FIND_WRAP 1030
+
 // Strings
 #define IDS_SAVED 4
 #define IDS_CANNOT_OPEN 7
@@ -92,6 +99,7 @@
 #define IDS_ENCODING_UTF8_NO_BOM 21
 #define IDS_MODIFIED 22
 #define IDS_NOT_FOUND 23
+#define IDS_SEARCH_WRAPPED 24
 #define IDS_STYLE_WINDOWS 27
 #define IDS_STYLE_UNIX 28
 #define IDS_STYLE_MAC 29

@@ -141,7 +141,7 @@ void OpenLicence(HWND hwnd)
     if (szName[0] && GetPathBesideModule(szName, szPath, dimof(szPath))) {
         DWORD dwAttributes = GetFileAttributesW(szPath);
         if (dwAttributes != INVALID_FILE_ATTRIBUTES && !(dwAttributes & FILE_ATTRIBUTE_DIRECTORY) &&
-            (INT_PTR)ShellExecuteW(hwnd, L"open", szPath, nullptr, nullptr, SW_SHOW) > 32)
+            (INT_PTR)OnDemandShellExecuteW(hwnd, L"open", szPath, nullptr, nullptr, SW_SHOW) > 32)
             return;
     }
     ShowBrowserError(GetAncestor(hwnd, GA_ROOT));

@@ -41,6 +41,7 @@ const Command kCommands[] = {
     {IDM_EDIT_TIMEDATE, [](HWND) { OnEditTimeDate(); }},
     {IDM_SEARCH_FIND, [](HWND) { ShowFindDialog(1); }},
     {IDM_SEARCH_FINDNEXT, [](HWND) { FindNext(); }},
+    {IDM_SEARCH_FINDPREV, [](HWND) { FindPrevious(); }},
     {IDM_SEARCH_REPLACE, [](HWND) { ShowFindDialog(0); }},
     {IDM_SEARCH_GOTO, GoToLine},
     {IDM_VIEW_WORDWRAP, OnViewWordWrap},
@@ -109,6 +110,7 @@ void UpdateMenuState(HWND hwnd)
     EnableCommand(hMenu, IDM_EDIT_DELETE, bSelection);
     EnableCommand(hMenu, IDM_EDIT_PASTE, ClipboardHasText(hwnd));
     EnableCommand(hMenu, IDM_SEARCH_FINDNEXT, g_state.szFindWhat[0] != L'\0');
+    EnableCommand(hMenu, IDM_SEARCH_FINDPREV, g_state.szFindWhat[0] != L'\0');
     EnableCommand(hMenu, IDM_EDIT_SELECTALL, TRUE);
     EnableCommand(hMenu, IDM_VIEW_WORDWRAP, TRUE);
     EnableCommand(hMenu, IDM_SEARCH_FIND, TRUE);

@@ -126,7 +126,9 @@ void OnCreate(HWND hwnd)
     KeepPlacementReachable();
     MoveWindow(hwnd, g_state.nWindowPosX, g_state.nWindowPosY, g_state.nWindowPosDX, g_state.nWindowPosDY, TRUE);
     g_state.uFindReplaceMsg = RegisterWindowMessageW(L"commdlg_FindReplace");
-    DragAcceptFiles(hwnd, TRUE);
+    // Dropped files are accepted by the window's style, which is all that
+    // DragAcceptFiles sets: the shell is loaded only when files arrive.
+    SetWindowLongPtrW(hwnd, GWL_EXSTYLE, GetWindowLongPtrW(hwnd, GWL_EXSTYLE) | WS_EX_ACCEPTFILES);
     StringCchCopyW(g_state.szFileName, dimof(g_state.szFileName), L"Untitled");
     g_state.nEncoding = ENCODING_ANSI;
     g_state.nLineBreak = BREAK_NONE;

@@ -93,6 +93,9 @@ BOOL IsTahomaInstalled()
     LOGFONTW lf;
     ZeroMemory(&lf, sizeof(lf));
     lf.lfCharSet = DEFAULT_CHARSET;
+    // Only the faces of that name, not every installed one: start-up waits
+    // for this. The callback still compares each name exactly.
+    StringCchCopyW(lf.lfFaceName, dimof(lf.lfFaceName), L"Tahoma");
     g_bTahomaFound = FALSE;
     EnumFontFamiliesExW(hdc, &lf, TahomaEnumProc, 0, 0);
     ReleaseDC(nullptr, hdc);

@@ -9,6 +9,7 @@
 
 namespace {
 
+using diagtest::LongText;
 using diagtest::RunScenario;
 
 const wchar_t kClosing[] = L"Press OK for continue or CANCEL for break into debugger.";
@@ -46,25 +47,57 @@ TEST(SimpleAssert, ShowsAnOkCancelStopBoxOwnedByTheActiveWindowAndReturnsTheButt
     DestroyWindow(hwndHost);
 }
 
-TEST(SimpleAssert, CutsTheTextAt389CharactersAndShowsNullTextsAsNull)
+TEST(SimpleAssert, ShowsNullTextsAsNull)
 {
     HWND hwndHost = diagtest::CreateHostWindow(L"SimpleAssert host");
-    std::wstring expression(500, L'e');
+    driver::DialogAnswerer answerer;
+    answerer.Press(nullptr, IDOK).Start();
+    EXPECT_EQ(SimpleAssert(nullptr, 0, nullptr), 1);
+    std::vector<driver::DialogInfo> seen = answerer.Finish();
+    ASSERT_EQ(seen.size(), 1u);
+    EXPECT_EQ(seen[0].text, SimpleText(L"(null)", L"(null)", 0));
+    DestroyWindow(hwndHost);
+}
+
+// The box has room for 389 characters: the expression is shortened first,
+// then the file name, each ending in "...", never the fixed lines.
+TEST(SimpleAssert, ShortensLongTextsAndKeepsEveryLine)
+{
+    HWND hwndHost = diagtest::CreateHostWindow(L"SimpleAssert host");
+    const std::wstring longExpression = LongText(L"n", 1000), longFile = LongText(L"C:\\src\\", 1000);
+    const std::wstring mediumExpression = LongText(L"m", 250), mediumFile = LongText(L"C:\\f", 100);
     struct Case {
-        const wchar_t *lpszFile, *lpszExpression;
-        int nLine;
-        std::wstring text;
+        const char *lpszWhat;
+        std::wstring expression, file;
+        bool bExpressionShortened, bFileShortened;
     } cases[] = {
-        {L"file.cpp", expression.c_str(), -7, SimpleText(expression, L"file.cpp", -7).substr(0, 389)},
-        {nullptr, nullptr, 0, SimpleText(L"(null)", L"(null)", 0)},
+        {"a long expression", longExpression, L"main.cpp", true, false},
+        {"a long file name", L"nCount > 0", longFile, false, true},
+        {"both long", longExpression, longFile, true, true},
+        {"two that fit once the expression alone is shortened", mediumExpression, mediumFile, true, false},
     };
     for (const Case &c : cases) {
+        SCOPED_TRACE(c.lpszWhat);
         driver::DialogAnswerer answerer;
         answerer.Press(nullptr, IDOK).Start();
-        EXPECT_EQ(SimpleAssert(c.lpszFile, c.nLine, c.lpszExpression), 1);
+        EXPECT_EQ(SimpleAssert(c.file.c_str(), 42, c.expression.c_str()), 1);
         std::vector<driver::DialogInfo> seen = answerer.Finish();
         ASSERT_EQ(seen.size(), 1u);
-        EXPECT_EQ(seen[0].text, c.text);
+        const std::wstring &text = seen[0].text;
+        const std::wstring head = L"Expression: ", middle = L"\n\nFile: ";
+        const std::wstring tail = std::wstring(L"\nLine: 42\n\n") + kClosing;
+        EXPECT_LE(text.size(), 389u);
+        ASSERT_EQ(text.compare(0, head.size(), head), 0) << text;
+        ASSERT_GT(text.size(), tail.size());
+        ASSERT_EQ(text.compare(text.size() - tail.size(), tail.size(), tail), 0) << text;
+        size_t nMiddle = text.find(middle);
+        ASSERT_NE(nMiddle, std::wstring::npos);
+        EXPECT_TRUE(diagtest::ShowsField(text.substr(head.size(), nMiddle - head.size()), c.expression,
+                                         c.bExpressionShortened));
+        size_t nFile = nMiddle + middle.size();
+        EXPECT_TRUE(diagtest::ShowsField(text.substr(nFile, text.size() - tail.size() - nFile), c.file,
+                                         c.bFileShortened));
+        EXPECT_FALSE(diagtest::HasLoneSurrogate(text));
     }
     DestroyWindow(hwndHost);
 }
@@ -102,6 +135,7 @@ TEST(AssertionDuringShutdown, ShowsTheBoxOrDialogAndPostsTheQuitAgainWithItsCode
     } cases[] = {
         {"SimpleAssert", IDCANCEL, [] { return SimpleAssert(L"a.cpp", 1, L"x"); }, 2},
         {"AdvancedAssert", IDC_DEBUG, [] { return AdvancedAssert(L"M", L"a.cpp", 1, L"f", L"x", 0); }, 1},
+        {"SendMail's failure box", IDOK, [] { return SendMail(nullptr, L"a@b", nullptr, L"S", nullptr, nullptr); }, 0},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.lpszWhat);

@@ -11,7 +11,7 @@ static int g_nBreaks;
 #include "VkDiag.h"
 
 static DWORD g_dwMainThread;
-static const int g_answers[] = {IDOK, IDCANCEL, 1002, 1000, IDCANCEL};
+static const int g_answers[] = {IDOK, IDCANCEL, 1002, 1000, IDCANCEL, IDOK};
 static volatile LONG g_nAnswered;
 static int g_nFailures;
 
@@ -75,11 +75,11 @@ int main(void)
     VK_ADVANCED_ASSERT(++nEvaluated == 0, -1);                   /* Debug: breaks */
     CHECK(AdvancedAssert(L"host", L"host.c", 2, L"main", L"x", 0) == 0); /* Esc */
     VK_SIMPLE_ASSERT(++nEvaluated > 0);                          /* holds: no box */
-    CHECK(SendMail(NULL, L"a@b", NULL, L"S", NULL, NULL) == 0);  /* null name: refused */
+    CHECK(SendMail(NULL, L"a@b", NULL, L"S", NULL, NULL) == 0);  /* null name: refused, a box says so */
 
     CHECK(nEvaluated == 4);
     CHECK(g_nBreaks == 2);
-    CHECK(g_nAnswered == 5);
+    CHECK(g_nAnswered == 6);
     WaitForSingleObject(hThread, 5000);
     CloseHandle(hThread);
     if (g_nFailures == 0)

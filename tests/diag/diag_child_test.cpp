@@ -257,9 +257,10 @@ TEST(SendMailDebugOutput, WritesOneExactLinePerPath)
     } cases[] = {
         {"no MAPISendMail in it", L"full", L"VKDIAG_MAPI_MODE", L"noexport", 0,
          L"SendMail: Cannot get procedure address.\n"},
-        {"null name", L"nullname", nullptr, nullptr, 0, L"SendMail: lpszToName is invalid string.\n"},
-        {"null address", L"nulladdress", nullptr, nullptr, 0, L"SendMail: lpszToAddress is invalid string.\n"},
-        {"null subject", L"nullsubject", nullptr, nullptr, 0, L"SendMail: lpszSubject is invalid string.\n"},
+        {"null name", L"nullname", nullptr, nullptr, 100, L"SendMail: lpszToName is invalid string.\n"},
+        {"null address", L"nulladdress", nullptr, nullptr, 100, L"SendMail: lpszToAddress is invalid string.\n"},
+        {"null subject", L"nullsubject", nullptr, nullptr, 100, L"SendMail: lpszSubject is invalid string.\n"},
+        {"a parent that is no window", L"goneparent", nullptr, nullptr, 100, L"SendMail: hwndParent is not a window.\n"},
         {"sent", L"full", L"VKDIAG_MAPI_RESULT", L"0", 1, L"SendMail: Successed.\n"},
         {"sent without parent", L"nullparent", L"VKDIAG_MAPI_RESULT", L"0", 1, L"SendMail: Successed.\n"},
         {"cancelled", L"full", L"VKDIAG_MAPI_RESULT", L"1", 1, L"SendMail: User canceled sending message.\n"},
@@ -271,6 +272,9 @@ TEST(SendMailDebugOutput, WritesOneExactLinePerPath)
         {"a large value", L"full", L"VKDIAG_MAPI_RESULT", L"0x80004005", 100,
          L"SendMail: MAPISendMail failed and return:  0x80004005.\n"},
     };
+    const wchar_t *lpszCaption = PRIMARYLANGID(GetUserDefaultUILanguage()) == LANG_RUSSIAN
+                                     ? L"Ошибка электронной почты"
+                                     : L"E-mail error";
     for (const Case &c : cases) {
         SCOPED_TRACE(c.lpszWhat);
         std::wstring env;
@@ -278,7 +282,7 @@ TEST(SendMailDebugOutput, WritesOneExactLinePerPath)
             env = debugrun::EnvironmentWith(c.lpszVariable, c.lpszValue);
         diagtest::ScenarioRun r = diagtest::RunScenario(std::wstring(L"sendmail ") + c.lpszCase,
                                                         c.lpszVariable ? &env : nullptr,
-                                                        [](driver::DialogAnswerer &a) { a.Press(L"Assertion failed", IDOK); });
+                                                        [&](driver::DialogAnswerer &a) { a.Press(lpszCaption, IDOK); });
         ASSERT_TRUE(r.run.bStarted);
         EXPECT_EQ(r.run.dwExitCode, c.dwExit);
         EXPECT_EQ(r.run.outputs, std::vector<std::wstring>{c.output}) << debugrun::Joined(r.run.outputs);

@@ -10,6 +10,8 @@
 
 namespace {
 
+using diagtest::LongText;
+
 const int IDC_DEBUG = 1000, IDC_RETRY = 1001, IDC_IGNORE = 1002, IDC_LINK = 1003, IDC_BANNER = 1004,
           IDC_MESSAGE = 1008, IDC_HELPBUTTON = 1009;
 
@@ -169,24 +171,85 @@ TEST(AdvancedAssert, DrawsTheBannerInCrimsonTahomaOnWhite)
     EXPECT_EQ(drawing.nDeleted, drawing.nCreated);
 }
 
-TEST(AdvancedAssert, CutsCaptionAndBannerAt129AndTheMessageAt511)
+TEST(AdvancedAssert, CutsCaptionAndBannerAt129)
 {
     // The caption's fixed words take 19 characters, the banner's 27.
     for (size_t nModule : {102, 103, 110, 111, 300}) {
         SCOPED_TRACE(nModule);
         std::wstring module(nModule, L'm');
-        std::wstring expression(600, L'e');
         driver::OwnerDrawing drawing;
-        std::wstring message;
-        AdvancedRun run = RunAdvanced(module.c_str(), expression.c_str(), 0, [&](HWND h) {
+        AdvancedRun run = RunAdvanced(module.c_str(), L"x", 0, [&](HWND h) {
             drawing = DrawBannerOf(h);
-            message = ControlText(h, IDC_MESSAGE);
             driver::PressButton(h, IDC_IGNORE);
         });
         ASSERT_EQ(run.seen.size(), 1u);
         EXPECT_EQ(run.seen[0].caption, (module + L" - Assertion failed").substr(0, 129));
         EXPECT_EQ(drawing.LastText().text, (L"Assertion failed in module " + module).substr(0, 129));
-        EXPECT_EQ(message, Message(expression).substr(0, 511));
+    }
+}
+
+// Whether the static control shows all of its text: its lines, wrapped at
+// its width in its font as the control wraps them, fit its height.
+bool ShowsAllItsText(HWND hwndStatic)
+{
+    RECT rc;
+    GetClientRect(hwndStatic, &rc);
+    std::wstring text = driver::WindowText(hwndStatic);
+    HDC hdc = GetDC(hwndStatic);
+    HGDIOBJ hOld = SelectObject(hdc, (HGDIOBJ)SendMessageW(hwndStatic, WM_GETFONT, 0, 0));
+    RECT rcText = {0, 0, rc.right, 0};
+    DrawTextW(hdc, text.c_str(), -1, &rcText, DT_CALCRECT | DT_WORDBREAK | DT_EXPANDTABS | DT_NOPREFIX);
+    SelectObject(hdc, hOld);
+    ReleaseDC(hwndStatic, hdc);
+    return rcText.bottom <= rc.bottom;
+}
+
+// The message has room for 511 characters and its control for about five
+// lines: the expression, then the file and the function names are
+// shortened, each ending in "...", so that every line shows.
+TEST(AdvancedAssert, ShortensLongTextsSoThatEveryLineOfTheMessageShows)
+{
+    const std::wstring file = L"C:\\src\\doc.cpp", function = L"LoadDocument", expression = L"pDoc != NULL";
+    const std::wstring longFile = LongText(L"C:\\", 300), longFunction = LongText(L"F", 300);
+    const std::wstring longExpression = LongText(L"e", 1000);
+    struct Case {
+        const char *lpszWhat;
+        std::wstring file, function, expression;
+        bool bFile, bFunction, bExpression; // shortened
+    } cases[] = {
+        {"a long expression", file, function, longExpression, false, false, true},
+        {"a long file name", longFile, function, expression, true, false, false},
+        {"a long function name", file, longFunction, expression, false, true, false},
+        {"all three long", longFile, longFunction, longExpression, true, true, true},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.lpszWhat);
+        std::wstring message;
+        bool bShowsAll = false;
+        driver::DialogAnswerer answerer;
+        answerer
+            .Then(nullptr,
+                  [&](HWND h) {
+                      message = ControlText(h, IDC_MESSAGE);
+                      bShowsAll = ShowsAllItsText(GetDlgItem(h, IDC_MESSAGE));
+                      driver::PressButton(h, IDC_IGNORE);
+                  })
+            .Start();
+        AdvancedAssert(L"M", c.file.c_str(), 12, c.function.c_str(), c.expression.c_str(), 0);
+        answerer.Finish();
+        EXPECT_TRUE(bShowsAll) << message;
+        EXPECT_FALSE(diagtest::HasLoneSurrogate(message));
+        // "File: <file>\nLine: 12\nFunction: <function>\nExpression: <expression>\n"
+        size_t nLine = message.find(L"\nLine: 12\nFunction: "), nExpression = message.find(L"\nExpression: ");
+        ASSERT_EQ(message.compare(0, 6, L"File: "), 0) << message;
+        ASSERT_NE(nLine, std::wstring::npos) << message;
+        ASSERT_NE(nExpression, std::wstring::npos) << message;
+        ASSERT_EQ(message.back(), L'\n');
+        size_t nFunction = nLine + 20, nExpressionText = nExpression + 13;
+        EXPECT_TRUE(diagtest::ShowsField(message.substr(6, nLine - 6), c.file, c.bFile));
+        EXPECT_TRUE(diagtest::ShowsField(message.substr(nFunction, nExpression - nFunction), c.function, c.bFunction));
+        EXPECT_TRUE(diagtest::ShowsField(message.substr(nExpressionText, message.size() - 1 - nExpressionText),
+                                         c.expression, c.bExpression));
     }
 }
 

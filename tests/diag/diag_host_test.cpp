@@ -229,6 +229,44 @@ std::string ReportBody(const std::string &module, const std::string &expression,
     return std::string(body.begin(), body.end());
 }
 
+std::wstring LongText(const wchar_t *lpszStart, size_t n)
+{
+    std::wstring text = lpszStart;
+    for (size_t i = 0; text.size() < n; ++i)
+        text += i % 3 ? L"\U0001F600" : L"a";
+    return text;
+}
+
+bool HasLoneSurrogate(const std::wstring &text)
+{
+    for (size_t i = 0; i < text.size(); ++i) {
+        bool bHigh = text[i] >= 0xD800 && text[i] <= 0xDBFF, bLow = text[i] >= 0xDC00 && text[i] <= 0xDFFF;
+        if (bLow)
+            return true;
+        if (bHigh) {
+            if (i + 1 >= text.size() || text[i + 1] < 0xDC00 || text[i + 1] > 0xDFFF)
+                return true;
+            ++i;
+        }
+    }
+    return false;
+}
+
+::testing::AssertionResult ShowsField(const std::wstring &shown, const std::wstring &text, bool bShortened)
+{
+    if (!bShortened)
+        return shown == text ? ::testing::AssertionSuccess() : ::testing::AssertionFailure() << "not whole";
+    const std::wstring kEllipsis = L"...";
+    if (shown.size() < kEllipsis.size() || shown.compare(shown.size() - 3, 3, kEllipsis) != 0)
+        return ::testing::AssertionFailure() << "shortened without \"...\"";
+    std::wstring start = shown.substr(0, shown.size() - 3);
+    if (start.size() >= text.size() || text.compare(0, start.size(), start) != 0)
+        return ::testing::AssertionFailure() << "not the start of the text";
+    if (HasLoneSurrogate(start))
+        return ::testing::AssertionFailure() << "cut inside a surrogate pair";
+    return ::testing::AssertionSuccess();
+}
+
 bool WaitFor(const std::function<bool()> &done, DWORD dwLimitMs)
 {
     DWORD dwStart = GetTickCount();

@@ -8,6 +8,8 @@
 #include "debug_runner.h"
 #include "dialog_driver.h"
 
+#include <gtest/gtest.h>
+
 #include <functional>
 #include <map>
 #include <memory>
@@ -84,6 +86,17 @@ std::wstring ReportBodyW(const std::wstring &module, const std::wstring &express
 // The same for ASCII texts.
 std::string ReportBody(const std::string &module, const std::string &expression, const std::string &hostVersion,
                        DWORD dwThreadId = GetCurrentThreadId());
+
+// A text of n characters, lpszStart and then surrogate pairs at odd and
+// even places, so that a cut falls inside a pair if it is going to.
+std::wstring LongText(const wchar_t *lpszStart, size_t n);
+
+// True when text holds half of a surrogate pair without the other half.
+bool HasLoneSurrogate(const std::wstring &text);
+
+// Checks a field as a box shows it: the whole text, or (bShortened) its
+// start, cut on a whole character, followed by "...".
+::testing::AssertionResult ShowsField(const std::wstring &shown, const std::wstring &text, bool bShortened);
 
 // Waits, pumping this thread's messages, until done() or dwLimitMs passed.
 bool WaitFor(const std::function<bool()> &done, DWORD dwLimitMs = 5000);

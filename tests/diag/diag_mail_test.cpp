@@ -152,7 +152,7 @@ TEST_F(SendMailTest, GivesTheParentBackEnabledActiveAndFocusedWithoutCapture)
         SCOPED_TRACE(nResult);
         mapi.SetResult(nResult);
         driver::DialogAnswerer answerer;
-        answerer.Press(L"Assertion failed", IDOK).Start();
+        answerer.Press(L"E-mail error", IDOK).Start();
         SendMail(m_hwnd, L"a@b", L"A", L"S", nullptr, nullptr);
         EXPECT_TRUE(IsWindowEnabled(m_hwnd));
         EXPECT_EQ(GetActiveWindow(), m_hwnd);
@@ -179,8 +179,18 @@ TEST_F(SendMailTest, LeavesTheCallersWindowsAloneWhenItStopsEarlyOrHasNoParent)
         SCOPED_TRACE(c.lpszWhat);
         SetFocus(hwndEdit);
         ASSERT_EQ(GetFocus(), hwndEdit);
+        driver::DialogAnswerer answerer; // the box that tells of the refused name
+        if (c.nReturn == 0)
+            answerer.Press(L"E-mail error", IDOK).Start();
         EXPECT_EQ(SendMail(c.hwndParent, L"a@b", c.lpszName, L"S", nullptr, nullptr), c.nReturn);
-        EXPECT_EQ(GetFocus(), hwndEdit);
+        HWND hwndFocus = GetFocus();
+        if (c.nReturn == 0) {
+            // The box took the focus and, closing, gave it back to its owner.
+            EXPECT_EQ(answerer.Finish().size(), 1u);
+            EXPECT_TRUE(hwndFocus == m_hwnd || hwndFocus == hwndEdit) << hwndFocus;
+        } else {
+            EXPECT_EQ(hwndFocus, hwndEdit);
+        }
         EXPECT_EQ(GetActiveWindow(), m_hwnd);
         EXPECT_TRUE(IsWindowEnabled(m_hwnd));
     }
@@ -189,15 +199,7 @@ TEST_F(SendMailTest, LeavesTheCallersWindowsAloneWhenItStopsEarlyOrHasNoParent)
     EXPECT_EQ(calls[0]["ulUIParam"], "0");
 }
 
-TEST_F(SendMailTest, RejectsNullTextsBeforeMapiSeesThem)
-{
-    MapiDouble mapi(L"nulls");
-    EXPECT_EQ(SendMail(m_hwnd, L"a@b", nullptr, L"S", L"B", nullptr), 0);
-    EXPECT_EQ(SendMail(m_hwnd, nullptr, L"A", L"S", L"B", nullptr), 0);
-    EXPECT_EQ(SendMail(m_hwnd, L"a@b", L"A", nullptr, L"B", nullptr), 0);
-    EXPECT_EQ(SendMail(nullptr, nullptr, nullptr, nullptr, nullptr, nullptr), 0);
-    EXPECT_TRUE(mapi.Calls().empty());
-    EXPECT_EQ(driver::FindThreadDialog(GetCurrentThreadId(), nullptr), nullptr);
-}
+// The refused arguments and their boxes, in both languages, are checked in
+// diag_report_test.cpp.
 
 } // namespace

@@ -59,6 +59,9 @@ const BoxTexts kEnglish = {
         L" and send it.",
     L"Only the start of the report fits into a mailto: link: the program that opens such links has that; "
     L"replace it there with the whole report from the clipboard and send it.",
+    L"E-mail error",
+    L"The recipient of the message is not valid",
+    L"The message is not valid",
 };
 
 const BoxTexts kRussian = {
@@ -72,6 +75,9 @@ const BoxTexts kRussian = {
         L" и отправьте его.",
     L"В ссылку mailto: поместилось только начало отчёта, и программа, открывающая такие ссылки, получила его; "
     L"замените его там полным отчётом из буфера обмена и отправьте.",
+    L"Ошибка электронной почты",
+    L"Неправильно указан получатель сообщения",
+    L"Не правильное сообщение",
 };
 
 } // namespace

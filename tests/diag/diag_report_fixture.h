@@ -22,6 +22,9 @@ struct BoxTexts {
     std::wstring handedOver;   // a mailto: handler took the report
     std::wstring paste;        // none did: paste it into a mail to the address
     std::wstring startOnly;    // a handler took the start of a report too long for its address
+    std::wstring mailCaption;  // the caption of SendMail's failure box
+    std::wstring badRecipient; // SendMail refused a null recipient
+    std::wstring badMessage;   // SendMail refused a null subject
 };
 bool RunsInRussian();
 const BoxTexts &Texts();

@@ -187,7 +187,7 @@ TEST_F(ReportTest, SendMailTellsEveryMapiFailureInATwoLineBoxInTheUsersLanguageA
         const wchar_t *lpszSecond = diagtest::RunsInRussian() ? c.lpszRussian : c.lpszEnglish;
         driver::DialogAnswerer answerer;
         if (lpszSecond)
-            answerer.Press(L"Assertion failed", IDOK).Start();
+            answerer.Press(Texts().mailCaption.c_str(), IDOK).Start();
         EXPECT_EQ(SendMail(m_hwndHost, L"a@b", L"A", L"S", L"B", nullptr), c.nReturn);
         if (!lpszSecond) {
             EXPECT_EQ(driver::FindThreadDialog(GetCurrentThreadId(), nullptr), nullptr);
@@ -195,6 +195,7 @@ TEST_F(ReportTest, SendMailTellsEveryMapiFailureInATwoLineBoxInTheUsersLanguageA
         }
         std::vector<driver::DialogInfo> seen = answerer.Finish();
         ASSERT_EQ(seen.size(), 1u);
+        EXPECT_EQ(seen[0].caption, Texts().mailCaption);
         EXPECT_EQ(seen[0].text, Texts().first + L"\n" + lpszSecond);
         EXPECT_EQ(seen[0].hwndOwner, m_hwndHost);
         EXPECT_EQ(seen[0].buttonIds, std::vector<int>{IDOK});
@@ -204,6 +205,40 @@ TEST_F(ReportTest, SendMailTellsEveryMapiFailureInATwoLineBoxInTheUsersLanguageA
     EXPECT_EQ(ClipboardText(), kUntouched);
     EXPECT_EQ(RecordedMailto(false), L"");
     EXPECT_EQ(mapi.Calls().size(), ARRAYSIZE(kResults));
+}
+
+// The header says the user is told of every failure: so are the arguments
+// SendMail refuses before the mail program sees them.
+TEST_F(ReportTest, SendMailTellsTheUserOfEveryArgumentItRefuses)
+{
+    MapiDouble mapi(L"refused");
+    HWND hwndGone = CreateWindowExW(0, L"STATIC", L"gone", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr, nullptr, nullptr);
+    DestroyWindow(hwndGone);
+    struct Case {
+        const char *lpszWhat;
+        HWND hwndParent;
+        const wchar_t *lpszAddress, *lpszName, *lpszSubject;
+        const std::wstring *pSecond;
+        HWND hwndOwner; // of the box
+    } cases[] = {
+        {"no recipient address", m_hwndHost, nullptr, L"A", L"S", &Texts().badRecipient, m_hwndHost},
+        {"no recipient name", m_hwndHost, L"a@b", nullptr, L"S", &Texts().badRecipient, m_hwndHost},
+        {"no subject", m_hwndHost, L"a@b", L"A", nullptr, &Texts().badMessage, m_hwndHost},
+        {"every argument null", nullptr, nullptr, nullptr, nullptr, &Texts().badRecipient, nullptr},
+        {"an owner that is no window", hwndGone, L"a@b", L"A", L"S", &Texts().failure, nullptr},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.lpszWhat);
+        driver::DialogAnswerer answerer;
+        answerer.Press(Texts().mailCaption.c_str(), IDOK).Start(5000);
+        EXPECT_EQ(SendMail(c.hwndParent, c.lpszAddress, c.lpszName, c.lpszSubject, L"B", nullptr), 0);
+        std::vector<driver::DialogInfo> seen = answerer.Finish();
+        ASSERT_EQ(seen.size(), 1u);
+        EXPECT_EQ(seen[0].text, Texts().first + L"\n" + *c.pSecond);
+        EXPECT_EQ(seen[0].hwndOwner, c.hwndOwner);
+        EXPECT_EQ(driver::IconKind(seen[0].hIcon), IDI_HAND);
+    }
+    EXPECT_TRUE(mapi.Calls().empty());
 }
 
 } // namespace

@@ -10,7 +10,7 @@
 //   diag_scenario advanced               AdvancedAssert's result
 //   diag_scenario advanced-refused       AdvancedAssert while dialog creation is refused
 //   diag_scenario sendmail <case>        SendMail's result; case is one of
-//       full, nullname, nulladdress, nullsubject, nullparent
+//       full, nullname, nulladdress, nullsubject, nullparent, goneparent
 //   diag_scenario bystander [hung]       another program: shows a window
 //       "Bystander" at the screen's top left and answers its messages; hung,
 //       it stops answering them for 30 s once the window shows
@@ -89,6 +89,10 @@ int Mail(const std::wstring &kind)
         nResult = SendMail(hwnd, L"a@b.example", L"A", nullptr, L"Body", nullptr);
     else if (kind == L"nullparent")
         nResult = SendMail(nullptr, L"a@b.example", L"A", L"Subject", nullptr, nullptr);
+    else if (kind == L"goneparent") {
+        DestroyWindow(hwnd);
+        nResult = SendMail(hwnd, L"a@b.example", L"A", L"Subject", nullptr, nullptr);
+    }
     DestroyWindow(hwnd);
     return nResult + 100 * g_nDialogs;
 }

@@ -43,6 +43,9 @@ TEST(FormatString, CutsToTheCapacityAndAlwaysTerminates)
         {"argument that fits exactly", 14, L"[%s]", L"wxyz", S_OK, L"[wxyz]"},
         {"null string argument", 32, L"%s", nullptr, S_OK, L"(null)"},
         {"percent sign", 32, L"100%%", nullptr, S_OK, L"100%"},
+        {"a cut never keeps half of a surrogate pair", 8, L"ab%s", L"\U0001F600", STRSAFE_E_INSUFFICIENT_BUFFER,
+         L"ab"},
+        {"a pair that fits stays", 10, L"ab%s", L"\U0001F600", S_OK, L"ab\U0001F600"},
     };
     for (const FormatCase &c : cases) {
         SCOPED_TRACE(c.lpszWhat);
@@ -156,6 +159,64 @@ TEST(CenteredPosition, CentresOnTheOwnerAndKeepsTheDialogOnTheScreen)
         POINT pt = CenteredPosition(c.rcOwner, c.cxDialog, c.cyDialog, cxScreen, cyScreen);
         EXPECT_EQ(pt.x, c.x);
         EXPECT_EQ(pt.y, c.y);
+    }
+}
+
+// ------------------------------------------------------------ shortening --
+
+std::wstring Shortened(const wchar_t *lpszText, size_t cchMax)
+{
+    std::vector<WCHAR> out(cchMax + 2, kUntouched);
+    ShortenText(lpszText, cchMax, out.data());
+    EXPECT_EQ(out[cchMax + 1], kUntouched) << "written past the limit";
+    return out.data();
+}
+
+TEST(ShortenText, KeepsATextThatFitsAndEndsALongerOnesWholeCharactersWithAnEllipsis)
+{
+    struct Case {
+        const wchar_t *lpszText;
+        size_t cchMax;
+        const wchar_t *lpszOut;
+    } cases[] = {
+        {L"abcdef", 6, L"abcdef"},
+        {L"abcdefg", 6, L"abc..."},
+        {L"ab\U0001F600cde", 6, L"ab..."},                // the pair would end past the room
+        {L"a\U0001F600bcdef", 6, L"a\U0001F600..."},     // the pair fits whole
+        {L"abc\U0001F600", 4, L"a..."},
+        {L"abc\U0001F600", 5, L"abc\U0001F600"},
+        {L"abcdef", 2, L"ab"},                           // no room for the ellipsis
+        {L"ab", 0, L""},
+        {nullptr, 5, L""},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.cchMax);
+        EXPECT_EQ(Shortened(c.lpszText, c.cchMax), c.lpszOut);
+    }
+}
+
+TEST(FitFields, ShortensTheFirstFieldFirstDownToItsShareThenTheNext)
+{
+    const std::wstring x30(30, L'x'), x50(50, L'x'), y5(5, L'y'), y50(50, L'y');
+    struct Case {
+        const char *lpszWhat;
+        const wchar_t *lpszFirst, *lpszSecond;
+        std::wstring first, second;
+    } cases[] = {
+        // 40 characters of room for two fields: each keeps at least 10.
+        {"both fit", x30.c_str(), y5.c_str(), x30, y5},
+        {"the first gives what is too much", x50.c_str(), y5.c_str(), std::wstring(32, L'x') + L"...", y5},
+        {"the first down to its share, then the second", x50.c_str(), y50.c_str(), std::wstring(7, L'x') + L"...",
+         std::wstring(27, L'y') + L"..."},
+        {"a null text reads (null)", nullptr, y5.c_str(), L"(null)", y5},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.lpszWhat);
+        const LPCWSTR texts[] = {c.lpszFirst, c.lpszSecond};
+        WCHAR out[2][kFieldChars];
+        FitFields(texts, 2, 40, out);
+        EXPECT_EQ(std::wstring(out[0]), c.first);
+        EXPECT_EQ(std::wstring(out[1]), c.second);
     }
 }
 

@@ -523,4 +523,184 @@ TEST_F(FindReplaceTest, ReplaceAllAtOnceEqualsTheStepwiseLoop)
     }
 }
 
+// Wrap around, from the dialog: a table of (direction, wrap, caret, text)
+// against the selection, the status bar and the not-found box.
+TEST_F(FindReplaceTest, WrapAroundGoesOnFromTheOtherEndAndSaysSo)
+{
+    const wchar_t kPassed[] = L"Search passed the end of the text";
+    const struct {
+        bool bDown;
+        bool bWrap;
+        const wchar_t *lpszText;
+        Sel caret;  // the selection before the search
+        Sel expected;
+        bool bPassed;  // the status bar says the search passed the end
+        size_t nNotices;
+    } cases[] = {
+        // "ab ab ab": the hits at 0, 3 and 6.
+        {true, false, L"ab ab ab", {7, 7}, {7, 7}, false, 1},
+        {true, true, L"ab ab ab", {7, 7}, {0, 2}, true, 0},
+        {true, true, L"ab ab ab", {6, 8}, {0, 2}, true, 0},
+        {true, true, L"ab ab ab", {2, 2}, {3, 5}, false, 0},
+        {false, false, L"ab ab ab", {0, 0}, {0, 0}, false, 1},
+        {false, true, L"ab ab ab", {0, 0}, {6, 8}, true, 0},
+        {false, true, L"ab ab ab", {0, 2}, {6, 8}, true, 0},
+        {false, true, L"ab ab ab", {4, 4}, {3, 5}, false, 0},
+        // One hit, selected: found again, past the end.
+        {true, true, L"x ab x", {2, 4}, {2, 4}, true, 0},
+        {false, true, L"x ab x", {2, 4}, {2, 4}, true, 0},
+        // Nowhere: the box, and the selection stays.
+        {true, true, L"xyz xyz", {1, 2}, {1, 2}, false, 1},
+        {false, true, L"xyz xyz", {5, 5}, {5, 5}, false, 1},
+        // A text shorter than the search text.
+        {false, true, L"a", {1, 1}, {1, 1}, false, 1},
+    };
+    Open(1);
+    SetField(edt1, L"ab");
+    for (const auto &c : cases) {
+        SCOPED_TRACE(::testing::PrintToString(std::wstring(c.lpszText)) + (c.bDown ? " down" : " up") +
+                     (c.bWrap ? " wrap" : "") + " from " + ::testing::PrintToString(c.caret));
+        SetEditText(c.lpszText);
+        Select(c.caret.nStart, c.caret.nEnd);
+        SetStatusText(L"");
+        SetChecked(IDC_FIND_WRAP, c.bWrap);
+        SetChecked(rad1, !c.bDown);
+        SetChecked(rad2, c.bDown);
+        EXPECT_EQ(FindFromDialog(), c.nNotices);
+        EXPECT_EQ(Selection(), c.expected);
+        EXPECT_EQ(StatusText(0), c.bPassed ? kPassed : L"");
+        EXPECT_EQ(EditText(), c.lpszText);
+    }
+}
+
+// Shift+F3 searches up for the last search text and leaves the direction
+// of F3 as it was; before any search (a dialog opened with a text and
+// closed) it opens the Find dialog. Both take Wrap around as the dialog
+// left it.
+TEST_F(FindReplaceTest, FindPreviousSearchesUpAndF3KeepsItsDirection)
+{
+    SetEditText(L"ab ab ab");
+    EXPECT_TRUE(IsGrayed(IDM_SEARCH_FINDPREV));
+    Select(0, 2);
+    Open(0);
+    Click(IDCANCEL);
+    ASSERT_FALSE(IsGrayed(IDM_SEARCH_FINDPREV));
+    Select(0, 0);
+    EXPECT_EQ(Notices([this] { PressKey(VK_F3, false, true); }).size(), 0u);
+    EXPECT_EQ(Selection(), (Sel{0, 0}));
+    ASSERT_NE(Dialog(), nullptr) << "Shift+F3 before any search opens Find";
+    EXPECT_NE(GetDlgItem(Dialog(), rad1), nullptr);
+    SetField(edt1, L"ab");
+    EXPECT_EQ(FindFromDialog(), 0u);
+    EXPECT_EQ(Selection(), (Sel{0, 2}));
+    Click(IDCANCEL);
+    EXPECT_FALSE(IsGrayed(IDM_SEARCH_FINDPREV));
+
+    Select(8, 8);
+    const auto PressShiftF3 = [this] { return Notices([this] { PressKey(VK_F3, false, true); }).size(); };
+    EXPECT_EQ(PressShiftF3(), 0u);
+    EXPECT_EQ(Selection(), (Sel{6, 8}));
+    EXPECT_EQ(PressShiftF3(), 0u);
+    EXPECT_EQ(Selection(), (Sel{3, 5}));
+    EXPECT_EQ(PressF3(), 0u);
+    EXPECT_EQ(Selection(), (Sel{6, 8})) << "F3 still searches down";
+
+    Select(0, 2);
+    EXPECT_EQ(PressShiftF3(), 1u) << "no wrap: nothing above the first";
+    EXPECT_EQ(Selection(), (Sel{0, 2}));
+
+    Open(1);
+    SetChecked(IDC_FIND_WRAP, true);
+    Click(IDCANCEL);
+    EXPECT_EQ(PressShiftF3(), 0u);
+    EXPECT_EQ(Selection(), (Sel{6, 8})) << "wrapped to the end";
+    EXPECT_EQ(StatusText(0), L"Search passed the end of the text");
+    EXPECT_EQ(PressF3(), 0u);
+    EXPECT_EQ(Selection(), (Sel{0, 2})) << "F3 wraps too";
+}
+
+// Off at a first start; the choice is kept in the settings and comes back
+// in the next run, in both dialogs.
+TEST_F(FindReplaceTest, WrapAroundIsOffAtFirstAndKeptInTheSettings)
+{
+    SetEditText(L"ab ab");
+    for (int nKind : {1, 0}) {
+        SCOPED_TRACE(nKind);
+        ASSERT_NE(Open(nKind), nullptr);
+        HWND hwndWrap = GetDlgItem(Dialog(), IDC_FIND_WRAP);
+        ASSERT_NE(hwndWrap, nullptr);
+        EXPECT_TRUE(IsWindowVisible(hwndWrap));
+        EXPECT_EQ(fixture::WindowText(hwndWrap), L"Wrap ar&ound");
+        EXPECT_FALSE(Checked(IDC_FIND_WRAP)) << "off at a first start";
+        EXPECT_FALSE(IsWindowVisible(GetDlgItem(Dialog(), chx1)));
+        EXPECT_TRUE(IsWindowVisible(GetDlgItem(Dialog(), chx2)));
+        // Alt and a letter reach one control: the box takes no letter of
+        // the buttons' (Replace All is Alt+A).
+        std::wstring letters;
+        for (HWND hwnd = GetWindow(Dialog(), GW_CHILD); hwnd; hwnd = GetWindow(hwnd, GW_HWNDNEXT)) {
+            std::wstring text = fixture::WindowText(hwnd);
+            size_t i = text.find(L'&');
+            if (!IsWindowVisible(hwnd) || i == std::wstring::npos || i + 1 >= text.size())
+                continue;
+            wchar_t ch = (wchar_t)(UINT_PTR)CharLowerW((LPWSTR)(UINT_PTR)text[i + 1]);
+            EXPECT_EQ(letters.find(ch), std::wstring::npos) << "Alt+" << (char)ch << " twice";
+            letters += ch;
+        }
+        Click(IDCANCEL);
+    }
+    EXPECT_FALSE(fixture::SettingExists(L"WrapAround"));
+
+    Open(0);
+    SetChecked(IDC_FIND_WRAP, true);
+    Click(IDCANCEL);
+    DWORD dwValue = 0;
+    EXPECT_TRUE(fixture::ReadSettingDword(L"WrapAround", &dwValue));
+    EXPECT_EQ(dwValue, 1u);
+
+    RestartEditor();
+    for (int nKind : {1, 0}) {
+        SCOPED_TRACE(nKind);
+        Open(nKind);
+        EXPECT_TRUE(Checked(IDC_FIND_WRAP)) << "as the last run left it";
+    }
+    SetChecked(IDC_FIND_WRAP, false);
+    Click(IDCANCEL);
+    EXPECT_TRUE(fixture::ReadSettingDword(L"WrapAround", &dwValue));
+    EXPECT_EQ(dwValue, 0u);
+}
+
+// With Wrap around, Replace All replaces in the whole text, as one Undo
+// step; without, from the selection down.
+TEST_F(FindReplaceTest, ReplaceAllWithWrapAroundReplacesTheWholeText)
+{
+    const struct {
+        bool bWrap;
+        DWORD nCaret;
+        const wchar_t *lpszExpected;
+    } cases[] = {
+        {false, 3, L"a b x b x"},
+        {true, 3, L"x b x b x"},
+        {true, 9, L"x b x b x"},
+        {true, 0, L"x b x b x"},
+    };
+    Open(0);
+    SetField(edt1, L"a");
+    SetField(edt2, L"x");
+    for (const auto &c : cases) {
+        SCOPED_TRACE(::testing::PrintToString(c.nCaret) + (c.bWrap ? " wrap" : ""));
+        SetEditText(L"a b a b a");
+        Select(c.nCaret, c.nCaret);
+        SendMessageW(g_state.hwndEdit, EM_EMPTYUNDOBUFFER, 0, 0);
+        SetChecked(IDC_FIND_WRAP, c.bWrap);
+        EXPECT_EQ(Notices([this] { Click(psh2); }).size(), 0u);
+        EXPECT_EQ(EditText(), c.lpszExpected);
+        SendMessageW(g_state.hwndEdit, EM_UNDO, 0, 0);
+        EXPECT_EQ(EditText(), L"a b a b a") << "one Undo step";
+    }
+    SetEditText(L"b b");
+    Select(1, 1);
+    EXPECT_EQ(Notices([this] { Click(psh2); }).size(), 1u);
+    EXPECT_EQ(Selection(), (Sel{1, 1})) << "nothing to replace: the selection stays";
+}
+
 } // namespace

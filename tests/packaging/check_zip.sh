@@ -31,7 +31,7 @@ VERSION=${VERSION%-"$ARCH"}
 [ -f "$DIST/$NAME-setup.exe" ] && ok "installer $NAME-setup.exe beside it" || fail "no $NAME-setup.exe beside the zip"
 
 expected=$(printf "$NAME/%s\n" README.txt VkDiag.dll VkDiag.h Vorkam.chm Vorkam.exe gpl-3.0-standalone.html \
-                                libVkDiag.dll.a vkdiag.chm | sort)
+                                libVkDiag.dll.a samplehost.c vkdiag.chm | sort)
 actual=$(unzip -Z1 "$ZIP" | sort)
 if [ "$actual" = "$expected" ]; then
     ok "the zip holds exactly the deliverables"

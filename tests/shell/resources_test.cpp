@@ -69,7 +69,8 @@ TEST_F(ResourcesTest, MainMenuHasTheItemsInTheirOrder)
          L"Page Set&up... 40005", L"&Print...\tCtrl+P 40006", L"-", L"E&xit 40007"},
         {L"&Undo\tCtrl+Z 40017", L"-", L"Cu&t\tCtrl+X 40018", L"&Copy\tCtrl+C 40019", L"&Paste\tCtrl+V 40020",
          L"De&lete\tDel 40021", L"-", L"Select &All\tCtrl+A 40022", L"Time/&Date\tF5 40023"},
-        {L"&Find...\tCtrl+F 40025", L"Find &Next\tF3 40026", L"&Replace...\tCtrl+H 40015",
+        {L"&Find...\tCtrl+F 40025", L"Find &Next\tF3 40026", L"Find &Previous\tShift+F3 40031",
+         L"&Replace...\tCtrl+H 40015",
          L"&Goto...\tCtrl+G 40027"},
         {L"&Word wrap 40024", L"&Tools bar 11843", L"&Status bar 11842", L"&Font... 40014"},
         {L"&Help Topics\tF1 40008", L"-", L"&About Vorkam 40009"},
@@ -92,7 +93,8 @@ TEST_F(ResourcesTest, AcceleratorTableHasTheKeys)
         {fCtrl, 'N', 40001}, {fCtrl, 'O', 40002}, {fCtrl, 'S', 40003}, {fCtrl, 'P', 40006},
         {fCtrl, 'Z', 40017}, {fCtrl, 'X', 40018}, {fCtrl, 'C', 40019}, {fCtrl, 'V', 40020},
         {fCtrl, VK_DELETE, 40021}, {fCtrl, 'A', 40022}, {fPlain, VK_F5, 40023}, {fCtrl, 'F', 40025},
-        {fPlain, VK_F3, 40026}, {fCtrl, 'H', 40015}, {fCtrl, 'G', 40027}, {fPlain, VK_F1, 40008},
+        {fPlain, VK_F3, 40026}, {FVIRTKEY | FNOINVERT | FSHIFT, VK_F3, 40031}, {fCtrl, 'H', 40015},
+        {fCtrl, 'G', 40027},    {fPlain, VK_F1, 40008},
     };
     ASSERT_EQ(nCount, (int)(sizeof(expected) / sizeof(expected[0])));
     for (const ACCEL &want : expected) {
