@@ -540,8 +540,12 @@ cmd_bench() {
     loader=$(wine_for_prefix "$prefix")
     for b in "$build"/bin/${VORKAM_BENCH:-bench_}*.exe; do
         [ -e "$b" ] || continue
-        log "running $(basename "$b")"
-        (cd "$build/bin" && "$loader" "$b" "$@" </dev/null) || rc=$?
+        # A benchmark that needs a locale of its own (its ANSI code page)
+        # names it in <name>.locale beside it.
+        local locale=
+        [ -f "${b%.exe}.locale" ] && locale=$(head -n 1 "${b%.exe}.locale")
+        log "running $(basename "$b")${locale:+ under $locale}"
+        (cd "$build/bin" && env ${locale:+LC_ALL=$locale} "$loader" "$b" "$@" </dev/null) || rc=$?
     done
     return $rc
 }

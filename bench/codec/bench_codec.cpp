@@ -2,14 +2,19 @@
 // files of 1, 10 and 100 MB in four encodings and three line-break layouts.
 // Each round writes, reads and copies (a memcpy of the file's size), in an
 // order that rotates from round to round; each is reported by the MB/s of
-// its median with those of its slowest and fastest round, the codec's against
-// the memcpy's as the ratio of the medians, and the per-MB cost of reading
-// at 10 and 100 MB against 1 MB (1.0 = linear). Goals: reading at 150 MB/s
-// or more; writing ANSI and UTF-16 at 200 MB/s or more, Cyrillic UTF-8 at 150
-// MB/s or more; the per-MB cost of reading within 1.5 of that at 1 MB.
-// For the CR LF layout the Unix-style write that a save of a Unix document
-// makes (its breaks rewritten on the way out) joins the rounds and is shown
-// against the plain write, which is also the Windows-style one.
+// its median with those of its slowest and fastest round, and held to the
+// memcpy measured in the same rounds: the ratio of the medians, codec over
+// memcpy, against its goal, so that the goals do not depend on the speed of
+// the machine. Goals, at 10 and 100 MB (a memcpy of 1 MB runs from the
+// cache, so its ratio says little): reading at most 110 times the memcpy,
+// writing ANSI and UTF-16 at most 85 times, Cyrillic UTF-8 at most 110
+// times (where the memcpy runs at 17 GB/s, the 150 and 200 MB/s these goals
+// once were); the per-MB cost of reading at 10 and 100 MB within 1.5 of
+// that at 1 MB (1.0 = linear).
+// For the CR LF layout the Unix- and Mac-style writes that a save of a Unix
+// or Mac document makes (its breaks rewritten on the way out) join the
+// rounds and are held to the plain write, which is also the Windows-style
+// one: at most 1.1 times it at 10 and 100 MB.
 //
 //   bench_codec.exe [max-MB] [rounds]     (default 100 MB, 5 rounds, at least 5)
 #include "bench_support.h"
@@ -20,6 +25,7 @@
 #include <string.h>
 
 #include <string>
+#include <utility>
 #include <vector>
 
 using bench::Now;
@@ -38,11 +44,12 @@ struct Format {
     TextEncoding encoding;
     bool fCyrillic;      // about 30% of the letters Cyrillic
     double bytesPerChar; // to size the text for a file of N MB
-    double dWriteGoal;   // MB/s, at least
+    double dWriteGoal;   // the write's median over the memcpy's, at most
 };
 
-constexpr double kReadGoal = 150;  // MB/s, at least
+constexpr double kReadGoal = 110;   // the read's median over the memcpy's, at most
 constexpr double kLinearGoal = 1.5; // per-MB cost of reading against 1 MB, at most
+constexpr double kStyleGoal = 1.1;  // Unix or Mac style over the plain write, at most (10 MB and up)
 
 const Layout kLayouts[] = {
     {"CRLF/60", 60, true},
@@ -51,10 +58,10 @@ const Layout kLayouts[] = {
 };
 
 const Format kFormats[] = {
-    {"ANSI", ENCODING_ANSI, false, 1.0, 200},
-    {"UTF-8 30% Cyrillic", ENCODING_UTF8, true, 1.3, 150},
-    {"UTF-16 LE", ENCODING_UNICODE, true, 2.0, 200},
-    {"UTF-16 BE", ENCODING_UNICODE_BE, true, 2.0, 200},
+    {"ANSI", ENCODING_ANSI, false, 1.0, 85},
+    {"UTF-8 30% Cyrillic", ENCODING_UTF8, true, 1.3, 110},
+    {"UTF-16 LE", ENCODING_UNICODE, true, 2.0, 85},
+    {"UTF-16 BE", ENCODING_UNICODE_BE, true, 2.0, 85},
 };
 
 std::wstring MakeText(size_t nChars, const Layout &layout, bool fCyrillic)
@@ -195,11 +202,12 @@ int wmain(int argc, wchar_t **argv)
                     {"memcpy", [&] { return TimeMemcpy(&from, &to); }},
                 };
                 if (layout.fCrLf) {
-                    sides.push_back({"Unix", [&] {
-                                         double t = TimeWriteInStyle(path, format.encoding, BREAK_UNIX, text);
-                                         fFailed = fFailed || t < 0;
-                                         return t < 0 ? 0 : t;
-                                     }});
+                    for (LineBreakStyle style : {BREAK_UNIX, BREAK_MAC})
+                        sides.push_back({style == BREAK_UNIX ? "Unix" : "Mac", [&, style] {
+                                             double t = TimeWriteInStyle(path, format.encoding, style, text);
+                                             fFailed = fFailed || t < 0;
+                                             return t < 0 ? 0 : t;
+                                         }});
                 }
                 bench::RunRounds(&sides, nRounds);
                 double mb = nSize / 1048576.0;
@@ -211,14 +219,20 @@ int wmain(int argc, wchar_t **argv)
                 }
                 for (const Side &side : sides)
                     PrintRate(side, mb);
-                printf("    ratio of the medians to the memcpy's: read %.1f, write %.1f\n",
-                       sides[1].Median() / sides[2].Median(), sides[0].Median() / sides[2].Median());
-                bGoalMet = bench::PrintGoal("read MB/s", mb / sides[1].Median(), kReadGoal, false) && bGoalMet;
-                bGoalMet =
-                    bench::PrintGoal("write MB/s", mb / sides[0].Median(), format.dWriteGoal, false) && bGoalMet;
-                if (layout.fCrLf)
-                    printf("    ratio of the medians, Unix / write: %.2f (no goal: the breaks rewritten)\n",
-                           sides[3].Median() / sides[0].Median());
+                // Against the memcpy (sides 1 and 0 over 2), and the styled
+                // writes against the plain one (3 and on over 0).
+                const std::pair<size_t, size_t> ratios[] = {{1, 2}, {0, 2}, {3, 0}, {4, 0}};
+                for (const auto &r : ratios) {
+                    if (r.first >= sides.size())
+                        continue;
+                    double dGoal = r.first == 1 ? kReadGoal : r.first == 0 ? format.dWriteGoal : kStyleGoal;
+                    if (nMb >= 10)
+                        bGoalMet = bench::PrintRatio(sides[r.first], sides[r.second], dGoal, true) && bGoalMet;
+                    else
+                        printf("    ratio of the medians, %s / %s: %.2f (no goal at 1 MB)\n",
+                               sides[r.first].name.c_str(), sides[r.second].name.c_str(),
+                               sides[r.first].Median() / sides[r.second].Median());
+                }
                 double perMb = sides[1].Median() / mb;
                 if (nMb == 1)
                     readPerMb1 = perMb;
@@ -231,7 +245,8 @@ int wmain(int argc, wchar_t **argv)
         }
     }
     DeleteFileW(path.c_str());
-    printf("\ngoals (read at least %.0f MB/s, write at least 200 or 150 MB/s, linear within %.1f): %s\n", kReadGoal,
-           kLinearGoal, bGoalMet ? "met" : "NOT MET");
+    printf("\ngoals (at 10 and 100 MB: read at most %.0fx the memcpy, write at most 85x or 110x, Unix and Mac style "
+           "within %.1fx of the plain write; reading linear within %.1f): %s\n",
+           kReadGoal, kStyleGoal, kLinearGoal, bGoalMet ? "met" : "NOT MET");
     return fAllOk ? 0 : 1;
 }

@@ -1,14 +1,16 @@
 // Saving large documents: an ANSI file of 10, 100 and 250 MB (lines of 20 to
 // 99 characters, CR LF, some of them letters beyond ASCII) is loaded into
 // the editor's real window, then File > Save's SaveFile writes it in each
-// encoding. Each round runs the four saves and one WriteFile of the control's
-// own UTF-16 text with FlushFileBuffers (the disk's share), in an order that
-// rotates from round to round, so the disk floor is sampled among the saves
-// and not once before them. For each save: the median time with min and max,
-// the ratio of its median to the floor's, and the process's peak working set
-// and committed private memory above the loaded document, sampled every
-// millisecond while the save runs, the largest of its rounds (the goal: below
-// 32 MB for every size and encoding).
+// encoding and in each line-break style. Each round runs the twelve saves
+// and one WriteFile of the control's own UTF-16 text with FlushFileBuffers
+// (the disk's share), in an order that rotates from round to round, so the
+// disk floor is sampled among the saves and not once before them. For each
+// save: the median time with min and max, the ratio of its median to the
+// floor's, and the process's peak working set and committed private memory
+// above the loaded document, sampled every millisecond while the save runs,
+// the largest of its rounds (the goal: below 32 MB for every size, encoding
+// and style). A save in Unix or Mac style is held to the Windows-style save
+// of the same encoding: the ratio of their medians at most 1.1.
 //
 //   bench_large_save.exe [rounds] [MB ...]     (default 5 rounds, 10 100 250 MB)
 #include "bench_editor.h"
@@ -93,16 +95,16 @@ struct Watch {
     }
 };
 
-// The file of about nMegabytes MB and the number of its letters beyond
-// ASCII (two bytes each in UTF-8).
-bool MakeFile(const std::wstring &path, size_t nMegabytes, size_t *pnChars, size_t *pnWide)
+// The file of about nMegabytes MB, the number of its letters beyond ASCII
+// (two bytes each in UTF-8) and of its lines (each ended by CR LF).
+bool MakeFile(const std::wstring &path, size_t nMegabytes, size_t *pnChars, size_t *pnWide, size_t *pnLines)
 {
     HANDLE hFile = CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (hFile == INVALID_HANDLE_VALUE)
         return false;
     std::string block;
     unsigned seed = 2024;
-    size_t nTotal = 0, nWide = 0, cbWanted = nMegabytes << 20;
+    size_t nTotal = 0, nWide = 0, nLines = 0, cbWanted = nMegabytes << 20;
     bool fOk = true;
     while (fOk && nTotal < cbWanted) {
         block.clear();
@@ -117,6 +119,7 @@ bool MakeFile(const std::wstring &path, size_t nMegabytes, size_t *pnChars, size
                 block += ch;
             }
             block += "\r\n";
+            ++nLines;
         }
         DWORD n = 0;
         fOk = WriteFile(hFile, block.data(), (DWORD)block.size(), &n, nullptr) && n == block.size();
@@ -125,6 +128,7 @@ bool MakeFile(const std::wstring &path, size_t nMegabytes, size_t *pnChars, size
     CloseHandle(hFile);
     *pnChars = nTotal;
     *pnWide = nWide;
+    *pnLines = nLines;
     return fOk;
 }
 
@@ -137,8 +141,11 @@ ULONGLONG FileSize(const std::wstring &path)
 }
 
 const char *const kNames[] = {"ANSI", "UTF-16 LE", "UTF-16 BE", "UTF-8"};
+const LineBreakStyle kStyles[] = {BREAK_WINDOWS, BREAK_UNIX, BREAK_MAC};
+const char *const kStyleNames[] = {"Windows", "Unix", "Mac"};
 
 constexpr long long kMemoryGoalMb = 32;
+constexpr double kStyleGoal = 1.1; // Unix or Mac over Windows style, at most
 
 // What the rounds of one save found beyond its times.
 struct SaveRecord {
@@ -149,10 +156,12 @@ struct SaveRecord {
     ULONGLONG cbFile = 0;
 };
 
-// One save in encoding enc to target, watched; its seconds.
-double TimeSave(const std::wstring &target, int enc, ULONGLONG cbExpected, SaveRecord *pRecord)
+// One save in encoding enc and line-break style to target, watched; its
+// seconds.
+double TimeSave(const std::wstring &target, int enc, LineBreakStyle style, ULONGLONG cbExpected, SaveRecord *pRecord)
 {
     g_state.nEncoding = (TextEncoding)enc;
+    g_state.nLineBreak = style;
     Pump();
     Sleep(200);
     Watch watch;
@@ -224,8 +233,8 @@ int wmain(int argc, wchar_t **argv)
     int rc = 0;
     bool bGoalMet = true;
     for (size_t nMegabytes : sizes) {
-        size_t nChars = 0, nWide = 0;
-        if (!MakeFile(source, nMegabytes, &nChars, &nWide)) {
+        size_t nChars = 0, nWide = 0, nLines = 0;
+        if (!MakeFile(source, nMegabytes, &nChars, &nWide, &nLines)) {
             fprintf(stderr, "cannot write the %u MB file\n", (unsigned)nMegabytes);
             return 1;
         }
@@ -242,38 +251,54 @@ int wmain(int argc, wchar_t **argv)
         printf("\n%u MB document (%u characters), loaded in %.1f s, working set %llu MB\n", (unsigned)nMegabytes,
                (unsigned)nChars, tLoad, (unsigned long long)(WorkingSet() >> 20));
 
+        // Unix and Mac style write one unit fewer for each line.
         const ULONGLONG expected[] = {nChars, 2 + 2ull * nChars, 2 + 2ull * nChars, 3 + nChars + nWide};
-        SaveRecord records[4];
+        const ULONGLONG unitBytes[] = {1, 2, 2, 1};
+        SaveRecord records[4][3];
+        ULONGLONG cbExpected[4][3];
         std::vector<Side> sides;
         sides.push_back({"one WriteFile of the UTF-16 text", [&] { return TimeDiskFloor(target, nChars); }});
         for (int enc = 0; enc < 4; ++enc)
-            sides.push_back({std::string("save as ") + kNames[enc],
-                             [&, enc] { return TimeSave(target, enc, expected[enc], &records[enc]); }});
+            for (int st = 0; st < 3; ++st) {
+                cbExpected[enc][st] = expected[enc] - (st ? unitBytes[enc] * nLines : 0);
+                sides.push_back({std::string("save as ") + kNames[enc] + ", " + kStyleNames[st] + " style",
+                                 [&, enc, st] {
+                                     return TimeSave(target, enc, kStyles[st], cbExpected[enc][st], &records[enc][st]);
+                                 }});
+            }
         bench::RunRounds(&sides, nRounds);
         bench::PrintSide(sides[0]);
         for (int enc = 0; enc < 4; ++enc) {
-            const Side &save = sides[(size_t)enc + 1];
-            const SaveRecord &record = records[enc];
-            bench::PrintSide(save);
-            printf("      ratio of the medians to the WriteFile: %.2f (no goal: the disk's share shown)\n",
-                   save.Median() / sides[0].Median());
-            printf("      peak above the document: committed %+lld MB, working set %+lld MB\n",
-                   record.nExtraCommittedMb, record.nExtraMb);
-            bGoalMet = bench::PrintGoal("      largest peak above the document, MB",
-                                        (double)std::max(record.nExtraMb, record.nExtraCommittedMb),
-                                        (double)kMemoryGoalMb, true, "") &&
-                       bGoalMet;
-            if (record.bFailed) {
-                printf("      FAILED (result %d, box %d, %llu bytes, expected %llu)\n", (int)record.fSaved,
-                       (int)record.fBox, record.cbFile, expected[enc]);
-                rc = 1;
+            const Side &windows = sides[1 + (size_t)enc * 3];
+            for (int st = 0; st < 3; ++st) {
+                const Side &save = sides[1 + (size_t)enc * 3 + (size_t)st];
+                const SaveRecord &record = records[enc][st];
+                bench::PrintSide(save);
+                printf("      ratio of the medians to the WriteFile: %.2f (no goal: the disk's share shown)\n",
+                       save.Median() / sides[0].Median());
+                if (st)
+                    bGoalMet = bench::PrintGoal("      ratio of the medians to the Windows-style save",
+                                                save.Median() / windows.Median(), kStyleGoal, true, "") &&
+                               bGoalMet;
+                printf("      peak above the document: committed %+lld MB, working set %+lld MB\n",
+                       record.nExtraCommittedMb, record.nExtraMb);
+                bGoalMet = bench::PrintGoal("      largest peak above the document, MB",
+                                            (double)std::max(record.nExtraMb, record.nExtraCommittedMb),
+                                            (double)kMemoryGoalMb, true, "") &&
+                           bGoalMet;
+                if (record.bFailed) {
+                    printf("      FAILED (result %d, box %d, %llu bytes, expected %llu)\n", (int)record.fSaved,
+                           (int)record.fBox, record.cbFile, cbExpected[enc][st]);
+                    rc = 1;
+                }
             }
         }
         SetWindowTextW(g_state.hwndEdit, L"");
         Pump();
     }
-    printf("\ngoal (below %lld MB above the document for every size and encoding): %s\n", kMemoryGoalMb,
-           bGoalMet ? "met" : "NOT MET");
+    printf("\ngoals (below %lld MB above the document for every size, encoding and style; Unix and Mac style "
+           "within %.1fx of Windows style): %s\n",
+           kMemoryGoalMb, kStyleGoal, bGoalMet ? "met" : "NOT MET");
     DestroyWindow(g_state.hwndMain);
     Pump();
     return rc;

@@ -260,6 +260,21 @@ bool IsBadAsciiTrail(UINT nCodePage, BYTE bLead, BYTE bTrail)
     return bTrail < 0x80 && (g_trails.rgBad[bLead][bTrail >> 3] & (1u << (bTrail & 7)));
 }
 
+// Converts bytes nFrom to nTo behind the *pnOut units already in pOut (of
+// nRoom); false on failure.
+bool DecodeStretch(UINT nCodePage, DWORD dwFlags, const BYTE *pBytes, DWORD nFrom, DWORD nTo, WCHAR *pOut,
+                   DWORD *pnOut, DWORD nRoom)
+{
+    if (nTo == nFrom)
+        return true;
+    int nUnits = MultiByteToWideChar(nCodePage, dwFlags, (LPCCH)(pBytes + nFrom), (int)(nTo - nFrom), pOut + *pnOut,
+                                     (int)(nRoom - *pnOut));
+    if (nUnits <= 0)
+        return false;
+    *pnOut += (DWORD)nUnits;
+    return true;
+}
+
 // Converts nBytes bytes into at most nRoom units; the units, or 0 on
 // failure. In a double-byte code page the lenient conversion would take the
 // byte after a lead byte as its second half even where the two make no
@@ -291,26 +306,12 @@ int DecodeBytes(UINT nCodePage, DWORD dwFlags, const BYTE *pBytes, DWORD nBytes,
             i += 2;
             continue;
         }
-        if (i > nStart) {
-            int nUnits = MultiByteToWideChar(nResolved, dwFlags, (LPCCH)(pBytes + nStart), (int)(i - nStart),
-                                             pOut + nOut, (int)(nRoom - nOut));
-            if (nUnits <= 0)
-                return 0;
-            nOut += (DWORD)nUnits;
-        }
-        if (nOut >= nRoom)
+        if (!DecodeStretch(nResolved, dwFlags, pBytes, nStart, i, pOut, &nOut, nRoom) || nOut >= nRoom)
             return 0;
         pOut[nOut++] = info.UnicodeDefaultChar;
         nStart = ++i;
     }
-    if (nBytes > nStart) {
-        int nUnits = MultiByteToWideChar(nResolved, dwFlags, (LPCCH)(pBytes + nStart), (int)(nBytes - nStart),
-                                         pOut + nOut, (int)(nRoom - nOut));
-        if (nUnits <= 0)
-            return 0;
-        nOut += (DWORD)nUnits;
-    }
-    return (int)nOut;
+    return DecodeStretch(nResolved, dwFlags, pBytes, nStart, nBytes, pOut, &nOut, nRoom) ? (int)nOut : 0;
 }
 
 // Decodes ANSI or UTF-8 bytes and normalises their line breaks with a single
@@ -449,13 +450,6 @@ BreakMode ModeForStyle(LineBreakStyle nLineBreak)
     }
 }
 
-// TRUE when the units hold a break that the mode writes otherwise than the
-// text has it.
-bool NeedsRestyle(const WCHAR *pText, DWORD nUnits, BreakMode nMode)
-{
-    return nMode != BREAKS_AS_HELD && NextBreak(pText, 0, nUnits) < nUnits;
-}
-
 // CR LF pairs among the units: each is one unit (and one byte) shorter in
 // Unix and Mac style, where every other break keeps its length.
 DWORD CountCrLf(const WCHAR *pText, DWORD nUnits)
@@ -485,6 +479,37 @@ inline unsigned LowestBit(unsigned nMask)
 #else
     return (unsigned)__builtin_ctz(nMask);
 #endif
+}
+
+#ifdef VK_HAVE_SSE2
+// A line break among the lanes of a vector (EncodeUnits), rewritten without
+// a branch of its own: every CR and LF lane becomes the mode's break, and
+// the LF of a CR LF pair goes (its CR stands for the pair). nCr and nLf hold a bit for
+// each lane, fCrBefore tells that the unit before the first lane is a CR.
+// The lanes' mask of the one that goes, 0 for none; more than one bit when
+// the caller must take the lanes one by one.
+inline unsigned DroppedLane(unsigned nCr, unsigned nLf, bool fCrBefore, unsigned nLanes)
+{
+    return nLf & ((nCr << 1) | (fCrBefore ? 1u : 0u)) & ((1u << nLanes) - 1);
+}
+#endif
+
+// One unit of a restyled conversion (nMode not BREAKS_AS_HELD): the unit at
+// pText[*pi] and, for a CR LF, the LF with it; sets *pch to what is written
+// and returns false when nothing is (the LF of a pair whose CR went before).
+inline bool NextRestyledUnit(const WCHAR *pText, DWORD nUnits, DWORD *pi, WCHAR chBreak, WCHAR *pch)
+{
+    DWORD i = (*pi)++;
+    WCHAR ch = pText[i];
+    if (ch == LF && i > 0 && pText[i - 1] == CR)
+        return false;
+    if (ch == CR || ch == LF) {
+        if (ch == CR && *pi < nUnits && pText[*pi] == LF)
+            ++*pi;
+        ch = chBreak;
+    }
+    *pch = ch;
+    return true;
 }
 
 // Copies the units into pOut, each with its two bytes exchanged when fSwap,
@@ -557,6 +582,155 @@ DWORD RestyleBytes(BYTE *pBytes, DWORD nBytes, BreakMode nMode)
         i = nNext;
     }
     return nOut;
+}
+
+// The writer's own conversions, for the code pages whose bytes follow from
+// each unit alone: UTF-8, and the single-byte ANSI code pages through a
+// table of all their characters made once by the platform's own conversion.
+// They rewrite the line breaks in the same pass, so a style costs no pass of
+// its own, and take eight ASCII units at a time. Their bytes are exactly the
+// platform's for the same units.
+const DWORD kEncodeSlack = 16; // bytes an encoder may store past its last one
+
+// The single-byte ANSI code page's byte for every unit but the surrogates
+// (which the table cannot hold: a chunk with one is converted by the
+// platform), for the code page nCodePage; nCodePage 0 when none could be made.
+struct SingleByteTable {
+    UINT nCodePage;
+    bool fTried;
+    BYTE rgByte[0x10000];
+};
+SingleByteTable g_single;
+
+const SingleByteTable *GetSingleByteTable()
+{
+    UINT nAnsi = GetACP();
+    if (g_single.fTried && g_single.nCodePage == nAnsi)
+        return g_single.nCodePage ? &g_single : nullptr;
+    g_single.nCodePage = 0;
+    CPINFO info;
+    if (nAnsi == CP_UTF8 || !GetCPInfo(nAnsi, &info) || info.MaxCharSize != 1) {
+        g_single.fTried = true;
+        return nullptr;
+    }
+    // Every unit but the surrogates, converted at once: one byte each. The
+    // units are the high half of the block, the bytes come in front of them.
+    const DWORD nAll = 0x10000 - 0x800;
+    BYTE *pBlock = (BYTE *)HeapAlloc(GetProcessHeap(), 0, nAll * 3);
+    if (!pBlock)
+        return nullptr; // tried again at the next write
+    g_single.fTried = true;
+    WCHAR *pUnits = (WCHAR *)(pBlock + nAll);
+    DWORD n = 0;
+    for (DWORD u = 0; u < 0x10000; ++u)
+        if (u < 0xD800 || u > 0xDFFF)
+            pUnits[n++] = (WCHAR)u;
+    bool fMade = WideCharToMultiByte(nAnsi, 0, pUnits, (int)n, (LPSTR)pBlock, (int)n, nullptr, nullptr) == (int)n;
+    for (DWORD i = 0; fMade && i < n; ++i)
+        g_single.rgByte[pUnits[i]] = pBlock[i];
+    HeapFree(GetProcessHeap(), 0, pBlock);
+    // The ASCII fast path takes units below 0x80 as their own bytes.
+    for (DWORD u = 0; fMade && u < 0x80; ++u)
+        fMade = g_single.rgByte[u] == u;
+    if (!fMade)
+        return nullptr;
+    g_single.nCodePage = nAnsi;
+    return &g_single;
+}
+
+// The most bytes a unit becomes in the writer's own conversion into
+// nCodePage (0, CP_ACP, or CP_UTF8), or 0 when it has none for it.
+UINT OwnEncodingBytesPerUnit(UINT nCodePage)
+{
+    if (nCodePage == CP_UTF8 || (nCodePage == CP_ACP && GetACP() == CP_UTF8))
+        return 3;
+    if (nCodePage == CP_ACP && GetSingleByteTable())
+        return 1;
+    return 0;
+}
+
+// Converts nUnits units into pOut (room for 3 bytes a unit, or 1 for a
+// single-byte table, and kEncodeSlack more), the breaks as nMode has them;
+// the bytes written, or -1 when a single-byte table meets a surrogate, and
+// when the text's first units are mostly not ASCII: one by one the
+// platform's conversion is the faster, and the caller takes it instead.
+// Sixteen ASCII units at a time become their bytes, their breaks rewritten
+// in the vector.
+int EncodeUnits(const SingleByteTable *pTable, const WCHAR *pText, DWORD nUnits, BreakMode nMode, BYTE *pOut)
+{
+    const bool fRestyle = nMode != BREAKS_AS_HELD;
+    const WCHAR chBreak = nMode == BREAKS_LF ? LF : CR;
+    DWORD i = 0, nOut = 0;
+    DWORD nOneByOne = 0; // units up to here are taken one by one: the sixteen from here were not all ASCII
+    const DWORD kProbeUnits = 4096; // the units that show whether the text is mostly ASCII
+    DWORD nInVectors = 0;
+    while (i < nUnits) {
+#ifdef VK_HAVE_SSE2
+        if (i >= kProbeUnits && nInVectors < kProbeUnits / 2 && nUnits >= 2 * kProbeUnits)
+            return -1;
+        if (i >= nOneByOne && nUnits - i >= 16) {
+            nOneByOne = i + 16;
+            __m128i a = _mm_loadu_si128((const __m128i *)(pText + i));
+            __m128i b = _mm_loadu_si128((const __m128i *)(pText + i + 8));
+            __m128i high = _mm_and_si128(_mm_or_si128(a, b), _mm_set1_epi16((short)0xFF80));
+            if (_mm_movemask_epi8(_mm_cmpeq_epi16(high, _mm_setzero_si128())) == 0xFFFF) {
+                __m128i v = _mm_packus_epi16(a, b);
+                unsigned nDrop = 0;
+                if (fRestyle) {
+                    __m128i isCr = _mm_cmpeq_epi8(v, _mm_set1_epi8(CR));
+                    __m128i isLf = _mm_cmpeq_epi8(v, _mm_set1_epi8(LF));
+                    nDrop = DroppedLane((unsigned)_mm_movemask_epi8(isCr), (unsigned)_mm_movemask_epi8(isLf),
+                                        i > 0 && pText[i - 1] == CR, 16);
+                    __m128i isBreak = _mm_or_si128(isCr, isLf);
+                    v = _mm_or_si128(_mm_andnot_si128(isBreak, v),
+                                     _mm_and_si128(isBreak, _mm_set1_epi8((char)chBreak)));
+                    if (nDrop && !(nDrop & (nDrop - 1))) {
+                        const __m128i iota = _mm_setr_epi8(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15);
+                        __m128i keep = _mm_cmplt_epi8(iota, _mm_set1_epi8((char)LowestBit(nDrop)));
+                        v = _mm_or_si128(_mm_and_si128(keep, v), _mm_andnot_si128(keep, _mm_srli_si128(v, 1)));
+                    }
+                }
+                if (!(nDrop & (nDrop - 1))) {
+                    _mm_storeu_si128((__m128i *)(pOut + nOut), v);
+                    i += 16;
+                    nOut += nDrop ? 15 : 16;
+                    nInVectors += 16;
+                    continue;
+                }
+            }
+        }
+#endif
+        WCHAR ch = pText[i];
+        if (!fRestyle)
+            ++i;
+        else if (!NextRestyledUnit(pText, nUnits, &i, chBreak, &ch))
+            continue;
+        if (ch < 0x80) {
+            pOut[nOut++] = (BYTE)ch;
+        } else if (pTable) {
+            if (IsHighSurrogate(ch) || IsLowSurrogate(ch))
+                return -1;
+            pOut[nOut++] = pTable->rgByte[ch];
+        } else if (ch < 0x800) {
+            pOut[nOut++] = (BYTE)(0xC0 | (ch >> 6));
+            pOut[nOut++] = (BYTE)(0x80 | (ch & 0x3F));
+        } else if (IsHighSurrogate(ch) && i < nUnits && IsLowSurrogate(pText[i])) {
+            DWORD nCode = 0x10000 + (((DWORD)ch - 0xD800) << 10) + ((DWORD)pText[i++] - 0xDC00);
+            pOut[nOut++] = (BYTE)(0xF0 | (nCode >> 18));
+            pOut[nOut++] = (BYTE)(0x80 | ((nCode >> 12) & 0x3F));
+            pOut[nOut++] = (BYTE)(0x80 | ((nCode >> 6) & 0x3F));
+            pOut[nOut++] = (BYTE)(0x80 | (nCode & 0x3F));
+        } else {
+            // An unpaired surrogate is the replacement character, as the
+            // platform writes it.
+            if (IsHighSurrogate(ch) || IsLowSurrogate(ch))
+                ch = 0xFFFD;
+            pOut[nOut++] = (BYTE)(0xE0 | (ch >> 12));
+            pOut[nOut++] = (BYTE)(0x80 | ((ch >> 6) & 0x3F));
+            pOut[nOut++] = (BYTE)(0x80 | (ch & 0x3F));
+        }
+    }
+    return (int)nOut;
 }
 
 // A buffer kept from one chunk to the next; it only grows, unless it was
@@ -873,11 +1047,16 @@ BOOL EmitText(TextEncoding nEncoding, BreakMode nMode, const WCHAR *lpszText, DW
     }
     const bool fCounting = !pSink->hFile;
     UINT nCodePage = nEncoding == ENCODING_ANSI ? CP_ACP : CP_UTF8;
+    const bool fMultiByte = nEncoding != ENCODING_UNICODE && nEncoding != ENCODING_UNICODE_BE;
+    const UINT nOwnBytesPerUnit = fMultiByte ? OwnEncodingBytesPerUnit(nCodePage) : 0;
+    const SingleByteTable *pTable = nOwnBytesPerUnit == 1 ? GetSingleByteTable() : nullptr;
     for (DWORD nStart = 0, nEnd = 0; fOk && nStart < nLength; nStart = nEnd) {
         nEnd = ChunkEnd(lpszText, nStart, nLength, nChunkUnits);
         const WCHAR *pUnits = lpszText + nStart;
         DWORD nUnits = nEnd - nStart;
-        bool fRestyle = NeedsRestyle(pUnits, nUnits, nMode);
+        // The breaks are rewritten in the pass that makes the chunk's bytes;
+        // no pass looks for them first.
+        const bool fRestyle = nMode != BREAKS_AS_HELD;
         DWORD nShorter = fCounting && fRestyle ? CountCrLf(pUnits, nUnits) : 0;
         SIZE_T cbNeeded = 0; // the chunk buffer this chunk needs
         if (nEncoding == ENCODING_UNICODE || nEncoding == ENCODING_UNICODE_BE) {
@@ -891,21 +1070,31 @@ BOOL EmitText(TextEncoding nEncoding, BreakMode nMode, const WCHAR *lpszText, DW
             } else {
                 fOk = MakeRoom(pBuffer, cbNeeded);
                 if (fOk) {
-                    DWORD nOut = CopyUnits(pUnits, nUnits, fRestyle ? nMode : BREAKS_AS_HELD,
-                                           nEncoding == ENCODING_UNICODE_BE, (WCHAR *)pBuffer->pBytes);
+                    DWORD nOut = CopyUnits(pUnits, nUnits, nMode, nEncoding == ENCODING_UNICODE_BE,
+                                           (WCHAR *)pBuffer->pBytes);
                     fOk = WriteBlock(pSink, pBuffer->pBytes, nOut * 2);
                 }
             }
-        } else if (fCounting) {
-            int nBytes = WideCharToMultiByte(nCodePage, 0, pUnits, (int)nUnits, nullptr, 0, nullptr, nullptr);
-            cbNeeded = nBytes > 0 ? (SIZE_T)nBytes : 0;
-            fOk = nBytes > 0 && WriteBlock(pSink, nullptr, (DWORD)nBytes - nShorter);
         } else {
-            int nBytes = ConvertInto(nCodePage, pUnits, nUnits, pBuffer);
-            fOk = nBytes > 0;
-            if (fOk) {
-                DWORD nOut = fRestyle ? RestyleBytes(pBuffer->pBytes, (DWORD)nBytes, nMode) : (DWORD)nBytes;
-                fOk = WriteBlock(pSink, pBuffer->pBytes, nOut);
+            // The writer's own conversion where it has one and its room can
+            // be had, else the platform's, the breaks rewritten after it.
+            SIZE_T cbOwn = nOwnBytesPerUnit ? (SIZE_T)nUnits * nOwnBytesPerUnit + kEncodeSlack : 0;
+            if (fCounting) {
+                int nBytes = WideCharToMultiByte(nCodePage, 0, pUnits, (int)nUnits, nullptr, 0, nullptr, nullptr);
+                cbNeeded = nBytes > 0 ? (SIZE_T)nBytes : 0;
+                if (cbOwn > cbNeeded)
+                    cbNeeded = cbOwn;
+                fOk = nBytes > 0 && WriteBlock(pSink, nullptr, (DWORD)nBytes - nShorter);
+            } else {
+                int nBytes = cbOwn && MakeRoom(pBuffer, cbOwn)
+                                 ? EncodeUnits(pTable, pUnits, nUnits, nMode, pBuffer->pBytes)
+                                 : -1;
+                if (nBytes < 0) {
+                    nBytes = ConvertInto(nCodePage, pUnits, nUnits, pBuffer);
+                    if (nBytes > 0 && fRestyle)
+                        nBytes = (int)RestyleBytes(pBuffer->pBytes, (DWORD)nBytes, nMode);
+                }
+                fOk = nBytes > 0 && WriteBlock(pSink, pBuffer->pBytes, (DWORD)nBytes);
             }
         }
         if (cbNeeded > pSink->cbLargestBuffer)

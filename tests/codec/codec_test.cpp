@@ -484,13 +484,14 @@ Bytes PreparedBytes(TextEncoding nEncoding, LineBreakStyle nLineBreak, const std
 
 // Random texts with breaks of every kind (CR LF, lone CR and LF, CR CR LF,
 // LF CR), runs of letters long and short, letters of one to four UTF-8
-// bytes: in each encoding and style, plainly written and prepared, in chunks
-// that cut the blocks of eight units and sixteen bytes the writer copies at
-// once anywhere, the bytes are those of the plainly restyled text converted
-// at once.
+// bytes, unpaired surrogates, every other text nearly all ASCII: in each
+// encoding and style, plainly written and prepared, in chunks that cut the
+// blocks of eight and sixteen units the writer takes at once anywhere, the
+// bytes are those of the plainly restyled text converted at once.
 TEST(WriteTextInStyle, RandomTextsGiveThePlainlyRestyledBytes)
 {
-    static const wchar_t *const kPieces[] = {L"\r\n", L"\r", L"\n", L"\r\r\n", L"\n\r", L"\xD83D\xDE00"};
+    static const wchar_t *const kPieces[] = {L"\r\n", L"\r",     L"\n",     L"\r\r\n",
+                                             L"\n\r", L"\xD83D\xDE00", L"\xDBFF", L"\xDC00"};
     static const wchar_t kLetters[] = {L'a', L'Z', L' ', 0x00E9, 0x0416, 0x65E5};
     std::mt19937 rng(31);
     for (int nText = 0; nText < 24; ++nText) {
@@ -498,11 +499,13 @@ TEST(WriteTextInStyle, RandomTextsGiveThePlainlyRestyledBytes)
         size_t nLength = rng() % 700;
         while (text.size() < nLength) {
             if (rng() % 3 == 0) {
-                text += kPieces[rng() % 6];
+                text += kPieces[rng() % 8];
             } else {
+                // Every other text nearly all ASCII, which the writer takes
+                // sixteen units at a time.
                 size_t nRun = rng() % 2 ? rng() % 8 : rng() % 60;
                 for (size_t i = 0; i < nRun; ++i)
-                    text += kLetters[rng() % 6];
+                    text += nText % 2 && rng() % 40 ? kLetters[rng() % 3] : kLetters[rng() % 6];
             }
         }
         for (TextEncoding enc : kEncodings) {
