@@ -23,20 +23,33 @@
 //   mark). A candidate that begins with a key character begins with a weight
 //   of that character's group, so it cannot equal a search text whose first
 //   primary weight (read from the search text's own sort key) lies in
-//   another group; nor, when the search text has no primary weight at all,
-//   can any candidate that begins with a key character.
-// - Where the locale has no contraction of two letters, every key character
-//   gives exactly its own weight wherever it stands (unless a mark follows
-//   it in a locale where marks make other letters), and the empty ones give
-//   none: the key characters of a candidate, read from its start, must then
-//   repeat the search text's primary weights one for one, and the first that
-//   does not (or one too many) decides that the candidate differs.
+//   another group, or is a weight no character of the table has; nor, when
+//   the search text has no primary weight at all, can any candidate that
+//   begins with a key character.
+// - Every other character (Arabic, Hebrew, the Indic scripts, kana, the CJK
+//   ideographs, Hangul, the surrogates of emoji...) is read from its own
+//   sort key a block of 256 at a time, the first time a search meets one of
+//   the block: it gives no primary weight, or a key of two to four bytes, or
+//   it is left to the locale comparison. The block's characters are weighed
+//   in pairs with what may follow them (their own block, the combining
+//   marks, the variation selectors, the kana voicing marks; a high surrogate
+//   with every low one), and one whose pairs do not weigh as its key
+//   followed by theirs is left to the locale comparison too. A candidate
+//   that begins with such a character with a key begins with that key, so
+//   it cannot equal a search text whose primary weights do not begin so.
+// - Where the locale has no contraction of two letters, every character with
+//   a key gives exactly that key wherever it stands (unless a mark follows a
+//   letter of the table in a locale where marks make other letters), and the
+//   empty ones give none: the keys of a candidate's characters, read from its
+//   start, must then spell the search text's primary weights, and the first
+//   that does not (or one too many, or too few at the end) decides that the
+//   candidate differs.
 //
 // Everything else, including every candidate that may be a hit without being
 // identical, is compared by the locale exactly as the reference scan does.
-// The groups are read at the first search, and again when the thread's locale
-// has changed since (a few milliseconds); each search text's weights are
-// checked against its own sort key before the pre-test trusts them.
+// The table is read at the first search, and again when the thread's locale
+// has changed since (a few milliseconds; a block of other characters, a few
+// more when the search first meets it).
 #include "editing/text_search.h"
 
 #include <string.h>
@@ -76,7 +89,15 @@ struct SearchKeys {
     WORD rgGroup[kTableSize];  // the weight that stands for its group
     BYTE rgKnown[0x10000 / 8]; // weights seen while deriving, by group
     WORD rgGroupOf[0x10000];   // the group of each known weight
+    // The characters outside the table, read a block of 256 at a time the
+    // first time a search meets one of the block (ReadWideBlock).
+    BYTE rgWideRead[256];      // the block has been read
+    BYTE rgWideLength[0x10000]; // of the character's key: kWideNone, 2 to 4 bytes, or kWideOther
+    DWORD rgWideKey[0x10000];  // the key's bytes, the first one highest
 };
+
+constexpr BYTE kWideNone = 0;     // gives no primary weight
+constexpr BYTE kWideOther = 0xFF; // the locale comparison decides
 
 SearchKeys g_keys;
 
@@ -290,7 +311,7 @@ void DeriveKeys(SearchKeys *pKeys, LCID lcid)
     pKeys->bReady = TRUE;
 }
 
-const SearchKeys &Keys()
+SearchKeys &Keys()
 {
     static DWORD s_nGeneration = 0;
     LCID lcid = GetThreadLocale();
@@ -301,27 +322,170 @@ const SearchKeys &Keys()
     return g_keys;
 }
 
-inline WORD GroupOf(const SearchKeys &k, WCHAR ch)
+// Whether the character table above holds the character.
+inline BOOL InTable(WCHAR ch)
 {
-    return ch < kTableSize ? k.rgGroup[ch] : kOther;
+    return ch <= kRanges[0].chLast || (ch >= kRanges[1].chFirst && ch <= kRanges[1].chLast);
 }
 
-// What the pre-test knows of one search text. kMaxWeights bounds the
-// weights it follows; a longer text is followed that far.
-constexpr DWORD kMaxWeights = 128;
+inline WORD GroupOf(const SearchKeys &k, WCHAR ch)
+{
+    return InTable(ch) ? k.rgGroup[ch] : kOther;
+}
 
+// What one character outside the table gives on its own: no primary weight,
+// a key of two to four bytes, or (a longer one, such as an expansion, a
+// malformed one, or one of the marks whose weight is that of the letter
+// before them, which read FF FF alone) kWideOther.
+void ReadWideCharacter(SearchKeys *pKeys, WCHAR ch)
+{
+    pKeys->rgWideLength[ch] = kWideOther;
+    BYTE rgKey[64];
+    int cb = LCMapStringW(pKeys->lcid, LCMAP_SORTKEY, &ch, 1, (LPWSTR)rgKey, (int)sizeof(rgKey));
+    if (cb < 2 || rgKey[cb - 1] != 0 || memchr(rgKey, 0, (size_t)cb - 1))
+        return;
+    int cbPrimary = 0;
+    while (cbPrimary < cb && rgKey[cbPrimary] > 1)
+        ++cbPrimary;
+    if (cbPrimary == 0) {
+        pKeys->rgWideLength[ch] = kWideNone;
+        return;
+    }
+    if (cbPrimary < 2 || cbPrimary > 4 || (rgKey[0] == 0xFF && rgKey[1] == 0xFF))
+        return;
+    DWORD dwKey = 0;
+    for (int i = 0; i < cbPrimary; ++i)
+        dwKey = dwKey << 8 | rgKey[i];
+    pKeys->rgWideKey[ch] = dwKey;
+    pKeys->rgWideLength[ch] = (BYTE)cbPrimary;
+}
+
+// The primary weights of one character as the walk adds them: FALSE for a
+// character the locale comparison must decide.
+inline BOOL AppendKeyOf(const SearchKeys &k, WCHAR ch, std::string *pPrimary)
+{
+    if (InTable(ch)) {
+        WORD w = k.rgWeight[ch];
+        if (w == kOther)
+            return FALSE;
+        AppendWeight(pPrimary, w);
+        return TRUE;
+    }
+    BYTE cb = k.rgWideLength[ch];
+    if (cb == kWideOther)
+        return FALSE;
+    for (int i = cb - 1; i >= 0; --i)
+        *pPrimary += (char)(BYTE)(k.rgWideKey[ch] >> (8 * i));
+    return TRUE;
+}
+
+// Characters that may follow a letter of any script and change it: the
+// combining marks, the variation selectors, the kana voicing marks.
+constexpr struct {
+    WCHAR chFirst;
+    WCHAR chLast;
+} kFollowers[] = {
+    {0x0300, 0x036F}, {0x20D0, 0x20FF}, {0xFE00, 0xFE0F}, {0xFE20, 0xFE2F}, {0x3099, 0x309A}, {0xFF9E, 0xFF9F},
+};
+
+// Reads the keys of the block's characters outside the table, then checks
+// each against what may follow it: the characters of its own block and the
+// followers above (a high surrogate: every low one; a low one: every high
+// one too, the start of the next pair). A character whose pairs do not weigh
+// as its key followed by theirs (a contraction, a letter that a mark makes
+// another, a reordering) is left to the locale comparison. The pairs are
+// weighed in one string first, and one character at a time only when that
+// string shows a difference.
+void ReadWideBlock(SearchKeys *pKeys, DWORD nBlock)
+{
+    const DWORD chBlock = nBlock << 8;
+    for (DWORD ch = chBlock; ch <= chBlock + 0xFF; ++ch)
+        if (ch && !InTable((WCHAR)ch))
+            ReadWideCharacter(pKeys, (WCHAR)ch);
+    pKeys->rgWideRead[nBlock] = 1;
+    std::vector<WCHAR> rgFirst, rgSecond;
+    for (DWORD ch = chBlock; ch <= chBlock + 0xFF; ++ch)
+        if (ch && !InTable((WCHAR)ch) && pKeys->rgWideLength[ch] != kWideOther)
+            rgFirst.push_back((WCHAR)ch);
+    if (rgFirst.empty())
+        return;
+    auto AddSeconds = [pKeys, &rgSecond](DWORD chFirst, DWORD chLast) {
+        for (DWORD ch = chFirst; ch <= chLast; ++ch) {
+            // A block not read yet: its characters' own keys, unchecked.
+            if (!InTable((WCHAR)ch) && !pKeys->rgWideRead[ch >> 8])
+                ReadWideCharacter(pKeys, (WCHAR)ch);
+            std::string ignored;
+            if (AppendKeyOf(*pKeys, (WCHAR)ch, &ignored))
+                rgSecond.push_back((WCHAR)ch);
+        }
+    };
+    const BOOL bHigh = chBlock >= 0xD800 && chBlock < 0xDC00;
+    const BOOL bLow = chBlock >= 0xDC00 && chBlock < 0xE000;
+    if (bHigh) {
+        AddSeconds(0xDC00, 0xDFFF);
+    } else {
+        AddSeconds(chBlock, chBlock + 0xFF);
+        if (bLow)
+            AddSeconds(0xD800, 0xDBFF);
+    }
+    for (const auto &range : kFollowers)
+        AddSeconds(range.chFirst, range.chLast);
+
+    std::wstring text;
+    std::string expected;
+    auto AddPairs = [pKeys, &rgSecond, &text, &expected](WCHAR x) {
+        for (WCHAR y : rgSecond) {
+            text += x;
+            text += y;
+            AppendKeyOf(*pKeys, x, &expected);
+            AppendKeyOf(*pKeys, y, &expected);
+        }
+    };
+    // A few first characters a string, so that the strings stay small.
+    constexpr size_t kFirstsAString = 16;
+    for (size_t nStart = 0; nStart < rgFirst.size(); nStart += kFirstsAString) {
+        const size_t nEnd = std::min(rgFirst.size(), nStart + kFirstsAString);
+        text.clear();
+        expected.clear();
+        for (size_t i = nStart; i < nEnd; ++i)
+            AddPairs(rgFirst[i]);
+        if (PrimaryWeights(pKeys->lcid, text.data(), (int)text.size()) == expected)
+            continue;
+        for (size_t i = nStart; i < nEnd; ++i) {
+            text.clear();
+            expected.clear();
+            AddPairs(rgFirst[i]);
+            if (PrimaryWeights(pKeys->lcid, text.data(), (int)text.size()) != expected)
+                pKeys->rgWideLength[rgFirst[i]] = kWideOther;
+        }
+    }
+}
+
+inline void EnsureWideRead(SearchKeys &k, WCHAR ch)
+{
+    if (!k.rgWideRead[ch >> 8])
+        ReadWideBlock(&k, ch >> 8);
+}
+
+// What the pre-test knows of one search text.
 struct FindPlan {
     DWORD nGeneration;
     std::wstring find;
-    // The group of the text's first primary weight; kOther when it is not
-    // known (nothing is decided by the first character), kEmpty when the
-    // text has no primary weight at all.
+    BOOL bKeyed;         // the text's sort key could be made
+    std::string primary; // its primary weights
+    // The group of the text's first primary weight (the weight itself when
+    // no character of the table gives it); kOther when it is not known
+    // (nothing is decided by the first character), kEmpty when the text has
+    // no primary weight at all.
     WORD wFirstGroup;
-    BOOL bWalk;     // the weights below may be followed one for one
-    BOOL bComplete; // they are all of the text's weights
-    DWORD nWeights;
-    WORD rgGroups[kMaxWeights];
+    BOOL bWalk; // the candidates' weights may be followed one for one
+    // Whether a candidate that begins with the character may be a hit: 0
+    // not yet known, else one of the two below.
+    BYTE rgFirst[0x10000];
 };
+constexpr BYTE kMayBegin = 1;
+constexpr BYTE kCannotBegin = 2;
+constexpr BYTE kGivesNoWeight = 3; // may begin one, and gives no primary weight itself
 
 FindPlan g_plan;
 
@@ -329,64 +493,101 @@ void MakePlan(FindPlan *pPlan, const SearchKeys &k, LPCWSTR lpszFind, DWORD n)
 {
     pPlan->nGeneration = k.nGeneration;
     pPlan->find.assign(lpszFind, n);
+    pPlan->bKeyed = FALSE;
+    pPlan->primary.clear();
     pPlan->wFirstGroup = kOther;
     pPlan->bWalk = FALSE;
-    pPlan->bComplete = TRUE;
-    pPlan->nWeights = 0;
+    ZeroMemory(pPlan->rgFirst, sizeof(pPlan->rgFirst));
     if (n == 0)
         return;
-    // The weights of the text's characters one by one, as far as the table
-    // knows them.
-    std::string perCharacter;
-    for (DWORD i = 0; i < n; ++i) {
-        WCHAR ch = lpszFind[i];
-        WORD w = ch < kTableSize ? k.rgWeight[ch] : kOther;
-        if (w == kEmpty || w == kMark)
-            continue;
-        if (w == kOther || pPlan->nWeights == kMaxWeights) {
-            pPlan->bComplete = FALSE;
-            break;
-        }
-        pPlan->rgGroups[pPlan->nWeights++] = k.rgGroup[ch];
-        AppendWeight(&perCharacter, w);
-    }
     std::string key = SortKeyOf(k.lcid, lpszFind, (int)n);
     if (key.empty())
         return;
-    std::string primary = PrimaryOf((const BYTE *)key.data(), (int)key.size());
-    if (primary.size() >= 2 && IsKnown(k, WeightAt(primary, 0)))
-        pPlan->wFirstGroup = k.rgGroupOf[WeightAt(primary, 0)];
-    else if (primary.empty() && pPlan->bComplete && pPlan->nWeights == 0)
+    pPlan->bKeyed = TRUE;
+    pPlan->primary = PrimaryOf((const BYTE *)key.data(), (int)key.size());
+    const std::string &primary = pPlan->primary;
+    if (primary.empty()) {
         pPlan->wFirstGroup = kEmpty;
-    BOOL bAgrees = pPlan->bComplete ? primary == perCharacter : primary.compare(0, perCharacter.size(), perCharacter) == 0;
-    pPlan->bWalk = k.bWalk && bAgrees;
+    } else if (primary.size() >= 2) {
+        WORD w = WeightAt(primary, 0);
+        pPlan->wFirstGroup = IsKnown(k, w) ? k.rgGroupOf[w] : w;
+    }
+    pPlan->bWalk = k.bWalk;
+}
+
+// Whether a candidate that begins with ch may equal the search text. One of
+// the table's key characters begins it with a weight of its group; a
+// character outside it, with its own key (its block checked that nothing
+// that may follow it changes that).
+BYTE FirstVerdict(SearchKeys &k, FindPlan *pPlan, WCHAR ch)
+{
+    BYTE v = kMayBegin;
+    if (InTable(ch)) {
+        WORD g = k.rgGroup[ch];
+        if (g == kEmpty || g == kMark)
+            v = kGivesNoWeight;
+        else if (g >= kFirstWeight && pPlan->wFirstGroup != kOther && g != pPlan->wFirstGroup)
+            v = kCannotBegin;
+    } else {
+        EnsureWideRead(k, ch);
+        BYTE cb = k.rgWideLength[ch];
+        if (cb == kWideNone) {
+            v = kGivesNoWeight;
+        } else if (cb != kWideOther && pPlan->bKeyed) {
+            std::string own;
+            AppendKeyOf(k, ch, &own);
+            if (pPlan->primary.compare(0, own.size(), own) != 0)
+                v = kCannotBegin;
+        }
+    }
+    pPlan->rgFirst[ch] = v;
+    return v;
 }
 
 enum Decision { DECIDED_NO, DECIDED_HIT, UNDECIDED };
 
-Decision DecideCandidate(LPCWSTR pCandidate, LPCWSTR lpszFind, DWORD n, const SearchKeys &k, const FindPlan &plan)
+// Where the locale has no contraction, each character gives its own key
+// wherever it stands (a table letter with a mark after it aside, where
+// marks make other letters): the keys of the candidate's characters, read
+// from its start, must then spell the search text's primary weights, and
+// the first that does not (or one too many, or too few at the end) decides
+// that the candidate differs.
+Decision DecideCandidate(LPCWSTR pCandidate, LPCWSTR lpszFind, DWORD n, SearchKeys &k, const FindPlan &plan)
 {
     if (plan.bWalk) {
-        DWORD i = 0, nWeight = 0;
+        const BYTE *pPrimary = (const BYTE *)plan.primary.data();
+        const size_t cbPrimary = plan.primary.size();
+        size_t nAt = 0; // the bytes of the primary weights spelled so far
+        DWORD i = 0;
         for (; i < n; ++i) {
-            WORD g = GroupOf(k, pCandidate[i]);
-            if (g == kEmpty || g == kMark)
-                continue;
-            if (g == kOther)
-                break;
-            // A mark after it may make it another letter.
-            if (k.bMarksCompose && i + 1 < n && GroupOf(k, pCandidate[i + 1]) == kMark)
-                break;
-            if (nWeight == plan.nWeights) {
-                if (plan.bComplete)
+            const WCHAR ch = pCandidate[i];
+            if (InTable(ch)) {
+                const WORD w = k.rgWeight[ch];
+                if (w == kOther)
+                    break;
+                if (w < kFirstWeight)
+                    continue;
+                // A mark after it may make it another letter.
+                if (k.bMarksCompose && i + 1 < n && GroupOf(k, pCandidate[i + 1]) == kMark)
+                    break;
+                if (nAt + 2 > cbPrimary || pPrimary[nAt] != (BYTE)(w >> 8) || pPrimary[nAt + 1] != (BYTE)w)
                     return DECIDED_NO;
-                break;
+                nAt += 2;
+                continue;
             }
-            if (g != plan.rgGroups[nWeight])
+            EnsureWideRead(k, ch);
+            const BYTE cb = k.rgWideLength[ch];
+            if (cb == kWideOther)
+                break;
+            if (nAt + cb > cbPrimary)
                 return DECIDED_NO;
-            ++nWeight;
+            const DWORD dwKey = k.rgWideKey[ch];
+            for (int j = 0; j < cb; ++j)
+                if (pPrimary[nAt + j] != (BYTE)(dwKey >> (8 * (cb - 1 - j))))
+                    return DECIDED_NO;
+            nAt += cb;
         }
-        if (i == n && plan.bComplete && nWeight < plan.nWeights)
+        if (i == n && nAt < cbPrimary)
             return DECIDED_NO;
     }
     return memcmp(pCandidate, lpszFind, n * sizeof(WCHAR)) == 0 ? DECIDED_HIT : UNDECIDED;
@@ -442,18 +643,47 @@ BOOL FindInText(LPWSTR pText, DWORD nLength, LPCWSTR lpszFind, DWORD nFrom, BOOL
     DWORD c;
     if (!FirstCandidate(nLength, n, nFrom, bDown, &c))
         return FALSE;
-    const SearchKeys &k = Keys();
-    if (g_plan.nGeneration != k.nGeneration || g_plan.find.size() != n ||
-        memcmp(g_plan.find.data(), lpszFind, n * sizeof(WCHAR)) != 0)
-        MakePlan(&g_plan, k, lpszFind, n);
-    const FindPlan &plan = g_plan;
+    SearchKeys &k = Keys();
+    FindPlan &plan = g_plan;
+    if (plan.nGeneration != k.nGeneration || plan.find.size() != n ||
+        memcmp(plan.find.data(), lpszFind, n * sizeof(WCHAR)) != 0)
+        MakePlan(&plan, k, lpszFind, n);
     const DWORD nLast = nLength - n;
-    const WORD wFirst = plan.wFirstGroup;
-    const int nStep = bDown ? 1 : -1;
+    const BYTE *rgFirst = plan.rgFirst;
     for (;;) {
-        // Most positions end here: a key character of another group.
-        WORD g = GroupOf(k, pText[c]);
-        if (wFirst == kOther || g < kFirstWeight || g == wFirst) {
+        // Most positions end here: a character that cannot begin a hit.
+        // Going down, the terminating null (never "cannot") ends the run.
+        if (bDown) {
+            const WCHAR *p = pText + c;
+            while (rgFirst[p[0]] == kCannotBegin) {
+                if (rgFirst[p[1]] != kCannotBegin) {
+                    ++p;
+                    break;
+                }
+                p += 2;
+            }
+            c = (DWORD)(p - pText);
+            if (c > nLast)
+                return FALSE;
+        } else {
+            while (c > 0 && rgFirst[pText[c]] == kCannotBegin)
+                --c;
+        }
+        WCHAR ch = pText[c];
+        BYTE v = rgFirst[ch];
+        if (!v)
+            v = FirstVerdict(k, &plan, ch);
+        // A candidate that begins with characters that give no weight is
+        // weighed from the first that does (as the walk reads it).
+        if (v == kGivesNoWeight && plan.bWalk) {
+            for (DWORD i = 1; i < n && v == kGivesNoWeight; ++i) {
+                WCHAR chNext = pText[c + i];
+                v = rgFirst[chNext];
+                if (!v)
+                    v = FirstVerdict(k, &plan, chNext);
+            }
+        }
+        if (v != kCannotBegin) {
             Decision d = DecideCandidate(pText + c, lpszFind, n, k, plan);
             if (d == DECIDED_HIT || (d == UNDECIDED && CandidateMatches(pText + c, lpszFind, n, bMatchCase))) {
                 *pnHit = c;
@@ -462,6 +692,6 @@ BOOL FindInText(LPWSTR pText, DWORD nLength, LPCWSTR lpszFind, DWORD nFrom, BOOL
         }
         if (bDown ? c == nLast : c == 0)
             return FALSE;
-        c += nStep;
+        bDown ? ++c : --c;
     }
 }

@@ -6,6 +6,10 @@
 // Icons, bitmaps, menus, accelerators
 #define IDI_VORKAM 101
 #define IDB_TOOLBAR 4028
+// The same pictures for 125%, 150% and 200% (20, 24 and 32 pixels)
+#define IDB_TOOLBAR_20 4029
+#define IDB_TOOLBAR_24 4030
+#define IDB_TOOLBAR_32 4031
 #define IDR_ACCELERATORS 108
 #define IDR_MAINMENU_NAME L"MainMenu"
 
@@ -43,6 +47,10 @@
 // The File menu's recent files, &1 to &9, and the separator after them
 #define IDM_FILE_RECENT_FIRST 40901
 #define IDM_FILE_RECENT_SEPARATOR 40910
+// View > Zoom
+#define IDM_VIEW_ZOOMIN 40051
+#define IDM_VIEW_ZOOMOUT 40052
+#define IDM_VIEW_ZOOMRESET 40053
 
 // The "Printing..." dialog of a running print job
 #define IDD_PRINTING 107

@@ -26,6 +26,8 @@ bool RestartEditor(const wchar_t *lpszCmdLine = L"");
 // What the editor shows.
 std::wstring EditText();
 std::wstring StatusText(); // message pane
+// The line-break and encoding panes, as "Unix (LF), UTF-8".
+std::wstring FormatPanes();
 std::wstring Title();
 bool Modified();
 void Type(const wchar_t *lpszText); // WM_CHAR for each character, as typed

@@ -7,8 +7,13 @@
 // under Russian, Czech, Danish and Hungarian ones (whose sorting has
 // contractions: Czech "ch", Danish "aa" sorting as the letter \x00E5,
 // Hungarian "cs" and "dzs"), a Swedish one (where a letter and a mark make
-// another letter), and Lithuanian and Estonian ones, where y sorts as i and w
-// as v.
+// another letter), Lithuanian and Estonian ones, where y sorts as i and w
+// as v, and English, Japanese, Chinese and Korean ones. The corpus also
+// holds Arabic, Hebrew, Devanagari, Chinese, kana, kanji, Hangul and emoji
+// text with what compares specially there: marks, presentation forms,
+// ligatures, full- and half-width forms, kana with voicing marks, the
+// prolonged sound and iteration marks, conjoining jamo, surrogate pairs,
+// variation selectors, joiners and other ignorable characters.
 #include <windows.h>
 
 #include <stdlib.h>
@@ -89,7 +94,45 @@ const wchar_t *const kTricky[] = {
     L"-based based - based -Based --x \x2010x \x00AD-x 'tis tis 'Tis '\x00ADtis \x2019tis",
     L"\x00E9t\x00E9 \x00C9T\x00C9 ete e\x0301te\x0301 \x00E9t\x00E9 \x00E8te \x0439\x043E\x0434 \x0419\x041E\x0414",
     L"\x00ABquote\x00BB \x00AB quote \x00BB \x00AB\x00AD \x2014 dash \x2014" L"dash -dash \x2013 dash dash\x2014",
+    // Arabic: harakat, the lam-alef ligature, the tatweel.
+    L"\x0643\x062A\x0627\x0628 \x0643\x0650\x062A\x064E\x0627\x0628 \x0644\x0627 \xFEFB \x0644\x0640\x0627 \x0661\x0662 12",
+    // Hebrew: points, a presentation form.
+    L"\x05E9\x05DC\x05D5\x05DD \x05E9\x05B8\x05C1\x05DC\x05D5\x05B9\x05DD \xFB2A \x05E9\x05C1 \x05D0\x05B7 \xFB2E",
+    // Devanagari: a letter with a nukta and its own form, a conjunct, signs.
+    L"\x0915\x093F\x0924\x093E\x092C \x0958 \x0915\x093C \x0915\x094D\x0937 \x0939\x093F\x0928\x094D\x0926\x0940 \x0966\x0967",
+    // Chinese: simplified and traditional, full-width punctuation.
+    L"\x6F22\x5B57 \x6C49\x5B57 \x4E2D\x6587 \x4E2D\x6587\x5B57 \xFF08\x6F22\xFF09 \x3002\xFF0C \xF900 \x8C48",
+    // Japanese: kana in both forms and half width, a voicing mark apart and
+    // composed, the prolonged sound and iteration marks, kanji.
+    L"\x3072\x3089\x304C\x306A \x30D2\x30E9\x30AC\x30CA \xFF8B\xFF97\xFF76\xFF9E\xFF85 \x304B\x3099 \x304C \x30AB\x30FC "
+    L"\x3042\x30FC \x3042\x3042 \x3042\x309D \x3044\x309E \x65E5\x672C\x8A9E \x3005 \x4EBA\x3005",
+    // Korean: syllables, the same as conjoining jamo, compatibility jamo.
+    L"\xD55C\xAD6D\xC5B4 \x1112\x1161\x11AB \xD55C \x3131\x314F \xAC00\xAC01 \x1100\x1161\x11A8 \x1100\x1161",
+    // Emoji: pairs, a modifier, a variation selector, joiners.
+    L"\xD83E\xDD93zebra \xD83E\xDD93 \xD83D\xDE00\xD83D\xDE00 \x2764\xFE0F \x2764 \xD83D\xDC4D\xD83C\xDFFD \xD83D\xDC4D "
+    L"\xD83D\xDC68\x200D\xD83D\xDC69 \xD83E\xDD93\x200Bzebra \xD83E\xDD92",
+    // Ignorable characters and width forms among plain letters.
+    L"\x200B" L"ab a\x200B" L"b \xFEFF" L"ab a\x200D" L"b \xFF41\xFF42 \xFF21\xFF22 \x2060x x\x2060 \x180E" L"ab",
 };
+
+// Emoji and the letters they stand among, as whole surrogate pairs.
+const wchar_t *const kEmoji[] = {L"\xD83E\xDD93", L"\xD83D\xDE00", L"\xD83D\xDC4D", L"\xD83C\xDFFD", L"\x2764\xFE0F",
+                                 L"\xD83D\xDC68\x200D\xD83D\xDC69", L"z", L"e", L"b", L"r", L"a", L"\xD83E\xDD92"};
+
+std::wstring EmojiWords(size_t cch, unsigned seed)
+{
+    std::wstring text;
+    while (text.size() < cch) {
+        seed = seed * 1103515245u + 12345u;
+        size_t nWord = 1 + (seed >> 16) % 6;
+        for (size_t i = 0; i < nWord; ++i) {
+            seed = seed * 1103515245u + 12345u;
+            text += kEmoji[(seed >> 16) % (sizeof(kEmoji) / sizeof(kEmoji[0]))];
+        }
+        text += L' ';
+    }
+    return text;
+}
 
 std::wstring MakeCorpus()
 {
@@ -100,6 +143,13 @@ std::wstring MakeCorpus()
     }
     text += Words(L"abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ", 600, 7);
     text += Words(L"абвгдеёжзийклмнопрстуфхцчшщъыьэюяАБВГДЕЁЖЗИЙКЛМНОПРСТУФХЦЧШЩЪЫЬЭЮЯ", 600, 11);
+    text += Words(L"\x0627\x0628\x062A\x062B\x062C\x062D\x062E\x062F\x0644\x0645\x0646\x0650\x064E", 200, 13);
+    text += Words(L"\x05D0\x05D1\x05D2\x05D3\x05D4\x05D5\x05E9\x05DC\x05DD\x05B8", 200, 17);
+    text += Words(L"\x0915\x0916\x0917\x0924\x0928\x092C\x093F\x093E\x094D\x093C\x0940", 200, 19);
+    text += Words(L"\x6F22\x5B57\x6C49\x4E2D\x6587\x65E5\x672C\x8A9E\x4EBA\x3005", 200, 23);
+    text += Words(L"\x3042\x3044\x304B\x304C\x3099\x30AB\x30AC\x30FC\x309D\xFF76\xFF9E", 200, 29);
+    text += Words(L"\xD55C\xAD6D\xC5B4\xAC00\xAC01\x1100\x1161\x11A8\x3131", 200, 31);
+    text += EmojiWords(200, 37);
     text += L"\r\nend";
     return text;
 }
@@ -124,6 +174,14 @@ std::vector<std::wstring> MakeSearchTexts(const std::wstring &corpus)
         L"\x00E9t\x00E9", L"\x00C9t\x00E9", L"\x00E9", L"\x00E8te", L"\x0439\x043E\x0434", L"\x0419\x041E",
         L"\x00ABquote", L"\x00AB quote", L"\x00AB", L"\x2014 dash", L"\x2014" L"dash", L"\x2014", L"\x2014 ",
         L"\x2013 dash",
+        // Other scripts, and what may equal them there.
+        L"\x0643\x062A\x0627\x0628", L"\x0644\x0627", L"\xFEFB", L"\x05E9\x05DC\x05D5\x05DD", L"\xFB2A", L"\x0958",
+        L"\x0915\x093C", L"\x0915\x094D", L"\x6F22\x5B57", L"\x6C49\x5B57", L"\x5B57", L"\x3072\x3089\x304C\x306A",
+        L"\x30D2\x30E9\x30AC\x30CA", L"\x304C", L"\x304B\x3099", L"\x30AB\x30FC", L"\x3042\x30FC", L"\x3042\x3042",
+        L"\x3042\x309D", L"\x30FC", L"\x309D", L"\xFF76\xFF9E", L"\x30AC", L"\xD55C", L"\x1112\x1161\x11AB",
+        L"\xD55C\xAD6D", L"\x1100\x1161", L"\xAC00", L"\xD83E\xDD93zebra", L"\xD83E\xDD93", L"\xD83E", L"\xDD93",
+        L"\x2764", L"\x2764\xFE0F", L"\xFE0F", L"\xD83D\xDC4D", L"\xD83C\xDFFD", L"\x200B", L"ab", L"\x200B" L"ab",
+        L"\xFF41\xFF42", L"\xFF21", L"\x2060x", L"zebra",
     };
     // Each text of the list also with a soft hyphen before and after it.
     for (size_t i = 0, nListed = texts.size(); i < nListed; ++i) {
@@ -192,7 +250,8 @@ TEST(TextSearchTest, RunsUnderTheLocaleItWasRegisteredFor)
         LCID lcid;
     } locales[] = {{"ru_RU.UTF-8", 0x0419}, {"cs_CZ.UTF-8", 0x0405}, {"da_DK.UTF-8", 0x0406},
                    {"hu_HU.UTF-8", 0x040E}, {"sv_SE.UTF-8", 0x041D}, {"lt_LT.UTF-8", 0x0427},
-                   {"et_EE.UTF-8", 0x0425}};
+                   {"et_EE.UTF-8", 0x0425}, {"en_US.UTF-8", 0x0409}, {"ja_JP.UTF-8", 0x0411},
+                   {"zh_CN.UTF-8", 0x0804}, {"ko_KR.UTF-8", 0x0412}};
     for (const auto &l : locales) {
         if (pszLocale && strcmp(pszLocale, l.pszName) == 0) {
             EXPECT_EQ(GetUserDefaultLCID(), l.lcid);
@@ -261,6 +320,9 @@ const SearchCase kCases[] = {
     {L"-based", L"-based", 0, TRUE, TRUE, 0},
     {L"x \x00ABquote\x00BB", L"\x00ABquote", 0, TRUE, TRUE, 2},
     {L"x \x2014 dash", L"\x2014 dash", 0, TRUE, FALSE, 2},
+    {L"x \x6C49\x5B57 \x6F22\x5B57", L"\x6F22\x5B57", 0, TRUE, TRUE, 5},
+    {L"ab\xD83E\xDD92 \xD83E\xDD93zebra", L"\xD83E\xDD93zebra", 0, TRUE, FALSE, 5},
+    {L"\xD55C\xAD6D \xD55C", L"\xD55C", 4, FALSE, TRUE, 3},
 };
 
 // Pairs that are equal under one locale's comparison only: where that
