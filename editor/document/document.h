@@ -126,8 +126,7 @@ struct DocumentFileStamp {
     BOOL bKnown;
     ULONGLONG nFileSize;
     FILETIME ftWrite;
-    BOOL bHasId; // the file's volume and index are known (from an open file)
-    DWORD dwVolume;
+    BOOL bHasId; // the file's index on its volume is known (from an open file)
     ULONGLONG nFileIndex;
 };
 BOOL GetFileStamp(HANDLE hFile, DocumentFileStamp *pStamp);
@@ -144,15 +143,17 @@ struct DocumentListener {
 };
 void SetDocumentListener(const DocumentListener *pListener);
 // The document's own files tell the listener through these.
-void TellDocumentReplaced(const DocumentFileStamp *pStamp);
+void TellDocumentReplaced(LPCWSTR lpszPath, const DocumentFileStamp *pStamp);
 void TellDocumentSaved(LPCWSTR lpszPath);
 void TellTextLetGo();
 
 // ------------------------------------- files changed by another program --
 
 // The document's file as of its last load or save (file_changes.cpp): the
-// stamp of the file just read, or null for none; or read from the path.
-void RememberDocumentFile(const DocumentFileStamp *pStamp);
+// file at lpszPath with the stamp just read (both null for none), or with
+// the stamp read from the path now. It counts while the document is bound
+// to that path.
+void RememberDocumentFile(LPCWSTR lpszPath, const DocumentFileStamp *pStamp);
 void RememberDocumentPath(LPCWSTR lpszPath);
 // The editor became the active program (WM_ACTIVATEAPP): the file is looked
 // at, from the message queue (WM_CHECK_DOCUMENT_FILE), once no dialog or

@@ -89,7 +89,6 @@ BOOL GetFileStamp(HANDLE hFile, DocumentFileStamp *pStamp)
     pStamp->nFileSize = ((ULONGLONG)info.nFileSizeHigh << 32) | info.nFileSizeLow;
     pStamp->ftWrite = info.ftLastWriteTime;
     pStamp->bHasId = TRUE;
-    pStamp->dwVolume = info.dwVolumeSerialNumber;
     pStamp->nFileIndex = ((ULONGLONG)info.nFileIndexHigh << 32) | info.nFileIndexLow;
     return TRUE;
 }
@@ -112,9 +111,9 @@ void SetDocumentListener(const DocumentListener *pListener)
     g_pListener = pListener;
 }
 
-void TellDocumentReplaced(const DocumentFileStamp *pStamp)
+void TellDocumentReplaced(LPCWSTR lpszPath, const DocumentFileStamp *pStamp)
 {
-    RememberDocumentFile(pStamp);
+    RememberDocumentFile(lpszPath, pStamp);
     if (g_pListener && g_pListener->pfnReplaced)
         g_pListener->pfnReplaced(pStamp);
 }

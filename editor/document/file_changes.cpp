@@ -14,6 +14,7 @@
 
 namespace {
 
+WCHAR g_szLoadedPath[MAX_PATH] = L""; // the full path of that file
 DocumentFileStamp g_loaded = {}; // the file as of the last load or save
 DocumentFileStamp g_seen = {};   // the version on disk already asked about
 BOOL g_fCheckDue = FALSE;        // activated: the file is to be looked at
@@ -26,12 +27,13 @@ BOOL SameSizeAndTime(const DocumentFileStamp &a, const DocumentFileStamp &b)
 }
 
 // The same file in the same version: a file id, where both stamps have one,
-// also tells a file that another was renamed over.
+// also tells a file that another was renamed over. The path is the same, so
+// is the volume (whose serial the test platform does not always give).
 BOOL SameVersion(const DocumentFileStamp &a, const DocumentFileStamp &b)
 {
     if (!SameSizeAndTime(a, b))
         return FALSE;
-    return !a.bHasId || !b.bHasId || (a.dwVolume == b.dwVolume && a.nFileIndex == b.nFileIndex);
+    return !a.bHasId || !b.bHasId || a.nFileIndex == b.nFileIndex;
 }
 
 // The file's stamp with its id, for the check before a save and for the
@@ -46,6 +48,12 @@ BOOL ReadStampWithId(LPCWSTR lpszPath, DocumentFileStamp *pStamp)
     BOOL fOk = GetFileStamp(hFile, pStamp);
     CloseHandle(hFile);
     return fOk;
+}
+
+// The remembered stamp is of the file the document is bound to.
+BOOL KnowsBoundFile()
+{
+    return g_state.bHasFile && g_loaded.bKnown && lstrcmpiW(g_szLoadedPath, g_state.szFileName) == 0;
 }
 
 // A dialog or prompt of the editor's is up (the main window is disabled
@@ -123,7 +131,7 @@ void AskAboutChange(LPCWSTR lpszPath)
 
 void CheckFile()
 {
-    if (!g_state.bHasFile || !g_loaded.bKnown)
+    if (!KnowsBoundFile())
         return;
     LPCWSTR lpszPath = g_state.szFileName;
     WIN32_FILE_ATTRIBUTE_DATA data;
@@ -147,9 +155,14 @@ void CheckFile()
 
 } // namespace
 
-void RememberDocumentFile(const DocumentFileStamp *pStamp)
+void RememberDocumentFile(LPCWSTR lpszPath, const DocumentFileStamp *pStamp)
 {
-    if (pStamp)
+    // The full path, as the binding has it.
+    g_szLoadedPath[0] = 0;
+    DWORD cchFull = lpszPath ? GetFullPathNameW(lpszPath, dimof(g_szLoadedPath), g_szLoadedPath, nullptr) : 0;
+    if (cchFull >= dimof(g_szLoadedPath))
+        g_szLoadedPath[0] = 0;
+    if (pStamp && g_szLoadedPath[0])
         g_loaded = *pStamp;
     else
         ZeroMemory(&g_loaded, sizeof(g_loaded));
@@ -160,7 +173,7 @@ void RememberDocumentFile(const DocumentFileStamp *pStamp)
 void RememberDocumentPath(LPCWSTR lpszPath)
 {
     DocumentFileStamp stamp;
-    RememberDocumentFile(ReadStampWithId(lpszPath, &stamp) ? &stamp : nullptr);
+    RememberDocumentFile(lpszPath, ReadStampWithId(lpszPath, &stamp) ? &stamp : nullptr);
 }
 
 void OnEditorActivated()
@@ -182,7 +195,7 @@ void RunDueFileCheck()
 
 int ConfirmPlainSave()
 {
-    if (!g_state.bHasFile || !g_loaded.bKnown)
+    if (!KnowsBoundFile())
         return IDYES;
     DocumentFileStamp now;
     // Gone: written back. Unreadable: the save itself tells.

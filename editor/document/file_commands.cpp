@@ -109,7 +109,7 @@ void FileNew(HWND hwnd)
     // The encoding stays for the next Save As; a new document has no file's
     // line breaks to keep and is written in Windows style.
     SetDocumentFormat(g_state.nEncoding, BREAK_NONE);
-    TellDocumentReplaced(nullptr);
+    TellDocumentReplaced(nullptr, nullptr);
     SetStatusTextId(IDS_NEW_FILE);
     SetFocus(g_state.hwndEdit);
 }

@@ -90,7 +90,7 @@ BOOL LoadIntoEditor(LPCWSTR lpszPath, int nChoice, BOOL fStampLog)
 
     SetDocumentFormat(content.nEncoding, content.nLineBreak);
     SetModified(FALSE);
-    TellDocumentReplaced(&stamp);
+    TellDocumentReplaced(lpszPath, &stamp);
     SendMessageW(g_state.hwndEdit, EM_EMPTYUNDOBUFFER, 0, 0);
     SetFocus(g_state.hwndEdit);
     ShowDocumentInfo(content.nCount, g_state.nLineBreak, g_state.nEncoding);

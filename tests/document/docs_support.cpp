@@ -55,6 +55,15 @@ bool StartEditor(const wchar_t *lpszCmdLine)
     return true;
 }
 
+void OpenThroughDialog(const std::wstring &path)
+{
+    driver::DialogAnswerer answerer;
+    AnswerOpen(answerer, path);
+    answerer.Start();
+    Command(IDM_FILE_OPEN);
+    ASSERT_EQ(answerer.Finish().size(), 1u);
+}
+
 void SaveOverAnotherProgramsChange()
 {
     driver::DialogAnswerer answerer;

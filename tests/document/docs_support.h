@@ -37,6 +37,8 @@ void AppendLines(size_t cch, wchar_t ch);
 
 // Sends a File command through the main window's command dispatch.
 void Command(int nId);
+// File > Open answered with the path (one dialog).
+void OpenThroughDialog(const std::wstring &path);
 // File > Save of a file that another program has changed since: Yes to the
 // question that comes first.
 void SaveOverAnotherProgramsChange();

@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 
 using namespace docs;
@@ -32,6 +33,17 @@ void Activate()
 {
     SendMessageW(g_state.hwndMain, WM_ACTIVATEAPP, TRUE, 0);
     driver::PumpMessages(100);
+}
+
+// Runs the action answering the one box it brings up with the button; what
+// came up.
+std::vector<driver::DialogInfo> Answering(int nButton, const std::function<void()> &action)
+{
+    driver::DialogAnswerer answerer;
+    answerer.Press(kBox, nButton);
+    answerer.Start(5000);
+    action();
+    return answerer.Finish();
 }
 
 class FileChanges : public testing::Test {
@@ -172,11 +184,7 @@ TEST_F(FileChanges, ReloadKeepsTheCaretLineAsFarAsTheNewTextGoesAndDetectsItsEnc
     int nLineThree = (int)SendMessageW(g_state.hwndEdit, EM_LINEINDEX, 2, 0);
     SendMessageW(g_state.hwndEdit, EM_SETSEL, nLineThree + 2, nLineThree + 2);
     ChangeOnDisk("\xEF\xBB\xBFuno\r\ndos\r\ntres \xC3\xA9\r\n");
-    driver::DialogAnswerer answerer;
-    answerer.Press(kBox, IDYES);
-    answerer.Start(5000);
-    Activate();
-    ASSERT_EQ(answerer.Finish().size(), 1u);
+    ASSERT_EQ(Answering(IDYES, Activate).size(), 1u);
     EXPECT_EQ(EditText(), L"uno\r\ndos\r\ntres \u00e9\r\n");
     EXPECT_EQ(g_state.nEncoding, ENCODING_UTF8);
     DWORD nStart = 0, nEnd = 0;
@@ -187,11 +195,7 @@ TEST_F(FileChanges, ReloadKeepsTheCaretLineAsFarAsTheNewTextGoesAndDetectsItsEnc
     // Fewer lines than the caret's: the last one.
     SendMessageW(g_state.hwndEdit, EM_SETSEL, nStart, nStart);
     ChangeOnDisk("only\r\n");
-    driver::DialogAnswerer again;
-    again.Press(kBox, IDYES);
-    again.Start(5000);
-    Activate();
-    ASSERT_EQ(again.Finish().size(), 1u);
+    ASSERT_EQ(Answering(IDYES, Activate).size(), 1u);
     EXPECT_EQ(EditText(), L"only\r\n");
     SendMessageW(g_state.hwndEdit, EM_GETSEL, (WPARAM)&nStart, (LPARAM)&nEnd);
     EXPECT_EQ(SendMessageW(g_state.hwndEdit, EM_LINEFROMCHAR, nStart, 0), 1);
@@ -219,11 +223,7 @@ TEST_F(FileChanges, ChangesWhileTheQuestionIsUpGiveNoSecondAndNoWaitsForTheNextC
     EXPECT_EQ(EditText(), L"old\r\n");
 
     ChangeOnDisk("third change\r\n");
-    driver::DialogAnswerer again;
-    again.Press(kBox, IDYES);
-    again.Start(5000);
-    Activate();
-    EXPECT_EQ(again.Finish().size(), 1u) << "a new change is asked about again";
+    EXPECT_EQ(Answering(IDYES, Activate).size(), 1u) << "a new change is asked about again";
     EXPECT_EQ(EditText(), L"third change\r\n");
 }
 
@@ -257,17 +257,9 @@ TEST_F(FileChanges, SaveAfterNoAtReloadStillAsksAndNoThereSavesAs)
 {
     Hold(false);
     ChangeOnDisk("other\r\n");
-    driver::DialogAnswerer answerer;
-    answerer.Press(kBox, IDNO);
-    answerer.Start(5000);
-    Activate();
-    ASSERT_EQ(answerer.Finish().size(), 1u);
+    ASSERT_EQ(Answering(IDNO, Activate).size(), 1u);
 
-    driver::DialogAnswerer cancel;
-    cancel.Press(kBox, IDCANCEL);
-    cancel.Start(5000);
-    Command(IDM_FILE_SAVE);
-    std::vector<driver::DialogInfo> seen = cancel.Finish();
+    std::vector<driver::DialogInfo> seen = Answering(IDCANCEL, [] { Command(IDM_FILE_SAVE); });
     ASSERT_EQ(seen.size(), 1u);
     EXPECT_EQ(seen[0].text, m_path + kOverwrite);
     EXPECT_EQ(Get(m_path), B("other\r\n")) << "Cancel writes nothing";

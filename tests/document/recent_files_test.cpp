@@ -87,14 +87,8 @@ protected:
     void SetUp() override { ASSERT_TRUE(StartEditor()); }
     void TearDown() override { StopEditor(); }
 
-    void Open(const std::wstring &path)
-    {
-        driver::DialogAnswerer answerer;
-        AnswerOpen(answerer, path);
-        answerer.Start();
-        Command(IDM_FILE_OPEN);
-        ASSERT_EQ(answerer.Finish().size(), 1u);
-    }
+    // Opens the file through File > Open.
+    void Open(const std::wstring &path) { OpenThroughDialog(path); }
 
     std::wstring File(int n, const char *lpszText = "text")
     {
