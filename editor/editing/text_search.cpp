@@ -506,6 +506,8 @@ struct FindPlan {
 constexpr BYTE kMayBegin = 1;
 constexpr BYTE kCannotBegin = 2;
 constexpr BYTE kGivesNoWeight = 3; // may begin one, and gives no primary weight itself
+// Cannot begin one, but only where nothing precedes it (kWideFirstOnly).
+constexpr BYTE kCannotBeginFirst = 4;
 
 FindPlan g_plan;
 
@@ -557,7 +559,7 @@ BYTE FirstVerdict(SearchKeys &k, FindPlan *pPlan, WCHAR ch)
             std::string own;
             AppendKeyOf(k, ch, &own, TRUE);
             if (pPlan->primary.compare(0, own.size(), own) != 0)
-                v = kCannotBegin;
+                v = cb == kWideFirstOnly ? kCannotBeginFirst : kCannotBegin;
         }
     }
     pPlan->rgFirst[ch] = v;
@@ -672,17 +674,20 @@ BOOL FindInText(LPWSTR pText, DWORD nLength, LPCWSTR lpszFind, DWORD nFrom, BOOL
         MakePlan(&plan, k, lpszFind, n);
     const DWORD nLast = nLength - n;
     const BYTE *rgFirst = plan.rgFirst;
+    const BOOL bSkipsWeightless = plan.bWalk && n >= 2;
     for (;;) {
         // Most positions end here: a character that cannot begin a hit.
         // Going down, the terminating null (never "cannot") ends the run.
         if (bDown) {
+            // So is one that gives no weight before one that cannot begin a
+            // hit, where the walk would read them so.
             const WCHAR *p = pText + c;
-            while (rgFirst[p[0]] == kCannotBegin) {
-                if (rgFirst[p[1]] != kCannotBegin) {
+            for (;;) {
+                const BYTE v0 = rgFirst[p[0]];
+                if (v0 == kCannotBegin || (v0 == kGivesNoWeight && bSkipsWeightless && rgFirst[p[1]] == kCannotBegin))
                     ++p;
+                else
                     break;
-                }
-                p += 2;
             }
             c = (DWORD)(p - pText);
             if (c > nLast)
@@ -708,7 +713,7 @@ BOOL FindInText(LPWSTR pText, DWORD nLength, LPCWSTR lpszFind, DWORD nFrom, BOOL
                     v = kMayBegin;
             }
         }
-        if (v != kCannotBegin) {
+        if (v != kCannotBegin && v != kCannotBeginFirst) {
             Decision d = DecideCandidate(pText + c, lpszFind, n, k, plan);
             if (d == DECIDED_HIT || (d == UNDECIDED && CandidateMatches(pText + c, lpszFind, n, bMatchCase))) {
                 *pnHit = c;
