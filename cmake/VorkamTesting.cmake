@@ -2,6 +2,17 @@
 # ctest runs through Wine (CMAKE_CROSSCOMPILING_EMULATOR).
 include(GoogleTest)
 
+# The editor's resource script, compiled into the test programs that link
+# the main-window fixture, is rebuilt in the calling folder whenever a file
+# it reads (icon, bitmaps, manifest) changes, as Vorkam.exe's is.
+macro(vorkam_resource_script_depends)
+  get_property(vorkam_rc_depends GLOBAL PROPERTY VORKAM_RC_DEPENDS)
+  if(vorkam_rc_depends)
+    set_source_files_properties(${CMAKE_SOURCE_DIR}/editor/resources/vorkam.rc PROPERTIES OBJECT_DEPENDS
+      "${vorkam_rc_depends}")
+  endif()
+endmacro()
+
 # vorkam_add_gtest(<target> SOURCES <files...> [LIBS <libs...>] [SERIAL] [GUI]
 #                  [LABELS <labels...>] [TIMEOUT <seconds>]
 #                  [ENVIRONMENT <VAR=value...>] [FIXTURES <names...>]
@@ -23,6 +34,7 @@ function(vorkam_add_gtest target)
   add_executable(${target} ${T_SOURCES})
   target_compile_options(${target} PRIVATE ${VORKAM_WARNINGS})
   target_link_libraries(${target} PRIVATE ${T_LIBS} gtest vktest_main)
+  vorkam_resource_script_depends()
   if(NOT T_TIMEOUT)
     set(T_TIMEOUT 120)
   endif()
@@ -74,6 +86,7 @@ function(vorkam_add_gtest_locales target)
   add_executable(${target} ${T_SOURCES})
   target_compile_options(${target} PRIVATE ${VORKAM_WARNINGS})
   target_link_libraries(${target} PRIVATE ${T_LIBS} gtest vktest_main)
+  vorkam_resource_script_depends()
   set(labels)
   if(T_LABELS)
     set(labels LABELS "${T_LABELS}")
@@ -90,4 +103,14 @@ function(vorkam_add_gtest_locales target)
       PROPERTIES TIMEOUT 120 ${labels} ENVIRONMENT "LC_ALL=${locale}"
                  ENVIRONMENT_MODIFICATION "VORKAM_EXPECT_ACP=set:${codepage}")
   endforeach()
+endfunction()
+
+# vorkam_add_dpi_test(<name> <dpi> <program.exe> [arguments...])
+#   The test program run at another screen DPI by dpi_runner (which sets the
+#   user's LogPixels for it), as the test dpi<dpi>.<name>. It runs alone: a
+#   program started meanwhile would get that DPI too.
+function(vorkam_add_dpi_test name dpi program)
+  add_test(NAME dpi${dpi}.${name} COMMAND dpi_runner ${dpi} ${program} ${ARGN}
+           WORKING_DIRECTORY ${VORKAM_OUTPUT_DIR})
+  set_tests_properties(dpi${dpi}.${name} PROPERTIES RUN_SERIAL TRUE TIMEOUT 180)
 endfunction()

@@ -110,9 +110,9 @@ bool Reject(LPCWSTR lpszLine, UINT idText, UINT *pidStopped, bool *pbRejected)
 
 // Everything SendMail does once Mapi32.dll is loaded, up to the call of
 // MAPISendMail; the caller frees the library. False when it stopped before
-// the call (the reason is on the debugger output, and its text's id, or 0
-// for a rejected argument, in *pidStopped), else true with MAPI's result in
-// *pnResult.
+// the call (the reason is on the debugger output, its text's id in
+// *pidStopped, and *pbRejected set when an argument was refused), else true
+// with MAPI's result in *pnResult.
 bool SendWithMapi(HMODULE hMapi, HWND hwndParent, LPCWSTR lpszToAddress, LPCWSTR lpszToName, LPCWSTR lpszSubject,
                   LPCWSTR lpszBody, LPCWSTR lpszAttachment, ULONG *pnResult, UINT *pidStopped, bool *pbRejected)
 {

@@ -3,7 +3,9 @@
 // through FormatString, which cuts an over-long text instead of overrunning
 // its buffer; every text handed to MAPI goes through WideToAnsi, which cuts
 // on whole characters; the mailto: address of a report that no mail program
-// took is built by BuildMailtoUrl, which cuts its body on whole characters too.
+// took is built by BuildMailtoUrl, which cuts its body on whole characters too;
+// ShortenText and FitFields shorten the long fields of a message, on whole
+// characters and with an ellipsis, so that its fixed lines always fit.
 #include "diagcore.h"
 
 #include <strsafe.h>

@@ -33,6 +33,7 @@ struct EditorState {
 
     // Main window
     UINT uFindReplaceMsg;
+    UINT nDpi; // the window's DPI, which every size in pixels follows
 
     // Status bar
     HWND hwndStatus;
@@ -110,7 +111,34 @@ void ShowErrorWithName(UINT nId, LPCWSTR lpszName);
 // name; returns the button pressed.
 int ShowMessageWithName(HWND hwndOwner, UINT nId, LPCWSTR lpszName, UINT uType);
 
+// ----------------------------------------------------------------- DPI --
+
+// Sizes in pixels are written for this DPI (100%) and scaled to the window's.
+constexpr UINT kDefaultDpi = 96;
+// The screen's (system-wide) DPI, LOGPIXELSY of the screen; 96 without one.
+UINT GetScreenDpi();
+// The window's DPI (GetDpiForWindow), or the system's where the system has
+// no DPI per window.
+UINT GetWindowDpi(HWND hwnd);
+// n pixels at 96 DPI, at nDpi; at the main window's DPI (g_state.nDpi).
+int ScaleToDpi(int n, UINT nDpi);
+int ScaleToWindowDpi(int n);
+// GetSystemMetrics as it is at nDpi.
+int GetMetricForDpi(int nIndex, UINT nDpi);
+// The system's status-bar font (also that of tooltips) made for nDpi; null
+// when there is none. The caller deletes it.
+HFONT CreateStatusFontForDpi(UINT nDpi);
+
 // ---------------------------------------------------------- status bar --
+
+// The panes: 0 the messages, 1 the caret, then the zoom, the line-break
+// style and the encoding, which keep their widths at the right edge.
+enum StatusPane { PANE_MESSAGE, PANE_CARET, PANE_ZOOM, PANE_LINE_BREAK, PANE_ENCODING, kStatusPaneCount };
+
+// The zoom of the displayed text, in percent (editing/zoom.cpp steps it).
+constexpr int kZoomMinPercent = 10;
+constexpr int kZoomMaxPercent = 500;
+constexpr int kZoomDefaultPercent = 100;
 
 HWND CreateStatusBar(HWND hwndParent);
 void UpdateCaretPosition();
@@ -126,6 +154,23 @@ void ShowDocumentInfo(DWORD nCharacters, int nLineBreak, int nEncoding);
 void ShowSavedInfo();
 void SetStatusText(LPCWSTR lpszText); // pane 0
 void SetStatusTextId(UINT nId);       // pane 0, from the string table
+// The document's encoding and line-break style (g_state.nEncoding and
+// nLineBreak), set here only, so that their panes always show them.
+void SetDocumentFormat(TextEncoding nEncoding, LineBreakStyle nLineBreak);
+// The names of the Save As lists, which the panes show too: "" for an
+// encoding or style that has none; BREAK_NONE, written as Windows style, is
+// named so.
+LPCWSTR EncodingName(int nEncoding);
+LPCWSTR LineBreakName(int nLineBreak);
+// "100%" and the like in the zoom pane.
+void ShowZoomPane(int nPercent);
+// Sets the panes' edges for the bar's width: the four right panes keep the
+// width of their longest text, pane 0 has what is left (none in a window too
+// narrow for them all).
+void LayoutStatusPanes();
+// The bar's font and its panes' widths for g_state.nDpi, then its height
+// and edges.
+void ApplyStatusBarDpi();
 
 // ------------------------------------------------ modules loaded on use --
 

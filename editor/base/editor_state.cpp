@@ -19,6 +19,7 @@ void InitEditorState()
     g_state.nCaretLine = 1;
     g_state.nCaretColumn = 1;
     g_state.nCommCtlVersion = -1;
+    g_state.nDpi = kDefaultDpi;
 }
 
 HWND GetMainWindow()

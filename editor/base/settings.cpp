@@ -163,8 +163,9 @@ void SetDefaultWindowPos()
 {
     g_state.nWindowPosX = (int)settings::kWindowPosX.dwDefault;
     g_state.nWindowPosY = (int)settings::kWindowPosY.dwDefault;
-    g_state.nWindowPosDX = (int)settings::kWindowPosDX.dwDefault;
-    g_state.nWindowPosDY = (int)settings::kWindowPosDY.dwDefault;
+    // The default size is for 96 DPI; the position is a place on the screen.
+    g_state.nWindowPosDX = ScaleToWindowDpi((int)settings::kWindowPosDX.dwDefault);
+    g_state.nWindowPosDY = ScaleToWindowDpi((int)settings::kWindowPosDY.dwDefault);
 }
 
 namespace {

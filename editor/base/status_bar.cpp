@@ -1,13 +1,94 @@
-// The status bar: a message pane (0 to 400 pixels) and the caret pane (400 to
-// 600), kept current through the edit control's notifications and the
-// control's subclass (editing) that watches navigation keys, mouse clicks
-// and the program's own moves of the caret.
+// The status bar: the message pane, the caret pane, and at the right edge
+// the zoom, the document's line-break style and its encoding. The caret pane
+// is kept current through the edit control's notifications and the control's
+// subclass (editing) that watches navigation keys, mouse clicks and the
+// program's own moves of the caret; the format panes by SetDocumentFormat,
+// the only writer of the document's encoding and style. The right panes are
+// as wide as their longest texts in the bar's font, which follows the
+// window's DPI.
 #include "base/base.h"
 
 #include <commctrl.h>
 #include <strsafe.h>
 
 #include "resource.h"
+
+namespace {
+
+// The entries of the Save As lists, in TextEncoding and LineBreakStyle order.
+const LPCWSTR kEncodingNames[] = {L"ANSI", L"Unicode", L"Unicode Big Endian", L"UTF-8", L"UTF-8 without BOM"};
+static_assert(sizeof(kEncodingNames) / sizeof(kEncodingNames[0]) == kEncodingCount, "one name per encoding");
+const LPCWSTR kLineBreakNames[] = {L"Windows (CR LF)", L"Unix (LF)", L"Mac (CR)"};
+static_assert(sizeof(kLineBreakNames) / sizeof(kLineBreakNames[0]) == kLineBreakStyleCount, "one name per style");
+
+// Room around a pane's text, in pixels at 96 DPI: the pane's borders and
+// the margins the bar draws its text with.
+const int kPanePadding = 16;
+
+HFONT g_hStatusFont = nullptr;              // the bar's font at g_state.nDpi
+int g_rgnPaneWidths[kStatusPaneCount] = {}; // of the right panes, at that DPI
+
+void SetPaneText(int nPane, LPCWSTR lpszText)
+{
+    if (g_state.hwndStatus)
+        SendMessageW(g_state.hwndStatus, SB_SETTEXTW, nPane, (LPARAM)lpszText);
+}
+
+void FormatCaretPane(LPWSTR lpszPane, size_t cbPane, int nLine, int nColumn)
+{
+    WCHAR szLine[64];
+    WCHAR szColumn[64];
+    LoadStringOrEmpty(IDS_LINE, szLine, dimof(szLine));
+    LoadStringOrEmpty(IDS_COLUMN, szColumn, dimof(szColumn));
+    StringCbPrintfW(lpszPane, cbPane, L"%s %d, %s %d", szLine, nLine, szColumn, nColumn);
+}
+
+void FormatZoomPane(LPWSTR lpszPane, size_t cbPane, int nPercent)
+{
+    StringCbPrintfW(lpszPane, cbPane, L"%d%%", nPercent);
+}
+
+int TextWidth(HDC hdc, LPCWSTR lpszText)
+{
+    SIZE size = {0, 0};
+    GetTextExtentPoint32W(hdc, lpszText, lstrlenW(lpszText), &size);
+    return size.cx;
+}
+
+int WidestName(HDC hdc, const LPCWSTR *rgpszNames, size_t nNames)
+{
+    int nWidest = 0;
+    for (size_t i = 0; i < nNames; ++i) {
+        int nWidth = TextWidth(hdc, rgpszNames[i]);
+        nWidest = nWidth > nWidest ? nWidth : nWidest;
+    }
+    return nWidest;
+}
+
+// Each right pane as wide as the longest text it shows, in the bar's font:
+// the caret of a long document, the largest zoom, the longest names.
+void MeasurePanes(HWND hwndStatus)
+{
+    HDC hdc = GetDC(hwndStatus);
+    if (!hdc)
+        return;
+    HFONT hFont = (HFONT)SendMessageW(hwndStatus, WM_GETFONT, 0, 0);
+    HGDIOBJ hOldFont = hFont ? SelectObject(hdc, hFont) : nullptr;
+    WCHAR szSample[32];
+    FormatCaretPane(szSample, sizeof(szSample), 9999999, 99999);
+    g_rgnPaneWidths[PANE_CARET] = TextWidth(hdc, szSample);
+    FormatZoomPane(szSample, sizeof(szSample), kZoomMaxPercent);
+    g_rgnPaneWidths[PANE_ZOOM] = TextWidth(hdc, szSample);
+    g_rgnPaneWidths[PANE_LINE_BREAK] = WidestName(hdc, kLineBreakNames, dimof(kLineBreakNames));
+    g_rgnPaneWidths[PANE_ENCODING] = WidestName(hdc, kEncodingNames, dimof(kEncodingNames));
+    if (hOldFont)
+        SelectObject(hdc, hOldFont);
+    ReleaseDC(hwndStatus, hdc);
+    for (int nPane = PANE_CARET; nPane < kStatusPaneCount; ++nPane)
+        g_rgnPaneWidths[nPane] += ScaleToWindowDpi(kPanePadding);
+}
+
+} // namespace
 
 HWND CreateStatusBar(HWND hwndParent)
 {
@@ -17,17 +98,82 @@ HWND CreateStatusBar(HWND hwndParent)
         return nullptr;
     }
     g_state.hwndStatus = hwndStatus;
-    int rgnRightEdges[] = {400, 600};
-    SendMessageW(hwndStatus, SB_SETPARTS, dimof(rgnRightEdges), (LPARAM)rgnRightEdges);
+    ApplyStatusBarDpi();
     SetStatusText(L"For Help, press F1");
     RefreshCaretPane();
+    ShowZoomPane(kZoomDefaultPercent);
+    SetDocumentFormat(g_state.nEncoding, g_state.nLineBreak);
     return hwndStatus;
+}
+
+void ApplyStatusBarDpi()
+{
+    HWND hwndStatus = g_state.hwndStatus;
+    if (!hwndStatus)
+        return;
+    HFONT hFont = CreateStatusFontForDpi(g_state.nDpi ? g_state.nDpi : kDefaultDpi);
+    if (hFont) {
+        SendMessageW(hwndStatus, WM_SETFONT, (WPARAM)hFont, TRUE);
+        if (g_hStatusFont)
+            DeleteObject(g_hStatusFont);
+        g_hStatusFont = hFont;
+    }
+    MeasurePanes(hwndStatus);
+    // The bar takes the height of its new font.
+    SendMessageW(hwndStatus, WM_SIZE, 0, 0);
+    LayoutStatusPanes();
+}
+
+void LayoutStatusPanes()
+{
+    HWND hwndStatus = g_state.hwndStatus;
+    if (!hwndStatus)
+        return;
+    RECT rc = {0, 0, 0, 0};
+    GetClientRect(hwndStatus, &rc);
+    int nRightPanes = 0;
+    for (int nPane = PANE_CARET; nPane < kStatusPaneCount; ++nPane)
+        nRightPanes += g_rgnPaneWidths[nPane];
+    int nMessageWidth = rc.right - nRightPanes;
+    int rgnRightEdges[kStatusPaneCount];
+    rgnRightEdges[PANE_MESSAGE] = nMessageWidth > 0 ? nMessageWidth : 0;
+    for (int nPane = PANE_CARET; nPane < kStatusPaneCount; ++nPane)
+        rgnRightEdges[nPane] = rgnRightEdges[nPane - 1] + g_rgnPaneWidths[nPane];
+    // The last pane reaches the bar's right end, whatever is left of it.
+    rgnRightEdges[kStatusPaneCount - 1] = -1;
+    SendMessageW(hwndStatus, SB_SETPARTS, dimof(rgnRightEdges), (LPARAM)rgnRightEdges);
+}
+
+LPCWSTR EncodingName(int nEncoding)
+{
+    return nEncoding >= 0 && nEncoding < kEncodingCount ? kEncodingNames[nEncoding] : L"";
+}
+
+LPCWSTR LineBreakName(int nLineBreak)
+{
+    if (nLineBreak == BREAK_NONE)
+        return kLineBreakNames[BREAK_WINDOWS];
+    return nLineBreak >= 0 && nLineBreak < kLineBreakStyleCount ? kLineBreakNames[nLineBreak] : L"";
+}
+
+void SetDocumentFormat(TextEncoding nEncoding, LineBreakStyle nLineBreak)
+{
+    g_state.nEncoding = nEncoding;
+    g_state.nLineBreak = nLineBreak;
+    SetPaneText(PANE_LINE_BREAK, LineBreakName(nLineBreak));
+    SetPaneText(PANE_ENCODING, EncodingName(nEncoding));
+}
+
+void ShowZoomPane(int nPercent)
+{
+    WCHAR szPane[16];
+    FormatZoomPane(szPane, sizeof(szPane), nPercent);
+    SetPaneText(PANE_ZOOM, szPane);
 }
 
 void SetStatusText(LPCWSTR lpszText)
 {
-    if (g_state.hwndStatus)
-        SendMessageW(g_state.hwndStatus, SB_SETTEXTW, 0, (LPARAM)lpszText);
+    SetPaneText(PANE_MESSAGE, lpszText);
 }
 
 void SetStatusTextId(UINT nId)
@@ -134,15 +280,9 @@ void UpdateCaretPosition()
 
 void ShowCaretPosition()
 {
-    WCHAR szLine[64];
-    WCHAR szColumn[64];
-    LoadStringOrEmpty(IDS_LINE, szLine, dimof(szLine));
-    LoadStringOrEmpty(IDS_COLUMN, szColumn, dimof(szColumn));
     WCHAR szPane[32];
-    StringCbPrintfW(szPane, sizeof(szPane), L"%s %d, %s %d", szLine, g_state.nCaretLine, szColumn,
-                    g_state.nCaretColumn);
-    if (g_state.hwndStatus)
-        SendMessageW(g_state.hwndStatus, SB_SETTEXTW, 1, (LPARAM)szPane);
+    FormatCaretPane(szPane, sizeof(szPane), g_state.nCaretLine, g_state.nCaretColumn);
+    SetPaneText(PANE_CARET, szPane);
 }
 
 void RefreshCaretPane()

@@ -108,7 +108,7 @@ void FileNew(HWND hwnd)
     g_state.bHasFile = FALSE;
     // The encoding stays for the next Save As; a new document has no file's
     // line breaks to keep and is written in Windows style.
-    g_state.nLineBreak = BREAK_NONE;
+    SetDocumentFormat(g_state.nEncoding, BREAK_NONE);
     TellDocumentReplaced(nullptr);
     SetStatusTextId(IDS_NEW_FILE);
     SetFocus(g_state.hwndEdit);

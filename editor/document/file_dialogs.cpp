@@ -15,16 +15,8 @@ namespace {
 
 const WCHAR kFilter[] = L"Text Documents (*.txt)\0*.txt\0All Files\0*.*\0";
 
-// The entries of the encoding list, in TextEncoding order.
-const LPCWSTR kEncodingNames[] = {L"ANSI", L"Unicode", L"Unicode Big Endian", L"UTF-8", L"UTF-8 without BOM"};
-static_assert(sizeof(kEncodingNames) / sizeof(kEncodingNames[0]) == kEncodingCount, "one name per encoding");
-
 // The first entry of the Open dialog's list; the encodings follow it.
 const WCHAR kAutoDetect[] = L"Auto-detect";
-
-// The entries of the line-break list, in LineBreakStyle order.
-const LPCWSTR kLineBreakNames[] = {L"Windows (CR LF)", L"Unix (LF)", L"Mac (CR)"};
-static_assert(sizeof(kLineBreakNames) / sizeof(kLineBreakNames[0]) == kLineBreakStyleCount, "one name per style");
 
 // What the Open dialog's list held when the user confirmed a file.
 int g_nOpenChoice = READ_AUTODETECT;
@@ -45,10 +37,12 @@ void InitFileDialog(OPENFILENAMEW *pOfn, HWND hwndOwner, LPWSTR lpszFile, DWORD 
     pOfn->lpstrDefExt = L"txt";
 }
 
-void FillList(HWND hwndList, const LPCWSTR *rgpszNames, size_t nNames, int nSelected)
+// The names in list order (TextEncoding or LineBreakStyle), as the status
+// bar shows them too.
+void FillList(HWND hwndList, LPCWSTR (*pfnName)(int), int nNames, int nSelected)
 {
-    for (size_t i = 0; i < nNames; ++i)
-        SendMessageW(hwndList, CB_ADDSTRING, 0, (LPARAM)rgpszNames[i]);
+    for (int i = 0; i < nNames; ++i)
+        SendMessageW(hwndList, CB_ADDSTRING, 0, (LPARAM)pfnName(i));
     SendMessageW(hwndList, CB_SETCURSEL, (WPARAM)nSelected, 0);
 }
 
@@ -62,18 +56,21 @@ int OfferedLineBreak()
 
 void OnSaveAsInit(HWND hDlg)
 {
-    FillList(GetDlgItem(hDlg, IDC_ENCODING_LIST), kEncodingNames, dimof(kEncodingNames), g_state.nEncoding);
-    FillList(GetDlgItem(hDlg, IDC_LINEBREAK_LIST), kLineBreakNames, dimof(kLineBreakNames), OfferedLineBreak());
+    FillList(GetDlgItem(hDlg, IDC_ENCODING_LIST), EncodingName, kEncodingCount, g_state.nEncoding);
+    FillList(GetDlgItem(hDlg, IDC_LINEBREAK_LIST), LineBreakName, kLineBreakStyleCount, OfferedLineBreak());
 }
 
 void OnSaveAsFileOk(HWND hDlg)
 {
-    LRESULT nEncoding = SendDlgItemMessageW(hDlg, IDC_ENCODING_LIST, CB_GETCURSEL, 0, 0);
-    if (nEncoding >= ENCODING_ANSI && nEncoding < kEncodingCount)
-        g_state.nEncoding = (TextEncoding)nEncoding;
-    LRESULT nStyle = SendDlgItemMessageW(hDlg, IDC_LINEBREAK_LIST, CB_GETCURSEL, 0, 0);
-    if (nStyle >= BREAK_WINDOWS && nStyle < kLineBreakStyleCount)
-        g_state.nLineBreak = (LineBreakStyle)nStyle;
+    TextEncoding nEncoding = g_state.nEncoding;
+    LineBreakStyle nLineBreak = g_state.nLineBreak;
+    LRESULT nEntry = SendDlgItemMessageW(hDlg, IDC_ENCODING_LIST, CB_GETCURSEL, 0, 0);
+    if (nEntry >= ENCODING_ANSI && nEntry < kEncodingCount)
+        nEncoding = (TextEncoding)nEntry;
+    nEntry = SendDlgItemMessageW(hDlg, IDC_LINEBREAK_LIST, CB_GETCURSEL, 0, 0);
+    if (nEntry >= BREAK_WINDOWS && nEntry < kLineBreakStyleCount)
+        nLineBreak = (LineBreakStyle)nEntry;
+    SetDocumentFormat(nEncoding, nLineBreak);
 }
 
 void OnOpenInit(HWND hDlg)
@@ -81,7 +78,7 @@ void OnOpenInit(HWND hDlg)
     HWND hwndList = GetDlgItem(hDlg, IDC_ENCODING_LIST);
     SendMessageW(hwndList, CB_ADDSTRING, 0, (LPARAM)kAutoDetect);
     // The choice is not kept from one Open to the next.
-    FillList(hwndList, kEncodingNames, dimof(kEncodingNames), 0);
+    FillList(hwndList, EncodingName, kEncodingCount, 0);
 }
 
 void OnOpenFileOk(HWND hDlg)

@@ -88,8 +88,7 @@ BOOL LoadIntoEditor(LPCWSTR lpszPath, int nChoice)
         return FALSE;
     }
 
-    g_state.nEncoding = content.nEncoding;
-    g_state.nLineBreak = content.nLineBreak;
+    SetDocumentFormat(content.nEncoding, content.nLineBreak);
     SetModified(FALSE);
     TellDocumentReplaced(&stamp);
     SendMessageW(g_state.hwndEdit, EM_EMPTYUNDOBUFFER, 0, 0);

@@ -91,6 +91,11 @@ void AfterMessage(HWND hwnd, UINT uMsg, WPARAM wParam, LPARAM lParam)
 LRESULT CALLBACK EditSubclassProc(HWND hwnd, UINT uMsg, WPARAM wParam, LPARAM lParam)
 {
     switch (uMsg) {
+    case WM_MOUSEWHEEL:
+        // Ctrl with the wheel zooms; the control would pass it on.
+        if (OnZoomWheel(wParam))
+            return 0;
+        break;
     case WM_KEYUP:
         if (wParam >= VK_PRIOR && wParam <= VK_DOWN)
             RefreshCaretPane();
@@ -110,6 +115,58 @@ void GetEditSelection(DWORD *pnStart, DWORD *pnEnd)
     *pnEnd = 0;
     if (g_state.hwndEdit)
         SendMessageW(g_state.hwndEdit, EM_GETSEL, (WPARAM)pnStart, (LPARAM)pnEnd);
+}
+
+namespace {
+
+// Lines the control shows whole, in the height of its font's lines.
+LRESULT VisibleLineCount(HWND hwndEdit)
+{
+    RECT rc = {0, 0, 0, 0};
+    SendMessageW(hwndEdit, EM_GETRECT, 0, (LPARAM)&rc);
+    LONG nLineHeight = 0;
+    HDC hdc = GetDC(hwndEdit);
+    if (hdc) {
+        HGDIOBJ hOld = SelectObject(hdc, (HFONT)SendMessageW(hwndEdit, WM_GETFONT, 0, 0));
+        TEXTMETRICW tm;
+        if (GetTextMetricsW(hdc, &tm))
+            nLineHeight = tm.tmHeight;
+        SelectObject(hdc, hOld);
+        ReleaseDC(hwndEdit, hdc);
+    }
+    LRESULT nLines = nLineHeight > 0 ? (rc.bottom - rc.top) / nLineHeight : 0;
+    return nLines > 0 ? nLines : 1;
+}
+
+} // namespace
+
+EditViewMark MarkEditView()
+{
+    EditViewMark mark = {0, FALSE};
+    HWND hwndEdit = g_state.hwndEdit;
+    if (!hwndEdit)
+        return mark;
+    LRESULT nFirstLine = SendMessageW(hwndEdit, EM_GETFIRSTVISIBLELINE, 0, 0);
+    mark.nTopChar = (DWORD)SendMessageW(hwndEdit, EM_LINEINDEX, (WPARAM)nFirstLine, 0);
+    UpdateCaretPosition();
+    LRESULT nCaretLine = g_state.nCaretLine - 1;
+    mark.bCaretShown = nCaretLine >= nFirstLine && nCaretLine < nFirstLine + VisibleLineCount(hwndEdit);
+    return mark;
+}
+
+void RestoreEditView(const EditViewMark *pMark)
+{
+    HWND hwndEdit = g_state.hwndEdit;
+    if (!hwndEdit)
+        return;
+    // Lines may break elsewhere now (word wrap): the top is a character.
+    LRESULT nTopLine = SendMessageW(hwndEdit, EM_LINEFROMCHAR, pMark->nTopChar, 0);
+    LRESULT nFirstLine = SendMessageW(hwndEdit, EM_GETFIRSTVISIBLELINE, 0, 0);
+    if (nTopLine != nFirstLine)
+        SendMessageW(hwndEdit, EM_LINESCROLL, 0, nTopLine - nFirstLine);
+    if (pMark->bCaretShown)
+        SendMessageW(hwndEdit, EM_SCROLLCARET, 0, 0);
+    RefreshCaretPane();
 }
 
 void SetModified(BOOL fModified)

@@ -16,6 +16,16 @@ LRESULT CALLBACK EditSubclassProc(HWND hwnd, UINT uMsg, WPARAM wParam, LPARAM lP
 // Re-creates the control with the other word wrap, keeping its text and
 // modified flag; bWordWrap changes only when that succeeded.
 void ToggleWordWrap(HWND hwndMain);
+// Where the view of the text stands before its font or size changes: the
+// first character shown, and whether the caret was in sight.
+struct EditViewMark {
+    DWORD nTopChar;
+    BOOL bCaretShown;
+};
+EditViewMark MarkEditView();
+// Scrolls so that the character at the top stays there and a caret that
+// was in sight is in sight again.
+void RestoreEditView(const EditViewMark *pMark);
 // Sets the edit control's modify flag and shows "Modified" or "Saved".
 void SetModified(BOOL fModified);
 // The control's selection; both 0 without a control.
@@ -43,6 +53,9 @@ void InitEditorFont();
 // Reads the stored font into lfEditor and applies it; FALSE when there is no
 // usable FontName (missing, not REG_SZ, or empty).
 BOOL LoadEditorFont();
+// Makes the shown font again from lfEditor, for the window's DPI and the
+// zoom.
+void RefreshEditorFont();
 // View > Font: the Font dialog; an accepted choice goes to the edit control.
 void ChooseEditorFont(HWND hwndMain);
 // Writes lfEditor to the settings key (at close).
@@ -60,6 +73,21 @@ BOOL FaceNameFromValue(DWORD dwType, const BYTE *pData, DWORD cbData, LPWSTR lps
 // points at nLogPixelsY (the largest size the dialog takes) by -14, a weight
 // outside 0 to 1000 by 400, an undefined character set by DEFAULT_CHARSET.
 void MakeFontReadable(LOGFONTW *plf, int nLogPixelsY);
+
+// ------------------------------------------------------------------ zoom --
+
+// Back to 100% for a new main window (the zoom is not stored).
+void InitZoom();
+// The zoom of the shown text, kZoomMinPercent to kZoomMaxPercent.
+int GetZoomPercent();
+// View > Zoom: one step up or down, or back to 100%; the shown font, its
+// pane and the view follow.
+void ZoomIn();
+void ZoomOut();
+void RestoreDefaultZoom();
+// WM_MOUSEWHEEL: with Ctrl held, each notch up zooms in and each notch down
+// zooms out, and TRUE says the wheel was taken; without Ctrl, FALSE.
+BOOL OnZoomWheel(WPARAM wParam);
 
 // ------------------------------------------------------ find and replace --
 

@@ -2,6 +2,12 @@
 // start-up (or the built-in default, Courier New), changed with the Font
 // dialog and written back when the main window closes.
 //
+// lfEditor keeps its height in pixels at 96 DPI, as it is stored, so that a
+// stored font has the same size in points on every screen; the font on the
+// edit control (hFont) is made from it at the window's DPI and the zoom. The
+// Font dialog works in the screen's DPI, without the zoom: the height is
+// turned into it and back.
+//
 // Stored values come from outside the program and may be anything; whatever
 // is stored, the editor starts with a font the user could have chosen: a
 // face name is read within its value and cut to 31 characters, and numbers
@@ -42,19 +48,63 @@ void SetDefaultFont(LOGFONTW *plf)
     StringCchCopyW(plf->lfFaceName, dimof(plf->lfFaceName), settings::kFontName.lpszDefault);
 }
 
-// Makes hFont from *plf, puts it on the edit control and keeps *plf as
-// lfEditor; the font it replaces is deleted once the control no longer uses
-// it. FALSE, with nothing changed, when no font can be made.
+// The cell height the font mapper gives a font of height 0 (its default
+// size), so that it can be scaled like any other.
+LONG DefaultCellHeight(const LOGFONTW *plf)
+{
+    LONG nHeight = 0;
+    HFONT hFont = CreateFontIndirectW(plf);
+    HDC hdc = GetDC(nullptr);
+    if (hFont && hdc) {
+        HGDIOBJ hOld = SelectObject(hdc, hFont);
+        TEXTMETRICW tm;
+        if (GetTextMetricsW(hdc, &tm))
+            nHeight = tm.tmHeight;
+        SelectObject(hdc, hOld);
+    }
+    if (hdc)
+        ReleaseDC(nullptr, hdc);
+    if (hFont)
+        DeleteObject(hFont);
+    return nHeight;
+}
+
+// The height of the font as the edit control shows it: the stored height at
+// nPercent of the window's DPI (never 0 from a height that is not, which
+// would give the mapper's default size).
+LONG ShownHeight(const LOGFONTW *plf, int nPercent)
+{
+    const int nScale = (int)g_state.nDpi * nPercent; // 9600 is 100% at 96 DPI
+    LONG nHeight = plf->lfHeight;
+    if (nScale == (int)kDefaultDpi * 100)
+        return nHeight;
+    if (nHeight == 0)
+        nHeight = DefaultCellHeight(plf);
+    LONG nShown = MulDiv(nHeight, nScale, (int)kDefaultDpi * 100);
+    if (nShown == 0 && nHeight != 0)
+        nShown = nHeight < 0 ? -1 : 1;
+    return nShown;
+}
+
+// Makes hFont from *plf at the window's DPI and zoom, puts it on the edit control and
+// keeps *plf as lfEditor; the font it replaces is deleted once the control no
+// longer uses it. The view keeps the text at its top and the caret in sight.
+// FALSE, with nothing changed, when no font can be made.
 BOOL ApplyEditorFont(const LOGFONTW *plf, BOOL bRedraw)
 {
-    HFONT hFont = CreateFontIndirectW(plf);
+    LOGFONTW lfShown = *plf;
+    lfShown.lfHeight = ShownHeight(plf, GetZoomPercent());
+    HFONT hFont = CreateFontIndirectW(&lfShown);
     if (!hFont)
         return FALSE;
     HFONT hOldFont = g_state.hFont;
     g_state.lfEditor = *plf;
     g_state.hFont = hFont;
-    if (g_state.hwndEdit)
+    if (g_state.hwndEdit) {
+        EditViewMark mark = MarkEditView();
         SendMessageW(g_state.hwndEdit, WM_SETFONT, (WPARAM)hFont, bRedraw);
+        RestoreEditView(&mark);
+    }
     if (hOldFont)
         DeleteObject(hOldFont);
     return TRUE;
@@ -168,11 +218,8 @@ BOOL LoadEditorFont()
     lf.lfUnderline = LowByte(dwUnderline);
     lf.lfCharSet = LowByte(dwCharSet);
     lf.lfStrikeOut = LowByte(dwStrikeOut);
-    HDC hdcScreen = GetDC(nullptr);
-    int nLogPixelsY = hdcScreen ? GetDeviceCaps(hdcScreen, LOGPIXELSY) : 0;
-    if (hdcScreen)
-        ReleaseDC(nullptr, hdcScreen);
-    MakeFontReadable(&lf, nLogPixelsY);
+    // Stored heights are pixels at 96 DPI.
+    MakeFontReadable(&lf, kDefaultDpi);
     return ApplyEditorFont(&lf, FALSE);
 }
 
@@ -186,9 +233,18 @@ void InitEditorFont()
     g_state.fDefaultFont = 1;
 }
 
-void ChooseEditorFont(HWND hwndMain)
+void RefreshEditorFont()
 {
     LOGFONTW lf = g_state.lfEditor;
+    ApplyEditorFont(&lf, TRUE);
+}
+
+void ChooseEditorFont(HWND hwndMain)
+{
+    // The dialog turns the height into points at the screen's DPI.
+    const UINT nScreenDpi = GetScreenDpi();
+    LOGFONTW lf = g_state.lfEditor;
+    lf.lfHeight = MulDiv(lf.lfHeight, (int)nScreenDpi, (int)kDefaultDpi);
     CHOOSEFONTW cf;
     ZeroMemory(&cf, sizeof(cf));
     cf.lStructSize = sizeof(cf);
@@ -196,8 +252,10 @@ void ChooseEditorFont(HWND hwndMain)
     cf.hInstance = g_state.hInstance;
     cf.lpLogFont = &lf;
     cf.Flags = CF_SCREENFONTS | CF_PRINTERFONTS | CF_INITTOLOGFONTSTRUCT | CF_FORCEFONTEXIST;
-    if (OnDemandChooseFontW(&cf))
-        ApplyEditorFont(&lf, TRUE);
+    if (!OnDemandChooseFontW(&cf))
+        return;
+    lf.lfHeight = MulDiv(lf.lfHeight, (int)kDefaultDpi, (int)nScreenDpi);
+    ApplyEditorFont(&lf, TRUE);
 }
 
 void SaveEditorFont()

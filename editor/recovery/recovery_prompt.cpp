@@ -253,8 +253,7 @@ BOOL RestoreRecoveryFile(LPCWSTR lpszPath)
         ShowErrorWithName(IDS_RECOVERY_CANNOT_RESTORE, lpszPath);
         return FALSE;
     }
-    g_state.nEncoding = (TextEncoding)header.nEncoding;
-    g_state.nLineBreak = (LineBreakStyle)header.nLineBreak;
+    SetDocumentFormat((TextEncoding)header.nEncoding, (LineBreakStyle)header.nLineBreak);
     if (header.bHasFile) {
         BindDocument(header.szPath);
     } else {

@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
 """Draws vorkam.ico, the editor's icon: a sheet of paper with lines of text and
-a pencil across its lower right corner, at 16x16 and 32x32 pixels, 32-bit
-with alpha. Run it again after changing the drawing; the .ico is committed."""
+a pencil across its lower right corner, at 16x16 and 32x32 pixels and the
+sizes they have at 125%, 150% and 200% (the small icon and the large one at
+those scales), 32-bit with alpha. Run it again after changing the drawing; the .ico is committed."""
 import struct
 import sys
 
@@ -13,6 +14,9 @@ WOOD = (240, 200, 90, 255)
 WOOD_DARK = (190, 140, 40, 255)
 LEAD = (40, 40, 40, 255)
 ERASER = (220, 90, 90, 255)
+
+# 16 and 32, and each at 125%, 150% and 200%.
+SIZES = (16, 20, 24, 32, 40, 48, 64)
 
 
 def draw(n):
@@ -92,7 +96,7 @@ def dib(px):
 
 
 def main(path):
-    images = [(n, dib(draw(n))) for n in (16, 32)]
+    images = [(n, dib(draw(n))) for n in SIZES]
     out = struct.pack('<HHH', 0, 1, len(images))
     offset = 6 + 16 * len(images)
     for n, data in images:

@@ -1,10 +1,13 @@
 #!/usr/bin/env python3
 """Draws toolbar.bmp, the toolbar's pictures (bitmap 4028): fourteen pictures
 of 16x16 pixels side by side, 224x16, 16 colours, on the light grey that the
-toolbar turns into the 3-D face colour. Each picture is drawn below as rows
-of letters, one letter a pixel, in layers: a later layer covers an earlier
-one wherever it is not '.'. Run it again after changing a drawing; the .bmp
-is committed."""
+toolbar shows as its face. Each picture is drawn below as rows of letters,
+one letter a pixel, in layers: a later layer covers an earlier one wherever
+it is not '.'. The same pictures for 125%, 150% and 200% go to
+toolbar_20.bmp, toolbar_24.bmp and toolbar_32.bmp, each pixel of a drawing
+widened to whole pixels (nearest neighbour: no blur). Run it again after
+changing a drawing or adding a picture; the .bmp files are committed."""
+import os
 import struct
 import sys
 
@@ -340,8 +343,8 @@ PICTURES = [
     [CALENDAR_LEAF, CLOCK],                # 13 Time/Date
 ]
 
-WIDTH = 16 * len(PICTURES)
-HEIGHT = 16
+# The sizes drawn, in pixels, and the file of each.
+SIZES = [(16, 'toolbar.bmp'), (20, 'toolbar_20.bmp'), (24, 'toolbar_24.bmp'), (32, 'toolbar_32.bmp')]
 
 
 def compose(layers):
@@ -357,14 +360,20 @@ def compose(layers):
     return out
 
 
-def pixels():
-    """The whole strip as rows of palette indexes, top row first."""
-    pictures = [compose(layers) for layers in PICTURES]
-    return [[INDEX[ch] for picture in pictures for ch in picture[y]] for y in range(HEIGHT)]
+def scale(picture, size):
+    """The 16x16 picture at size x size, each pixel from the one it covers."""
+    return [[picture[y * 16 // size][x * 16 // size] for x in range(size)] for y in range(size)]
+
+
+def pixels(size):
+    """The whole strip at a size as rows of palette indexes, top row first."""
+    pictures = [scale(compose(layers), size) for layers in PICTURES]
+    return [[INDEX[ch] for picture in pictures for ch in picture[y]] for y in range(size)]
 
 
 def bmp(rows):
-    stride = ((WIDTH * 4 + 31) // 32) * 4
+    width, height = len(rows[0]), len(rows)
+    stride = ((width * 4 + 31) // 32) * 4
     data = bytearray()
     for row in reversed(rows):  # bottom-up
         line = bytearray(stride)
@@ -372,16 +381,17 @@ def bmp(rows):
             line[x // 2] |= index << (4 if x % 2 == 0 else 0)
         data += line
     palette = b''.join(bytes((b, g, r, 0)) for _, (r, g, b) in PALETTE)
-    info = struct.pack('<IiiHHIIiiII', 40, WIDTH, HEIGHT, 1, 4, 0, len(data), 0, 0, 16, 16)
+    info = struct.pack('<IiiHHIIiiII', 40, width, height, 1, 4, 0, len(data), 0, 0, 16, 16)
     offset = 14 + len(info) + len(palette)
     header = struct.pack('<2sIHHI', b'BM', offset + len(data), 0, 0, offset)
     return header + info + palette + bytes(data)
 
 
-def main(path):
-    with open(path, 'wb') as f:
-        f.write(bmp(pixels()))
+def main(folder):
+    for size, name in SIZES:
+        with open(os.path.join(folder, name), 'wb') as f:
+            f.write(bmp(pixels(size)))
 
 
 if __name__ == '__main__':
-    main(sys.argv[1] if len(sys.argv) > 1 else 'toolbar.bmp')
+    main(sys.argv[1] if len(sys.argv) > 1 else os.path.dirname(os.path.abspath(__file__)))

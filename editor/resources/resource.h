@@ -6,6 +6,10 @@
 // Icons, bitmaps, menus, accelerators
 #define IDI_VORKAM 101
 #define IDB_TOOLBAR 4028
+// The same pictures for 125%, 150% and 200% (20, 24 and 32 pixels)
+#define IDB_TOOLBAR_20 4029
+#define IDB_TOOLBAR_24 4030
+#define IDB_TOOLBAR_32 4031
 #define IDR_ACCELERATORS 108
 #define IDR_MAINMENU_NAME L"MainMenu"
 
@@ -40,6 +44,10 @@
 #define IDM_SEARCH_FINDPREV 40031
 #define IDM_VIEW_STATUSBAR 11842
 #define IDM_VIEW_TOOLBAR 11843
+// View > Zoom
+#define IDM_VIEW_ZOOMIN 40051
+#define IDM_VIEW_ZOOMOUT 40052
+#define IDM_VIEW_ZOOMRESET 40053
 
 // The "Printing..." dialog of a running print job
 #define IDD_PRINTING 107

@@ -2,6 +2,9 @@
 // description), the version, the author, the GNU GPL notice and a link that
 // opens the licence page beside the program in the user's Web browser.
 //
+// Its pictures, fonts and places in pixels are for 96 DPI and drawn at the
+// DPI of the box.
+//
 // The link is push button 1001 whose window procedure is replaced: it paints
 // itself as blue underlined text, shows the hand cursor, answers only a
 // release of the left mouse button, and is no tab stop, so the keyboard
@@ -27,7 +30,8 @@ struct AboutInfo {
     int nMinor;
     int nBuild;
     int nRevision;
-    HICON hIcon;
+    HICON hIcon; // at the size for nDpi
+    UINT nDpi;   // the DPI the box is drawn for
 };
 
 // The showing's data while the box is open: the banner and the browser
@@ -35,8 +39,13 @@ struct AboutInfo {
 const AboutInfo *g_pAboutInfo = nullptr;
 // The link's text, loaded at each paint.
 WCHAR g_szLinkText[256];
+// The font of the link's tooltip, for as long as the box is open.
+HFONT g_hTipFont = nullptr;
 
+// In pixels at 96 DPI.
 const int kBannerHeight = 74;
+const int kIconSize = 32;
+const int kLinkFontHeight = 14;
 
 INT_PTR CALLBACK AboutDlgProc(HWND hDlg, UINT uMsg, WPARAM wParam, LPARAM lParam);
 LRESULT CALLBACK AboutLinkProc(HWND hwnd, UINT uMsg, WPARAM wParam, LPARAM lParam);
@@ -60,10 +69,13 @@ void DrawAboutBanner(const RECT *lprc, HDC hdc)
         return;
     SetMapMode(hdc, MM_TEXT);
     SetBkMode(hdc, TRANSPARENT);
+    const UINT nDpi = pInfo->nDpi;
+    const int nIconSize = ScaleToDpi(kIconSize, nDpi);
     if (pInfo->hIcon)
-        DrawIcon(hdc, 32, 10, pInfo->hIcon);
+        DrawIconEx(hdc, ScaleToDpi(32, nDpi), ScaleToDpi(10, nDpi), pInfo->hIcon, nIconSize, nIconSize, 0, nullptr,
+                   DI_NORMAL);
 
-    int nLogPixelsY = GetDeviceCaps(hdc, LOGPIXELSY);
+    const int nLogPixelsY = (int)nDpi;
     HFONT hfName = CreateFontW(-MulDiv(22, nLogPixelsY, 72), 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, RUSSIAN_CHARSET,
                                OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, FF_SWISS | VARIABLE_PITCH,
                                L"Tahoma");
@@ -72,10 +84,12 @@ void DrawAboutBanner(const RECT *lprc, HDC hdc)
                                       FF_SWISS | VARIABLE_PITCH, L"Arial");
     HGDIOBJ hfOld = SelectObject(hdc, hfName);
     SetTextColor(hdc, RGB(45, 45, 128));
-    TextOutW(hdc, 96, 10, pInfo->szName, BoundedLength(pInfo->szName, dimof(pInfo->szName)));
+    TextOutW(hdc, ScaleToDpi(96, nDpi), ScaleToDpi(10, nDpi), pInfo->szName,
+             BoundedLength(pInfo->szName, dimof(pInfo->szName)));
     SelectObject(hdc, hfDescription);
     SetTextColor(hdc, RGB(0, 0, 0));
-    TextOutW(hdc, 96, 50, pInfo->szDescription, BoundedLength(pInfo->szDescription, dimof(pInfo->szDescription)));
+    TextOutW(hdc, ScaleToDpi(96, nDpi), ScaleToDpi(50, nDpi), pInfo->szDescription,
+             BoundedLength(pInfo->szDescription, dimof(pInfo->szDescription)));
     SelectObject(hdc, hfOld);
     DeleteObject(hfName);
     DeleteObject(hfDescription);
@@ -83,7 +97,8 @@ void DrawAboutBanner(const RECT *lprc, HDC hdc)
 
 void DrawAboutLink(HDC hdc)
 {
-    HFONT hFont = CreateFontW(14, 0, 0, 0, FW_NORMAL, FALSE, TRUE, FALSE, RUSSIAN_CHARSET, OUT_DEFAULT_PRECIS,
+    const int nHeight = ScaleToDpi(kLinkFontHeight, g_pAboutInfo ? g_pAboutInfo->nDpi : kDefaultDpi);
+    HFONT hFont = CreateFontW(nHeight, 0, 0, 0, FW_NORMAL, FALSE, TRUE, FALSE, RUSSIAN_CHARSET, OUT_DEFAULT_PRECIS,
                               CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, FF_SWISS | VARIABLE_PITCH, L"Arial Cyr");
     HGDIOBJ hfOld = SelectObject(hdc, hFont);
     SetBkColor(hdc, GetSysColor(COLOR_BTNFACE));
@@ -105,6 +120,11 @@ void AddWindowToolTip(HWND hwnd, LPCWSTR lpszText)
     if (!hwndTip)
         return;
     SetWindowPos(hwndTip, HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+    // The system's tooltip font, made for the box's DPI.
+    if (g_pAboutInfo && !g_hTipFont)
+        g_hTipFont = CreateStatusFontForDpi(g_pAboutInfo->nDpi);
+    if (g_hTipFont)
+        SendMessageW(hwndTip, WM_SETFONT, (WPARAM)g_hTipFont, FALSE);
     TOOLINFOW ti = {};
     ti.cbSize = TTTOOLINFOW_V2_SIZE; // the classic common controls' record
     ti.uFlags = TTF_SUBCLASS;
@@ -152,8 +172,8 @@ void OnInitAboutDialog(HWND hDlg)
     const AboutInfo *pInfo = g_pAboutInfo;
     RECT rcClient;
     GetClientRect(hDlg, &rcClient);
-    SetWindowPos(GetDlgItem(hDlg, IDC_ABOUT_BANNER), nullptr, 0, 0, rcClient.right - rcClient.left, kBannerHeight,
-                 SWP_NOZORDER | SWP_SHOWWINDOW);
+    SetWindowPos(GetDlgItem(hDlg, IDC_ABOUT_BANNER), nullptr, 0, 0, rcClient.right - rcClient.left,
+                 ScaleToDpi(kBannerHeight, pInfo->nDpi), SWP_NOZORDER | SWP_SHOWWINDOW);
 
     WCHAR szText[128];
     StringCchPrintfW(szText, dimof(szText), L"About %s", pInfo->szName);
@@ -230,11 +250,21 @@ INT_PTR ShowAboutBox(HWND hwndOwner)
     info.nMinor = VORKAM_VERSION_MINOR;
     info.nBuild = VORKAM_VERSION_BUILD;
     info.nRevision = VORKAM_VERSION_REVISION;
-    info.hIcon = LoadIconW(g_state.hInstance, MAKEINTRESOURCEW(IDI_VORKAM));
+    // The box comes up on its owner's monitor, at its owner's DPI.
+    info.nDpi = hwndOwner ? GetWindowDpi(hwndOwner) : GetWindowDpi(nullptr);
+    const int nIconSize = ScaleToDpi(kIconSize, info.nDpi);
+    info.hIcon = (HICON)LoadImageW(g_state.hInstance, MAKEINTRESOURCEW(IDI_VORKAM), IMAGE_ICON, nIconSize, nIconSize,
+                                   LR_DEFAULTCOLOR);
 
     g_pAboutInfo = &info;
     INT_PTR nResult =
         DialogBoxParamW(g_state.hInstance, MAKEINTRESOURCEW(IDD_ABOUT), hwndOwner, AboutDlgProc, 0);
     g_pAboutInfo = nullptr;
+    if (g_hTipFont) {
+        DeleteObject(g_hTipFont);
+        g_hTipFont = nullptr;
+    }
+    if (info.hIcon)
+        DestroyIcon(info.hIcon);
     return nResult;
 }

@@ -48,6 +48,9 @@ const Command kCommands[] = {
     {IDM_VIEW_TOOLBAR, ToggleToolbar},
     {IDM_VIEW_STATUSBAR, ToggleStatusBar},
     {IDM_VIEW_FONT, ChooseEditorFont},
+    {IDM_VIEW_ZOOMIN, [](HWND) { ZoomIn(); }},
+    {IDM_VIEW_ZOOMOUT, [](HWND) { ZoomOut(); }},
+    {IDM_VIEW_ZOOMRESET, [](HWND) { RestoreDefaultZoom(); }},
     {IDM_HELP_TOPICS, ShowHelpTopics},
     {IDM_HELP_ABOUT, [](HWND hwnd) { ShowAboutBox(hwnd); }},
 };
@@ -110,4 +113,6 @@ void UpdateMenuState(HWND hwnd)
     EnableCommand(hMenu, IDM_EDIT_SELECTALL, TRUE);
     EnableCommand(hMenu, IDM_VIEW_WORDWRAP, TRUE);
     EnableCommand(hMenu, IDM_SEARCH_FIND, TRUE);
+    EnableCommand(hMenu, IDM_VIEW_ZOOMIN, GetZoomPercent() < kZoomMaxPercent);
+    EnableCommand(hMenu, IDM_VIEW_ZOOMOUT, GetZoomPercent() > kZoomMinPercent);
 }

@@ -112,6 +112,8 @@ void OnCreate(HWND hwnd)
 {
     INITCOMMONCONTROLSEX icc = {sizeof(icc), ICC_BAR_CLASSES | ICC_COOL_CLASSES};
     InitCommonControlsEx(&icc);
+    // The children are made for the DPI of the monitor the window is on.
+    g_state.nDpi = GetWindowDpi(hwnd);
     g_state.hwndStatus = CreateStatusBar(hwnd);
     g_state.hwndToolbar = CreateToolbar(hwnd);
     if (SettingsKeyExists()) {
@@ -130,8 +132,8 @@ void OnCreate(HWND hwnd)
     // DragAcceptFiles sets: the shell is loaded only when files arrive.
     SetWindowLongPtrW(hwnd, GWL_EXSTYLE, GetWindowLongPtrW(hwnd, GWL_EXSTYLE) | WS_EX_ACCEPTFILES);
     StringCchCopyW(g_state.szFileName, dimof(g_state.szFileName), L"Untitled");
-    g_state.nEncoding = ENCODING_ANSI;
-    g_state.nLineBreak = BREAK_NONE;
+    SetDocumentFormat(ENCODING_ANSI, BREAK_NONE);
+    InitZoom();
     InitEditorFont();
     InitPageMargins();
     LoadHeaderFooter();
@@ -165,6 +167,7 @@ void LayoutChildren(HWND hwnd)
                               uFlags);
     if (hdwp)
         EndDeferWindowPos(hdwp);
+    LayoutStatusPanes();
 }
 
 LRESULT CALLBACK MainWndProc(HWND hwnd, UINT uMsg, WPARAM wParam, LPARAM lParam)
@@ -185,6 +188,12 @@ LRESULT CALLBACK MainWndProc(HWND hwnd, UINT uMsg, WPARAM wParam, LPARAM lParam)
     case WM_INITMENU: UpdateMenuState(hwnd); return 0;
     case WM_DROPFILES: OnDropFiles((HDROP)wParam); return 0;
     case WM_RECOVERY_WRITTEN: OnRecoveryWritten(wParam); return 0;
+    case WM_DPICHANGED: OnDpiChanged(hwnd, HIWORD(wParam), (const RECT *)lParam); return 0;
+    case WM_MOUSEWHEEL:
+        // Ctrl with the wheel over the bars, or passed on by the edit control.
+        if (OnZoomWheel(wParam))
+            return 0;
+        break;
     }
     return DefWindowProcW(hwnd, uMsg, wParam, lParam);
 }

@@ -53,9 +53,9 @@ BOOL FitPlacementToWorkArea(int *px, int *py, int *pcx, int *pcy, const RECT *pr
     // A size no window can have is the default size; a window larger than
     // the work area is made to fit it.
     if (cx < sizeMin.cx)
-        cx = kDefaultWidth;
+        cx = ScaleToWindowDpi(kDefaultWidth);
     if (cy < sizeMin.cy)
-        cy = kDefaultHeight;
+        cy = ScaleToWindowDpi(kDefaultHeight);
     cx = Clamp(cx, 1, cxWork);
     cy = Clamp(cy, 1, cyWork);
     *px = (int)Clamp(x, prcWork->left, prcWork->right - cx);
@@ -76,8 +76,9 @@ void KeepPlacementReachable()
     mi.cbSize = sizeof(mi);
     if (!GetMonitorInfoW(MonitorFromRect(&rc, MONITOR_DEFAULTTONEAREST), &mi))
         return;
-    SIZE sizeMin = {GetSystemMetrics(SM_CXMINTRACK), GetSystemMetrics(SM_CYMINTRACK)};
-    int cyCaption = GetSystemMetrics(SM_CYCAPTION) + GetSystemMetrics(SM_CYSIZEFRAME);
+    const UINT nDpi = g_state.nDpi;
+    SIZE sizeMin = {GetMetricForDpi(SM_CXMINTRACK, nDpi), GetMetricForDpi(SM_CYMINTRACK, nDpi)};
+    int cyCaption = GetMetricForDpi(SM_CYCAPTION, nDpi) + GetMetricForDpi(SM_CYSIZEFRAME, nDpi);
     FitPlacementToWorkArea(&g_state.nWindowPosX, &g_state.nWindowPosY, &g_state.nWindowPosDX, &g_state.nWindowPosDY,
                            &mi.rcWork, sizeMin, cyCaption);
 }

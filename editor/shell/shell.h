@@ -28,6 +28,9 @@ int RunMessageLoop(HACCEL hAccel);
 LRESULT CALLBACK MainWndProc(HWND hwnd, UINT uMsg, WPARAM wParam, LPARAM lParam);
 void OnCreate(HWND hwnd);
 void LayoutChildren(HWND hwnd);
+// WM_DPICHANGED: the suggested rectangle, and everything in pixels made
+// again for nDpi; the text and its view stay.
+void OnDpiChanged(HWND hwnd, UINT nDpi, const RECT *prcSuggested);
 
 // ----------------------------------------------------- window placement --
 
@@ -56,6 +59,8 @@ void UpdateViewChecks(HWND hwnd);
 
 // The toolbar (child id 3), or null after the error 11 box.
 HWND CreateToolbar(HWND hwndParent);
+// The toolbar's pictures, buttons, height and tooltips for g_state.nDpi.
+void ApplyToolbarDpi();
 // TTN_GETDISPINFOW from the toolbar: the tooltip text of the command in
 // hdr.idFrom; the record is left alone for any other command.
 void OnToolTipText(NMTTDISPINFOW *lpttdi);

@@ -70,6 +70,11 @@ std::wstring StatusText()
     return fixture::StatusPaneText(0);
 }
 
+std::wstring FormatPanes()
+{
+    return fixture::StatusPaneText(3) + L", " + fixture::StatusPaneText(4);
+}
+
 std::wstring Title()
 {
     return fixture::WindowText(g_state.hwndMain);

@@ -23,6 +23,8 @@ void StopEditor();
 // What the editor shows.
 std::wstring EditText();
 std::wstring StatusText(); // message pane
+// The line-break and encoding panes, as "Unix (LF), UTF-8".
+std::wstring FormatPanes();
 std::wstring Title();
 bool Modified();
 void Type(const wchar_t *lpszText); // WM_CHAR for each character, as typed

@@ -163,6 +163,8 @@ TEST_F(FileCommands, SaveAsStartsAtTheDocumentsEncodingAndLaterSavesKeepTheChoic
         L"Saved, Encoding: UTF-8, Windows style",
         L"Saved, Encoding: UTF-8 without BOM, Windows style",
     };
+    const wchar_t *const rgpszEncodings[] = {L"ANSI", L"Unicode", L"Unicode Big Endian", L"UTF-8",
+                                             L"UTF-8 without BOM"};
     int nListedBefore = ENCODING_UTF8;
     for (int nEncoding :
          {ENCODING_UNICODE_BE, ENCODING_ANSI, ENCODING_UTF8_NO_BOM, ENCODING_UNICODE, ENCODING_UTF8}) {
@@ -173,6 +175,7 @@ TEST_F(FileCommands, SaveAsStartsAtTheDocumentsEncodingAndLaterSavesKeepTheChoic
         EXPECT_EQ(g_state.nEncoding, nEncoding);
         EXPECT_STREQ(g_state.szFileName, path.c_str());
         EXPECT_EQ(StatusText(), rgpszStatus[nEncoding]);
+        EXPECT_EQ(FormatPanes(), std::wstring(L"Windows (CR LF), ") + rgpszEncodings[nEncoding]);
         // A later File > Save writes the same encoding.
         Put(path, B("scratch"));
         Command(IDM_FILE_SAVE);

@@ -109,21 +109,25 @@ void SaveAsWithStyle(const std::wstring &path, int nStyle, ListSeen *pSeen = nul
 
 // Unedited files through File > Open and a plain File > Save: the same
 // bytes, whatever their breaks and whether UTF-8 has a mark; the status
-// line names what was found.
+// line names what was found, and the format panes what a save writes.
 TEST_F(TextFiles, UneditedFilesComeBackByteForByteFromAPlainSave)
 {
     struct {
         const char *lpszName;
         Bytes bytes;
         const wchar_t *lpszStatus;
+        const wchar_t *lpszPanes;
     } cases[] = {
-        {"Unix", B("one\ntwo\n"), L"Encoding: ANSI, Unix style, Characters:  10"},
-        {"Mac", B("one\rtwo\r"), L"Encoding: ANSI, Mac style, Characters:  10"},
-        {"Windows", B("one\r\ntwo\r\n"), L"Encoding: ANSI, Windows style, Characters:  10"},
+        {"Unix", B("one\ntwo\n"), L"Encoding: ANSI, Unix style, Characters:  10", L"Unix (LF), ANSI"},
+        {"Mac", B("one\rtwo\r"), L"Encoding: ANSI, Mac style, Characters:  10", L"Mac (CR), ANSI"},
+        {"Windows", B("one\r\ntwo\r\n"), L"Encoding: ANSI, Windows style, Characters:  10",
+         L"Windows (CR LF), ANSI"},
         {"Utf8NoMark", B("caf\xC3\xA9 \xE2\x82\xAC \xF0\x9F\x98\x80\n"),
-         L"Encoding: UTF-8 without BOM, Unix style, Characters:  11"},
-        {"Utf8NoMarkMac", B("\xD0\x9F\xD1\x80\xD0\xB8\r"), L"Encoding: UTF-8 without BOM, Mac style, Characters:  5"},
-        {"Utf16Unix", Bytes{0xFF, 0xFE, 'a', 0, '\n', 0}, L"Encoding: Unicode, Unix style, Characters:  3"},
+         L"Encoding: UTF-8 without BOM, Unix style, Characters:  11", L"Unix (LF), UTF-8 without BOM"},
+        {"Utf8NoMarkMac", B("\xD0\x9F\xD1\x80\xD0\xB8\r"), L"Encoding: UTF-8 without BOM, Mac style, Characters:  5",
+         L"Mac (CR), UTF-8 without BOM"},
+        {"Utf16Unix", Bytes{0xFF, 0xFE, 'a', 0, '\n', 0}, L"Encoding: Unicode, Unix style, Characters:  3",
+         L"Unix (LF), Unicode"},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.lpszName);
@@ -131,16 +135,19 @@ TEST_F(TextFiles, UneditedFilesComeBackByteForByteFromAPlainSave)
         Put(path, c.bytes);
         OpenWithEntry(path, 0);
         EXPECT_EQ(StatusText(), c.lpszStatus);
+        EXPECT_EQ(FormatPanes(), c.lpszPanes);
         EXPECT_FALSE(Modified());
         Put(path, B("scratch"));
         Command(IDM_FILE_SAVE);
         EXPECT_EQ(Get(path), c.bytes);
         std::wstring status = c.lpszStatus;
         EXPECT_EQ(StatusText(), L"Saved, " + status.substr(0, status.find(L", Characters")));
+        EXPECT_EQ(FormatPanes(), c.lpszPanes);
     }
 }
 
-// A drop and the command line detect as File > Open with "Auto-detect" does.
+// A drop and the command line detect as File > Open with "Auto-detect" does;
+// the format panes show what they found, and a new document's style.
 TEST_F(TextFiles, DropAndCommandLineDetectUtf8WithoutAMark)
 {
     std::wstring path = m_folder.Path(L"dropped.txt");
@@ -150,12 +157,16 @@ TEST_F(TextFiles, DropAndCommandLineDetectUtf8WithoutAMark)
     EXPECT_EQ(g_state.nEncoding, ENCODING_UTF8_NO_BOM);
     EXPECT_EQ(g_state.nLineBreak, BREAK_UNIX);
     EXPECT_EQ(EditText(), L"h\u00E9llo\r\n");
+    EXPECT_EQ(FormatPanes(), L"Unix (LF), UTF-8 without BOM");
     Command(IDM_FILE_NEW);
     EXPECT_EQ(g_state.nLineBreak, BREAK_NONE) << "a new document has no file's breaks";
+    EXPECT_EQ(FormatPanes(), L"Windows (CR LF), UTF-8 without BOM") << "the encoding stays for the next save";
 
     ProcessCommandLine(path.c_str());
     EXPECT_EQ(g_state.nEncoding, ENCODING_UTF8_NO_BOM);
     EXPECT_EQ(EditText(), L"h\u00E9llo\r\n");
+    EXPECT_EQ(StatusText(), L"Saved");
+    EXPECT_EQ(FormatPanes(), L"Unix (LF), UTF-8 without BOM");
     Command(IDM_FILE_SAVE);
     EXPECT_EQ(Get(path), bytes);
 }
@@ -217,6 +228,7 @@ TEST_F(TextFiles, SaveAsLineBreakListChangesTheStyle)
     EXPECT_EQ(Get(mac), B("a\rb\r"));
     EXPECT_EQ(g_state.nLineBreak, BREAK_MAC);
     EXPECT_EQ(StatusText(), L"Saved, Encoding: ANSI, Mac style");
+    EXPECT_EQ(FormatPanes(), L"Mac (CR), ANSI");
     EXPECT_EQ(Get(path), B("a\nb\n")) << "the old file is untouched";
 
     // Later plain saves keep the chosen style.
@@ -228,6 +240,7 @@ TEST_F(TextFiles, SaveAsLineBreakListChangesTheStyle)
     SaveAsWithStyle(windows, BREAK_WINDOWS);
     EXPECT_EQ(Get(windows), B("xa\r\nb\r\n"));
     EXPECT_EQ(StatusText(), L"Saved, Encoding: ANSI, Windows style");
+    EXPECT_EQ(FormatPanes(), L"Windows (CR LF), ANSI");
 
     // A new document: Windows style is offered, whatever the last file had.
     SaveAsWithStyle(m_folder.Path(L"unix again.txt"), BREAK_UNIX);

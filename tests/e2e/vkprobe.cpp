@@ -3,7 +3,8 @@
 //   title     the main window's title
 //   edit      the document's text, CR and LF written as \r and \n
 //   status0   the message pane of the status bar
-//   status1   the caret pane
+//   status1   the caret pane, status2 to status4 the zoom, line-break and
+//             encoding panes
 //   modified  1 when the edit control's modified flag is set, else 0
 //   wrap      1 when the edit control wraps (no horizontal scroll bar)
 //   selection start and end of the selection
@@ -112,10 +113,8 @@ int wmain(int argc, wchar_t **argv)
         Print(WindowText(hwndMain));
     else if (what == L"edit")
         Print(Escaped(WindowText(hwndEdit)));
-    else if (what == L"status0")
-        Print(StatusPane(hwndStatus, 0));
-    else if (what == L"status1")
-        Print(StatusPane(hwndStatus, 1));
+    else if (what.size() == 7 && what.compare(0, 6, L"status") == 0 && what[6] >= L'0' && what[6] <= L'4')
+        Print(StatusPane(hwndStatus, what[6] - L'0'));
     else if (what == L"modified")
         Print(SendMessageW(hwndEdit, EM_GETMODIFY, 0, 0) ? L"1" : L"0");
     else if (what == L"wrap")

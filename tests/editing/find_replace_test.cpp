@@ -26,12 +26,18 @@ namespace {
 
 using fixture::MainWindowTest;
 
-// The edit control's module (user32) calls LocalReAlloc through its import
-// table; while a LocalGrowthFailure lives, every call there that would make
-// a block larger than it is fails, as when memory has run out.
+// The edit control's module (user32, or comctl32 of version 6 under the
+// manifest) calls LocalReAlloc through its import table; while a
+// LocalGrowthFailure lives, every call there that would make the control's
+// text buffer larger than it is fails, as when memory has run out. (Other
+// blocks of the module, those of a message box's controls, still grow.)
 class LocalGrowthFailure {
 public:
-    LocalGrowthFailure() { m_ppfnSlot = Hook(user32(), (void *)FailingLocalReAlloc); }
+    LocalGrowthFailure()
+    {
+        s_hText = (HLOCAL)SendMessageW(g_state.hwndEdit, EM_GETHANDLE, 0, 0);
+        m_ppfnSlot = Hook(EditModule(), (void *)FailingLocalReAlloc);
+    }
     ~LocalGrowthFailure()
     {
         if (m_ppfnSlot)
@@ -46,11 +52,19 @@ public:
 private:
     typedef HLOCAL(WINAPI *LocalReAllocProc)(HLOCAL, SIZE_T, UINT);
 
-    static HMODULE user32() { return GetModuleHandleW(L"user32.dll"); }
+    // The module of the control's own window procedure (the one the editor's
+    // subclass passes messages on to).
+    static HMODULE EditModule()
+    {
+        HMODULE hModule = nullptr;
+        GetModuleHandleExW(GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS | GET_MODULE_HANDLE_EX_FLAG_UNCHANGED_REFCOUNT,
+                           (LPCWSTR)(void *)g_state.pfnEditProc, &hModule);
+        return hModule;
+    }
 
     static HLOCAL WINAPI FailingLocalReAlloc(HLOCAL hMem, SIZE_T cbBytes, UINT uFlags)
     {
-        if (hMem && !(uFlags & LMEM_MODIFY) && cbBytes > LocalSize(hMem)) {
+        if (hMem && hMem == s_hText && !(uFlags & LMEM_MODIFY) && cbBytes > LocalSize(hMem)) {
             InterlockedIncrement(&s_nFailures);
             SetLastError(ERROR_NOT_ENOUGH_MEMORY);
             return nullptr;
@@ -100,7 +114,9 @@ private:
     void **m_ppfnSlot = nullptr;
     static LocalReAllocProc s_pfnReal;
     static LONG s_nFailures;
+    static HLOCAL s_hText;
 };
+HLOCAL LocalGrowthFailure::s_hText = nullptr;
 
 LocalGrowthFailure::LocalReAllocProc LocalGrowthFailure::s_pfnReal = nullptr;
 LONG LocalGrowthFailure::s_nFailures = 0;

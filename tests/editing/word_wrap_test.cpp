@@ -18,14 +18,19 @@ using fixture::MainWindowTest;
 
 class WordWrapTest : public MainWindowTest {};
 
-// Refuses the creation of every edit control while it is installed.
+// Refuses the creation of every edit control while it is installed. Under
+// the manifest's common controls the class may come by its versioned name,
+// "<version>!Edit".
 LRESULT CALLBACK RefuseEditProc(int nCode, WPARAM wParam, LPARAM lParam)
 {
     if (nCode == HCBT_CREATEWND) {
         const CBT_CREATEWNDW *pcw = (const CBT_CREATEWNDW *)lParam;
         LPCWSTR lpszClass = pcw->lpcs->lpszClass;
-        if (!IS_INTRESOURCE(lpszClass) && _wcsicmp(lpszClass, L"Edit") == 0)
-            return 1;
+        if (!IS_INTRESOURCE(lpszClass)) {
+            LPCWSTR lpszBang = wcsrchr(lpszClass, L'!');
+            if (_wcsicmp(lpszBang ? lpszBang + 1 : lpszClass, L"Edit") == 0)
+                return 1;
+        }
     }
     return CallNextHookEx(nullptr, nCode, wParam, lParam);
 }

@@ -15,6 +15,7 @@
 
 #include "dialog_driver.h"
 #include "base/base.h"
+#include "editing/editing.h"
 #include "main_window_fixture.h"
 #include "printing/printing.h"
 #include "printout.h"
@@ -156,6 +157,19 @@ TEST_F(PrintJobTest, AllPrintsEveryLinePageByPage)
     EXPECT_EQ(Printout(), (Pages{Lines(m_token, 0, lpp - 1), Lines(m_token, lpp, 2 * lpp - 1),
                                  Lines(m_token, 2 * lpp, 2 * lpp)}));
     EXPECT_TRUE(IsWindowEnabled(Main()));
+}
+
+// The zoom is the screen's only: at 300% the printout has the lines and the
+// pages it has at 100%.
+TEST_F(PrintJobTest, ZoomLeavesThePrintoutAsItIs)
+{
+    const int lpp = m_nLpp;
+    SetEditText(Document(m_token, lpp + 1));
+    for (int i = 0; i < 20; ++i)
+        Command(IDM_VIEW_ZOOMIN);
+    ASSERT_EQ(GetZoomPercent(), 300);
+    ASSERT_EQ(Print({}).size(), 1u);
+    EXPECT_EQ(Printout(), (Pages{Lines(m_token, 0, lpp - 1), Lines(m_token, lpp, lpp)}));
 }
 
 TEST_F(PrintJobTest, ExactlyFullPagesPrintNoBlankPageAfter)

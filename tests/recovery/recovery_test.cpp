@@ -257,6 +257,7 @@ TEST_F(Recovery, RestoreBringsBackTextFileEncodingCaretAsModified)
     EXPECT_EQ(StatusText(), L"Modified");
     EXPECT_EQ(g_state.nEncoding, ENCODING_UTF8_NO_BOM);
     EXPECT_EQ(g_state.nLineBreak, BREAK_UNIX);
+    EXPECT_EQ(FormatPanes(), L"Unix (LF), UTF-8 without BOM");
     EXPECT_TRUE(g_state.bHasFile);
     DWORD nStart = 0, nEnd = 0;
     GetEditSelection(&nStart, &nEnd);

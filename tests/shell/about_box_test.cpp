@@ -26,6 +26,15 @@
 
 namespace {
 
+// Pixels at 96 DPI at the screen's DPI, which the box is drawn for.
+int AtScreenDpi(int n)
+{
+    HDC hdc = GetDC(nullptr);
+    const int nLogPixelsY = GetDeviceCaps(hdc, LOGPIXELSY);
+    ReleaseDC(nullptr, hdc);
+    return MulDiv(n, nLogPixelsY, 96);
+}
+
 // "major.minor.build.revision" of a module's version resource.
 std::wstring FileVersionOf(const wchar_t *lpszModule)
 {
@@ -374,7 +383,7 @@ TEST_F(AboutBoxTest, HelpAboutShowsNameVersionAuthorAndTheLicenceNotice)
     EXPECT_EQ(rcBanner.left, 0);
     EXPECT_EQ(rcBanner.top, 0);
     EXPECT_EQ(rcBanner.right, rcClient.right);
-    EXPECT_EQ(rcBanner.bottom, 74);
+    EXPECT_EQ(rcBanner.bottom, AtScreenDpi(74));
     EXPECT_EQ(hwndFocus, hwndOk);
     EXPECT_EQ(box.defaultId, IDOK);
     EXPECT_EQ(box.style & (WS_CAPTION | WS_SYSMENU | DS_MODALFRAME), WS_CAPTION | WS_SYSMENU | DS_MODALFRAME);
@@ -404,11 +413,13 @@ TEST_F(AboutBoxTest, OkEnterEscAndTheCloseBoxEndTheBoxAlike)
 }
 
 // The banner painted into a bitmap through the dialog's own WM_DRAWITEM: how
-// many pixels of a square are not white.
+// many pixels of a square are not white (places at 96 DPI).
 struct BannerPixels {
     int nIconSquare = -1; // 32 x 32 at (32, 10)
+    int nIconRight = -1;  // the 32 x 32 right of that square
     int nLeftMargin = -1; // 0..31 x 0..73
 };
+
 
 BannerPixels PaintBannerIntoBitmap(HWND hDlg)
 {
@@ -429,8 +440,10 @@ BannerPixels PaintBannerIntoBitmap(HWND hDlg)
                 n += GetPixel(hdc, x, y) != RGB(255, 255, 255);
         return n;
     };
-    pixels.nIconSquare = count(32, 10, 64, 42);
-    pixels.nLeftMargin = count(0, 0, 32, 74);
+    auto at = AtScreenDpi;
+    pixels.nIconSquare = count(at(32), at(10), at(64), at(42));
+    pixels.nIconRight = count(at(64), at(10), at(96), at(42));
+    pixels.nLeftMargin = count(0, 0, at(32), at(74));
     SelectObject(hdc, hbmOld);
     DeleteObject(hbm);
     DeleteDC(hdc);
@@ -446,7 +459,8 @@ TEST_F(AboutBoxTest, BannerShowsIconNameAndDescriptionOnWhite)
         pixels = PaintBannerIntoBitmap(hDlg);
         driver::PressButton(hDlg, IDOK);
     });
-    EXPECT_GT(pixels.nIconSquare, 100) << "no icon at 32, 10";
+    EXPECT_GT(pixels.nIconSquare, AtScreenDpi(AtScreenDpi(100))) << "no icon at 32, 10, or a small one";
+    EXPECT_EQ(pixels.nIconRight, 0) << "the icon is larger than its square";
     EXPECT_EQ(pixels.nLeftMargin, 0) << "the banner is not white left of the icon";
     EXPECT_TRUE(drawing.bWhiteFill);
     EXPECT_GE(drawing.nTransparent, 1);
@@ -457,8 +471,8 @@ TEST_F(AboutBoxTest, BannerShowsIconNameAndDescriptionOnWhite)
 
     const driver::OwnerDrawing::Text &name = drawing.texts[0];
     EXPECT_EQ(name.text, L"Vorkam");
-    EXPECT_EQ(name.pt.x, 96);
-    EXPECT_EQ(name.pt.y, 10);
+    EXPECT_EQ(name.pt.x, AtScreenDpi(96));
+    EXPECT_EQ(name.pt.y, AtScreenDpi(10));
     EXPECT_EQ(name.cr, RGB(45, 45, 128));
     EXPECT_STREQ(name.lf.lfFaceName, L"Tahoma");
     EXPECT_EQ(name.lf.lfHeight, -MulDiv(22, nLogPixelsY, 72));
@@ -468,8 +482,8 @@ TEST_F(AboutBoxTest, BannerShowsIconNameAndDescriptionOnWhite)
 
     const driver::OwnerDrawing::Text &description = drawing.texts[1];
     EXPECT_EQ(description.text, L"The simple text editor ");
-    EXPECT_EQ(description.pt.x, 96);
-    EXPECT_EQ(description.pt.y, 50);
+    EXPECT_EQ(description.pt.x, AtScreenDpi(96));
+    EXPECT_EQ(description.pt.y, AtScreenDpi(50));
     EXPECT_EQ(description.cr, RGB(0, 0, 0));
     EXPECT_STREQ(description.lf.lfFaceName, L"Arial");
     EXPECT_EQ(description.lf.lfHeight, -MulDiv(8, nLogPixelsY, 72));

@@ -3,7 +3,9 @@
 #include <windows.h>
 
 #include <commctrl.h>
+#include <psapi.h>
 
+#include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -70,6 +72,28 @@ TEST_F(MainWindowTest, WindowHasItsClassStylesAndDefaultPlacement)
     EXPECT_EQ(GetDlgItem(Main(), IDC_EDIT), g_state.hwndEdit);
     EXPECT_EQ(GetDlgItem(Main(), IDC_STATUSBAR), g_state.hwndStatus);
     EXPECT_EQ(ClassOf(g_state.hwndStatus), STATUSCLASSNAMEW);
+}
+
+// The manifest (which the test programs carry, as Vorkam.exe does) gives the
+// main window the common controls of version 6, the side-by-side assembly,
+// and no other comctl32 is loaded.
+TEST_F(MainWindowTest, ControlsAreTheCommonControlsOfVersion6)
+{
+    HMODULE rghModules[512];
+    DWORD cbNeeded = 0;
+    ASSERT_TRUE(EnumProcessModules(GetCurrentProcess(), rghModules, sizeof(rghModules), &cbNeeded));
+    int nComCtl = 0;
+    for (DWORD i = 0; i < cbNeeded / sizeof(HMODULE) && i < 512; ++i) {
+        wchar_t szPath[MAX_PATH] = L"";
+        GetModuleFileNameW(rghModules[i], szPath, MAX_PATH);
+        std::wstring path(CharLowerW(szPath));
+        if (path.size() < 12 || path.compare(path.size() - 12, 12, L"comctl32.dll") != 0)
+            continue;
+        ++nComCtl;
+        EXPECT_NE(path.find(L"\\winsxs\\"), std::wstring::npos) << path;
+        EXPECT_NE(path.find(L"_microsoft.windows.common-controls_6595b64144ccf1df_6."), std::wstring::npos) << path;
+    }
+    EXPECT_EQ(nComCtl, 1);
 }
 
 TEST_F(MainWindowTest, EveryTestHasItsOwnEmptySettings)

@@ -72,11 +72,14 @@ TEST_F(ResourcesTest, MainMenuHasTheItemsInTheirOrder)
         {L"&Find...\tCtrl+F 40025", L"Find &Next\tF3 40026", L"Find &Previous\tShift+F3 40031",
          L"&Replace...\tCtrl+H 40015",
          L"&Goto...\tCtrl+G 40027"},
-        {L"&Word wrap 40024", L"&Tools bar 11843", L"&Status bar 11842", L"&Font... 40014"},
+        {L"&Word wrap 40024", L"&Tools bar 11843", L"&Status bar 11842", L"&Font... 40014", L"-", L"[&Zoom]"},
         {L"&Help Topics\tF1 40008", L"-", L"&About Vorkam 40009"},
     };
     for (size_t i = 0; i < expected.size(); ++i)
         EXPECT_EQ(DescribeMenu(GetSubMenu(hMenu, (int)i)), expected[i]) << "popup " << i;
+    const std::vector<std::wstring> zoom = {L"Zoom &In\tCtrl+Plus 40051", L"Zoom &Out\tCtrl+Minus 40052",
+                                            L"&Restore Default Zoom\tCtrl+0 40053"};
+    EXPECT_EQ(DescribeMenu(GetSubMenu(GetSubMenu(hMenu, 3), 5)), zoom) << "View > Zoom";
     DestroyMenu(hMenu);
 }
 
@@ -95,6 +98,9 @@ TEST_F(ResourcesTest, AcceleratorTableHasTheKeys)
         {fCtrl, VK_DELETE, 40021}, {fCtrl, 'A', 40022}, {fPlain, VK_F5, 40023}, {fCtrl, 'F', 40025},
         {fPlain, VK_F3, 40026}, {FVIRTKEY | FNOINVERT | FSHIFT, VK_F3, 40031}, {fCtrl, 'H', 40015},
         {fCtrl, 'G', 40027},    {fPlain, VK_F1, 40008},
+        // Zoom In, Out and Restore: Plus (also with Shift), Minus, 0 and the number pad's.
+        {fCtrl, VK_OEM_PLUS, 40051}, {fCtrl | FSHIFT, VK_OEM_PLUS, 40051}, {fCtrl, VK_ADD, 40051},
+        {fCtrl, VK_OEM_MINUS, 40052}, {fCtrl, VK_SUBTRACT, 40052}, {fCtrl, '0', 40053}, {fCtrl, VK_NUMPAD0, 40053},
     };
     ASSERT_EQ(nCount, (int)(sizeof(expected) / sizeof(expected[0])));
     for (const ACCEL &want : expected) {
@@ -169,9 +175,20 @@ TEST_F(ResourcesTest, StringsAreFoundUnderTheRussianLanguageId)
     EXPECT_NE(FindResourceExW(s_hModule, RT_ACCELERATOR, MAKEINTRESOURCEW(IDR_ACCELERATORS), wMenuLang), nullptr);
 }
 
-TEST_F(ResourcesTest, IconInBothSizes)
+// The small and the large icon, and each at 125%, 150% and 200%: drawn in
+// the icon (its directory lists them), not stretched from another size.
+TEST_F(ResourcesTest, IconInBothSizesAndTheirScales)
 {
-    for (int nSize : {16, 32}) {
+    HRSRC hGroup = FindResourceW(s_hModule, MAKEINTRESOURCEW(IDI_VORKAM), RT_GROUP_ICON);
+    ASSERT_NE(hGroup, nullptr);
+    const BYTE *pDir = (const BYTE *)LockResource(LoadResource(s_hModule, hGroup));
+    const WORD nEntries = *(const WORD *)(pDir + 4);
+    ASSERT_GE(SizeofResource(s_hModule, hGroup), 6u + 14u * nEntries);
+    std::vector<int> sizes;
+    for (WORD i = 0; i < nEntries; ++i)
+        sizes.push_back(pDir[6 + 14 * i]); // each entry's width
+    EXPECT_EQ(sizes, (std::vector<int>{16, 20, 24, 32, 40, 48, 64}));
+    for (int nSize : {16, 20, 24, 32, 40, 48, 64}) {
         HICON hIcon = (HICON)LoadImageW(s_hModule, MAKEINTRESOURCEW(IDI_VORKAM), IMAGE_ICON, nSize, nSize, 0);
         ASSERT_NE(hIcon, nullptr) << nSize;
         ICONINFO ii = {};
@@ -221,15 +238,105 @@ TEST_F(ResourcesTest, ToolbarBitmapHoldsFourteenPicturesOnTheFaceGrey)
     }
 }
 
-TEST_F(ResourcesTest, ManifestDoesNotAskForCommonControls6)
+// A 16-colour bitmap resource of the editor, read pixel by pixel.
+struct BitmapPixels {
+    const BITMAPINFOHEADER *pbih = nullptr;
+    const RGBQUAD *pPalette = nullptr;
+    const BYTE *pBits = nullptr;
+    LONG nStride = 0;
+
+    bool Load(HMODULE hModule, UINT nId)
+    {
+        HRSRC hRes = FindResourceExW(hModule, RT_BITMAP, MAKEINTRESOURCEW(nId), MAKELANGID(LANG_RUSSIAN, SUBLANG_DEFAULT));
+        if (!hRes || SizeofResource(hModule, hRes) < sizeof(BITMAPINFOHEADER) + 16 * sizeof(RGBQUAD))
+            return false;
+        pbih = (const BITMAPINFOHEADER *)LockResource(LoadResource(hModule, hRes));
+        if (pbih->biBitCount != 4 || pbih->biHeight <= 0)
+            return false;
+        pPalette = (const RGBQUAD *)((const BYTE *)pbih + pbih->biSize);
+        pBits = (const BYTE *)(pPalette + 16);
+        nStride = ((pbih->biWidth * 4 + 31) / 32) * 4;
+        return SizeofResource(hModule, hRes) >= pbih->biSize + 16 * sizeof(RGBQUAD) + (DWORD)(nStride * pbih->biHeight);
+    }
+    COLORREF At(int x, int y) const
+    {
+        BYTE b = pBits[(pbih->biHeight - 1 - y) * nStride + x / 2];
+        RGBQUAD q = pPalette[x % 2 == 0 ? b >> 4 : b & 0x0F];
+        return RGB(q.rgbRed, q.rgbGreen, q.rgbBlue);
+    }
+};
+
+// The pictures for 125%, 150% and 200% are those of bitmap 4028, as many,
+// each pixel widened to whole pixels of the larger size: none is left behind
+// when a picture is added or redrawn (make_toolbar.py writes all four).
+TEST_F(ResourcesTest, ToolbarPicturesForEachScaleAreTheSmallOnesWidened)
 {
-    HRSRC hRes = FindResourceW(s_hModule, MAKEINTRESOURCEW(1), RT_MANIFEST);
-    ASSERT_NE(hRes, nullptr);
-    const char *pData = (const char *)LockResource(LoadResource(s_hModule, hRes));
-    std::string manifest(pData, SizeofResource(s_hModule, hRes));
-    EXPECT_NE(manifest.find("<assembly"), std::string::npos);
-    EXPECT_EQ(manifest.find("<dependency"), std::string::npos);
-    EXPECT_EQ(manifest.find("Common-Controls"), std::string::npos);
+    BitmapPixels small;
+    ASSERT_TRUE(small.Load(s_hModule, IDB_TOOLBAR));
+    const int nPictures = small.pbih->biWidth / 16;
+    const struct {
+        UINT nId;
+        int nSize;
+    } kScales[] = {{IDB_TOOLBAR_20, 20}, {IDB_TOOLBAR_24, 24}, {IDB_TOOLBAR_32, 32}};
+    for (const auto &scale : kScales) {
+        SCOPED_TRACE(scale.nSize);
+        BitmapPixels large;
+        ASSERT_TRUE(large.Load(s_hModule, scale.nId));
+        ASSERT_EQ(large.pbih->biWidth, nPictures * scale.nSize) << "a picture is missing or extra";
+        ASSERT_EQ(large.pbih->biHeight, scale.nSize);
+        int nWrong = 0;
+        for (int y = 0; y < scale.nSize; ++y)
+            for (int x = 0; x < nPictures * scale.nSize; ++x) {
+                int nPicture = x / scale.nSize;
+                int xSmall = nPicture * 16 + (x % scale.nSize) * 16 / scale.nSize;
+                nWrong += large.At(x, y) != small.At(xSmall, y * 16 / scale.nSize) ? 1 : 0;
+            }
+        EXPECT_EQ(nWrong, 0);
+    }
+}
+
+// The platform reads the manifest as the loader does at start: its
+// activation context loads the common controls of version 6 and names the
+// DPI awareness, per monitor (v2) and the system-wide fallback.
+TEST_F(ResourcesTest, ManifestAsksForCommonControls6AndPerMonitorDpi)
+{
+    wchar_t szExe[MAX_PATH] = L"";
+    ASSERT_GT(GetModuleFileNameW(nullptr, szExe, MAX_PATH), 0u);
+    std::wstring path(szExe);
+    path = path.substr(0, path.find_last_of(L'\\') + 1) + L"Vorkam.exe";
+    ACTCTXW actctx = {};
+    actctx.cbSize = sizeof(actctx);
+    actctx.dwFlags = ACTCTX_FLAG_RESOURCE_NAME_VALID;
+    actctx.lpSource = path.c_str();
+    actctx.lpResourceName = MAKEINTRESOURCEW(1);
+    HANDLE hActCtx = CreateActCtxW(&actctx);
+    ASSERT_NE(hActCtx, INVALID_HANDLE_VALUE) << GetLastError();
+
+    const wchar_t *rgpszSettings[][3] = {
+        {L"http://schemas.microsoft.com/SMI/2016/WindowsSettings", L"dpiAwareness", L"PerMonitorV2"},
+        {L"http://schemas.microsoft.com/SMI/2005/WindowsSettings", L"dpiAware", L"true"},
+    };
+    for (const auto &setting : rgpszSettings) {
+        wchar_t szValue[64] = L"";
+        SIZE_T cch = 0;
+        EXPECT_TRUE(QueryActCtxSettingsW(0, hActCtx, setting[0], setting[1], szValue, 64, &cch))
+            << ::testing::PrintToString(std::wstring(setting[1]));
+        EXPECT_STREQ(szValue, setting[2]);
+    }
+
+    // The common controls that load under it are those of the side-by-side
+    // assembly of version 6, not the system folder's classic ones.
+    ULONG_PTR nCookie = 0;
+    ASSERT_TRUE(ActivateActCtx(hActCtx, &nCookie));
+    HMODULE hComCtl = LoadLibraryW(L"comctl32.dll");
+    wchar_t szComCtl[MAX_PATH] = L"";
+    GetModuleFileNameW(hComCtl, szComCtl, MAX_PATH);
+    DeactivateActCtx(0, nCookie);
+    ReleaseActCtx(hActCtx);
+    std::wstring comctl(CharLowerW(szComCtl));
+    EXPECT_NE(comctl.find(L"microsoft.windows.common-controls_6595b64144ccf1df_6."), std::wstring::npos) << szComCtl;
+    if (hComCtl)
+        FreeLibrary(hComCtl);
 }
 
 TEST_F(ResourcesTest, VersionResource)

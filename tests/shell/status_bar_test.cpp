@@ -3,7 +3,9 @@
 
 #include <commctrl.h>
 
+#include <initializer_list>
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -19,13 +21,81 @@ using fixture::MainWindowTest;
 
 class StatusBarTest : public MainWindowTest {};
 
-TEST_F(StatusBarTest, TwoPanesEndingAt400And600)
+// The widest of the texts in the status bar's font.
+int WidestText(std::initializer_list<const wchar_t *> texts)
 {
-    int rgnEdges[4] = {};
-    ASSERT_EQ(SendMessageW(g_state.hwndStatus, SB_GETPARTS, 4, (LPARAM)rgnEdges), 2);
-    EXPECT_EQ(rgnEdges[0], 400);
-    EXPECT_EQ(rgnEdges[1], 600);
+    HDC hdc = GetDC(g_state.hwndStatus);
+    HGDIOBJ hOld = SelectObject(hdc, (HFONT)SendMessageW(g_state.hwndStatus, WM_GETFONT, 0, 0));
+    int nWidest = 0;
+    for (const wchar_t *lpsz : texts) {
+        SIZE size = {};
+        GetTextExtentPoint32W(hdc, lpsz, lstrlenW(lpsz), &size);
+        nWidest = size.cx > nWidest ? size.cx : nWidest;
+    }
+    SelectObject(hdc, hOld);
+    ReleaseDC(g_state.hwndStatus, hdc);
+    return nWidest;
+}
+
+// The panes' widths as the bar has them; the last reaches the bar's end.
+std::vector<int> PaneWidths()
+{
+    int rgnEdges[8] = {};
+    EXPECT_EQ(SendMessageW(g_state.hwndStatus, SB_GETPARTS, 8, (LPARAM)rgnEdges), 5);
+    EXPECT_EQ(rgnEdges[4], -1);
+    RECT rc = {};
+    GetClientRect(g_state.hwndStatus, &rc);
+    rgnEdges[4] = rc.right;
+    std::vector<int> widths = {rgnEdges[0]};
+    for (int i = 1; i < 5; ++i)
+        widths.push_back(rgnEdges[i] - rgnEdges[i - 1]);
+    return widths;
+}
+
+// Messages, caret, zoom, line breaks and encoding: the four right panes
+// keep the width of their longest text (and a margin) at the right edge,
+// pane 0 takes what is left, and none when the window is too narrow.
+TEST_F(StatusBarTest, RightPanesKeepTheWidthOfTheirLongestTextAtTheRightEdge)
+{
     EXPECT_EQ(GetWindowLongW(g_state.hwndStatus, GWL_STYLE) & (WS_CHILD | WS_VISIBLE), WS_CHILD | WS_VISIBLE);
+    EXPECT_EQ(StatusText(1), L"Line 1, Column 1");
+    EXPECT_EQ(StatusText(2), L"100%");
+    EXPECT_EQ(StatusText(3), L"Windows (CR LF)");
+    EXPECT_EQ(StatusText(4), L"ANSI");
+    const int rgnLongest[] = {
+        0,
+        WidestText({L"Line 9999999, Column 99999"}),
+        WidestText({L"500%"}),
+        WidestText({L"Windows (CR LF)", L"Unix (LF)", L"Mac (CR)"}),
+        WidestText({L"ANSI", L"Unicode", L"Unicode Big Endian", L"UTF-8", L"UTF-8 without BOM"}),
+    };
+    // Pixels at the window's DPI: the same test runs at 192 DPI too.
+    const int nMargin = ScaleToWindowDpi(24);
+    std::vector<int> first = PaneWidths();
+    EXPECT_GT(first[0], 0) << "the default width leaves room for messages";
+    for (int nWindowWidth : {580, 1200, 300}) {
+        SCOPED_TRACE(nWindowWidth);
+        MoveWindow(Main(), 20, 40, nWindowWidth, 400, TRUE);
+        Pump();
+        RECT rc = {};
+        GetClientRect(g_state.hwndStatus, &rc);
+        std::vector<int> widths = PaneWidths();
+        int nRight = 0;
+        for (int i = 1; i < 5; ++i)
+            nRight += first[i];
+        bool bRoom = rc.right >= nRight;
+        // The encoding pane ends at the bar's end: a window too narrow for
+        // all panes cuts it there.
+        for (int i = 1; i < (bRoom ? 5 : 4); ++i) {
+            EXPECT_GE(widths[i], rgnLongest[i]) << "pane " << i;
+            EXPECT_LE(widths[i], rgnLongest[i] + nMargin) << "pane " << i;
+            EXPECT_EQ(widths[i], first[i]) << "pane " << i << " keeps its width";
+        }
+        if (bRoom)
+            EXPECT_EQ(widths[0], rc.right - nRight) << "pane 0 has the rest";
+        else
+            EXPECT_EQ(widths[0], 0) << "too narrow: pane 0 goes first";
+    }
 }
 
 TEST_F(StatusBarTest, NewStatusBarSaysForHelpPressF1)
