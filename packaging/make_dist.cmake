@@ -8,7 +8,8 @@ cmake_minimum_required(VERSION 3.25)
 include(${SOURCE}/fileversion.cmake)
 
 set(from_bin Vorkam.exe VkDiag.dll Vorkam.chm vkdiag.chm gpl-3.0-standalone.html)
-set(inputs ${HEADER} ${SAMPLE} ${IMPORT_LIBRARY} ${SOURCE}/vorkam.nsi ${SOURCE}/README.txt.in
+set(inputs ${HEADER} ${SAMPLE} ${IMPORT_LIBRARY} ${SOURCE}/vorkam.nsi ${SOURCE}/uninstall_stage.nsi
+    ${SOURCE}/editor_running.nsh ${SOURCE}/README.txt.in
     ${SOURCE}/make_dist.cmake ${SOURCE}/fileversion.cmake)
 foreach(name ${from_bin})
   list(APPEND inputs ${BIN}/${name})
@@ -74,10 +75,20 @@ if(NOT rc EQUAL 0)
   message(FATAL_ERROR "could not write ${zip}")
 endif()
 
+# The uninstaller's first stage, which the installer puts in as Uninstall.exe.
+set(uninstall_stage ${WORK}/Uninstall.exe)
+execute_process(
+  COMMAND ${MAKENSIS} -V2 -WX -NOCD -DVERSION=${VERSION} -DOUTFILE=${uninstall_stage} ${SOURCE}/uninstall_stage.nsi
+  RESULT_VARIABLE rc OUTPUT_VARIABLE log ERROR_VARIABLE log)
+if(NOT rc EQUAL 0)
+  file(REMOVE ${zip})
+  message(FATAL_ERROR "makensis failed on the uninstaller's first stage:\n${log}")
+endif()
+
 execute_process(
   COMMAND ${MAKENSIS} -V2 -WX -NOCD
     -DVERSION=${VERSION} -DVKDIAG_VERSION=${VKDIAG_VERSION} -DARCH=${ARCH}
-    -DSTAGE=${stage} -DOUTFILE=${setup} ${SOURCE}/vorkam.nsi
+    -DSTAGE=${stage} -DUNINSTALL_STAGE=${uninstall_stage} -DOUTFILE=${setup} ${SOURCE}/vorkam.nsi
   RESULT_VARIABLE rc OUTPUT_VARIABLE log ERROR_VARIABLE log)
 if(NOT rc EQUAL 0)
   file(REMOVE ${zip} ${setup})

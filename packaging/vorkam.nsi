@@ -9,18 +9,23 @@
 ; Neither touches a folder whose Vorkam.exe is running: they ask the user to
 ; close it (silent: exit code 3), and any file or registry operation that
 ; fails stops them (exit code 2) before the uninstaller or the registration
-; is removed, so that what is left can still be uninstalled. Installs in two
+; is removed, so that what is left can still be uninstalled; a failed
+; install puts back what an earlier install in the folder had and removes
+; what it added. Installs in two
 ; folders share one registration (the Add/Remove entry, "Open with" and the
 ; Start-menu entry name one folder, the last installed); an uninstaller
 ; removes those only while they name its own folder.
 ;
 ; makensis -DVERSION=1.1.5.2 -DVKDIAG_VERSION=1.0.0.1 -DARCH=i686|x86_64
-;          -DSTAGE=<folder of the files> -DOUTFILE=<setup.exe> vorkam.nsi
+;          -DSTAGE=<folder of the files> -DUNINSTALL_STAGE=<Uninstall.exe>
+;          -DOUTFILE=<setup.exe> vorkam.nsi
 ; Silent use: setup.exe /S [/D=<folder>], Uninstall.exe /S [/REMOVESETTINGS].
-; Uninstall.exe hands the work to a copy of itself in the temporary folder
-; and returns at once, with 0. Uninstall.exe /S _?=<folder> does the work
-; itself, so its exit code is the result; it then leaves itself (and so the
-; folder) behind, for the caller to delete.
+; Uninstall.exe (uninstall_stage.nsi) refuses while the folder's editor runs
+; (silent: exit code 3); otherwise it starts the uninstaller written here,
+; Uninstall-core.exe, which hands the work to a copy of itself in the
+; temporary folder, and returns at once, with 0. Uninstall.exe /S
+; _?=<folder> has the work done in place, so its exit code is the result;
+; both programs (and so the folder) then stay, for the caller to delete.
 
 Unicode true
 RequestExecutionLevel user
@@ -84,6 +89,46 @@ UninstPage instfiles
   ${EndIf}
 !macroend
 
+; A failed install leaves the folder as it found it: what an earlier install
+; had there is kept in the installer's own temporary folder until this one
+; is whole, and put back when it fails; what this install added is removed.
+Var EarlierFiles   ; the copies: $PLUGINSDIR\earlier
+Var Replacing      ; 1 once the folder's files may have been changed
+Var FolderExisted  ; 1 when $INSTDIR was there before
+Var LinkExisted    ; 1 when the Start-menu entry was there before
+!macro KEEP_FILE name
+  ${If} ${FileExists} "$INSTDIR\${name}"
+    ClearErrors
+    CopyFiles /SILENT "$INSTDIR\${name}" "$EarlierFiles"
+    !insertmacro FAIL_ON_ERRORS "Cannot keep a copy of $INSTDIR\${name} while it is replaced."
+  ${EndIf}
+!macroend
+!macro PUT_BACK_FILE name
+  ${If} ${FileExists} "$EarlierFiles\${name}"
+    CopyFiles /SILENT "$EarlierFiles\${name}" "$INSTDIR"
+  ${Else}
+    Delete "$INSTDIR\${name}"
+  ${EndIf}
+!macroend
+
+; Removes a program of the folder that may still be ending, trying again for
+; up to 5 s; stops with exit code 2 when it stays.
+!macro REMOVE_ENDED_PROGRAM name
+  StrCpy $R9 0
+  ${Do}
+    ClearErrors
+    Delete "$INSTDIR\${name}"
+    ${IfNot} ${Errors}
+      ${ExitDo}
+    ${EndIf}
+    IntOp $R9 $R9 + 1
+    ${If} $R9 >= 50
+      !insertmacro FAIL "Cannot remove $INSTDIR\${name}."
+    ${EndIf}
+    Sleep 100
+  ${Loop}
+!macroend
+
 ; Stops with exit code 2 after telling the user why.
 !macro FAIL text
   DetailPrint "${text}"
@@ -110,78 +155,9 @@ UninstPage instfiles
   ${EndIf}
 !macroend
 
-; Sets $R0 to 1 while a Vorkam.exe started from $INSTDIR runs, else to 0: the
-; image path of every process the user may query, against the folder's
-; editor (both in their long form).
-!macro EDITOR_RUNNING_FUNCTION prefix
-Function ${prefix}EditorRunning
-  StrCpy $R0 0
-  StrCpy $R1 "$INSTDIR\Vorkam.exe"
-  IfFileExists $R1 0 done
-  System::Call 'kernel32::GetLongPathNameW(w R1, w .R2, i ${NSIS_MAX_STRLEN}) i .R3'
-  ${If} $R3 > 0
-    StrCpy $R1 $R2
-  ${EndIf}
-  ; The process ids, in a buffer grown until they all fit.
-  StrCpy $R4 4096
-  ${Do}
-    System::Alloc $R4
-    Pop $R5
-    System::Call 'psapi::EnumProcesses(p R5, i R4, *i .R6) i .R3'
-    ${If} $R3 = 0
-      System::Free $R5
-      Goto done
-    ${EndIf}
-    ${If} $R6 < $R4
-      ${ExitDo}
-    ${EndIf}
-    System::Free $R5
-    IntOp $R4 $R4 * 4
-  ${Loop}
-  StrCpy $R7 0
-  ${DoWhile} $R7 < $R6
-    IntOp $R8 $R5 + $R7
-    System::Call '*$R8(i .R8)'
-    ; PROCESS_QUERY_LIMITED_INFORMATION
-    System::Call 'kernel32::OpenProcess(i 0x1000, i 0, i R8) p .R8'
-    ${If} $R8 P<> 0
-      System::Call 'kernel32::QueryFullProcessImageNameW(p R8, i 0, w .R2, *i ${NSIS_MAX_STRLEN}) i .R3'
-      System::Call 'kernel32::CloseHandle(p R8)'
-      ${If} $R3 <> 0
-        System::Call 'kernel32::GetLongPathNameW(w R2, w .R9, i ${NSIS_MAX_STRLEN}) i .R3'
-        ${If} $R3 > 0
-          StrCpy $R2 $R9
-        ${EndIf}
-        ${If} $R2 == $R1
-          StrCpy $R0 1
-          ${ExitDo}
-        ${EndIf}
-      ${EndIf}
-    ${EndIf}
-    IntOp $R7 $R7 + 4
-  ${Loop}
-  System::Free $R5
-done:
-FunctionEnd
-!macroend
+!include "${__FILEDIR__}\editor_running.nsh"
 !insertmacro EDITOR_RUNNING_FUNCTION ""
 !insertmacro EDITOR_RUNNING_FUNCTION "un."
-
-; Waits for the folder's editor to be closed: Retry looks again, Cancel (and
-; a silent run) stops with exit code 3, before anything is changed.
-!macro CLOSE_EDITOR_FIRST prefix action
-  ${Do}
-    Call ${prefix}EditorRunning
-    ${If} $R0 = 0
-      ${ExitDo}
-    ${EndIf}
-    DetailPrint "Vorkam is running from $INSTDIR."
-    ${IfNot} ${Cmd} `MessageBox MB_RETRYCANCEL|MB_ICONEXCLAMATION "Vorkam is running from $INSTDIR.$\r$\n$\r$\nClose it (save your text first), then press Retry to ${action}, or Cancel." /SD IDCANCEL IDRETRY`
-      SetErrorLevel 3
-      Abort
-    ${EndIf}
-  ${Loop}
-!macroend
 
 ; The folder that this uninstaller removes owns the shared registration
 ; when the value names it: $R0 1 when the registry value $R1 (under HKCU,
@@ -211,13 +187,32 @@ FunctionEnd
 
 Section "Vorkam"
   !insertmacro CLOSE_EDITOR_FIRST "" "install"
+  StrCpy $FolderExisted 0
+  ${If} ${FileExists} "$INSTDIR\*.*"
+    StrCpy $FolderExisted 1
+  ${EndIf}
+  StrCpy $LinkExisted 0
+  ${If} ${FileExists} "$SMPROGRAMS\Vorkam\Vorkam.lnk"
+    StrCpy $LinkExisted 1
+  ${EndIf}
+  InitPluginsDir
+  StrCpy $EarlierFiles "$PLUGINSDIR\earlier"
+  ClearErrors
+  CreateDirectory "$EarlierFiles"
+  !insertmacro FAIL_ON_ERRORS "Cannot create the folder $EarlierFiles."
+  !insertmacro VORKAM_FILES KEEP_FILE
+  !insertmacro KEEP_FILE "Uninstall.exe"
+  !insertmacro KEEP_FILE "Uninstall-core.exe"
+  StrCpy $Replacing 1
   ClearErrors
   SetOutPath "$INSTDIR"
   !insertmacro FAIL_ON_ERRORS "Cannot create the folder $INSTDIR."
   !insertmacro VORKAM_FILES INSTALL_FILE
   ClearErrors
-  WriteUninstaller "$INSTDIR\Uninstall.exe"
-  !insertmacro FAIL_ON_ERRORS "Cannot write $INSTDIR\Uninstall.exe."
+  File "/oname=Uninstall.exe" "${UNINSTALL_STAGE}"
+  ClearErrors
+  WriteUninstaller "$INSTDIR\Uninstall-core.exe"
+  !insertmacro FAIL_ON_ERRORS "Cannot write $INSTDIR\Uninstall-core.exe."
 
   ; The shortcut starts the editor in its own folder, where the About box
   ; finds the licence page.
@@ -249,6 +244,25 @@ Section "Vorkam"
   ; SHCNE_ASSOCCHANGED: Explorer rereads the associations.
   System::Call 'shell32::SHChangeNotify(i 0x08000000, i 0, p 0, p 0)'
 SectionEnd
+
+; The install failed (a file that could not be written, an operation that
+; failed): the earlier install's files come back, this one's go. The
+; registration is written last, after every file; it stays as the failed
+; step left it.
+Function .onInstFailed
+  ${If} $Replacing = 1
+    !insertmacro VORKAM_FILES PUT_BACK_FILE
+    !insertmacro PUT_BACK_FILE "Uninstall.exe"
+    !insertmacro PUT_BACK_FILE "Uninstall-core.exe"
+    ${If} $LinkExisted = 0
+      Delete "$SMPROGRAMS\Vorkam\Vorkam.lnk"
+      RMDir "$SMPROGRAMS\Vorkam"
+    ${EndIf}
+    ${If} $FolderExisted = 0
+      RMDir "$INSTDIR"
+    ${EndIf}
+  ${EndIf}
+FunctionEnd
 
 Function un.onInit
   SetShellVarContext current
@@ -286,12 +300,12 @@ Section "Uninstall"
   ${EndIf}
   System::Call 'shell32::SHChangeNotify(i 0x08000000, i 0, p 0, p 0)'
 
-  ; Run in place (_?=), the uninstaller cannot delete its own running file:
-  ; it stays, with the folder, for whoever ran it so.
-  ${If} $EXEPATH != "$INSTDIR\Uninstall.exe"
-    ClearErrors
-    Delete "$INSTDIR\Uninstall.exe"
-    !insertmacro FAIL_ON_ERRORS "Cannot remove $INSTDIR\Uninstall.exe."
+  ; Run in place (_?=), the uninstaller and its first stage are running:
+  ; they stay, with the folder, for whoever ran them so. Run from its copy,
+  ; it removes both once they have ended (they end as soon as the copy runs).
+  ${If} $EXEPATH != "$INSTDIR\Uninstall-core.exe"
+    !insertmacro REMOVE_ENDED_PROGRAM "Uninstall.exe"
+    !insertmacro REMOVE_ENDED_PROGRAM "Uninstall-core.exe"
   ${EndIf}
   ; Only an empty folder goes: files the user put there stay.
   RMDir "$INSTDIR"

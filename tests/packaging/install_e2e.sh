@@ -12,7 +12,10 @@
 # two installs in two folders, uninstalling the first must leave the
 # registration that the second made. Last, a file that another program
 # holds must fail the reinstall and the uninstall (and the uninstall must
-# keep the uninstaller and the registration, to be run again).
+# keep the uninstaller and the registration, to be run again); a reinstall
+# that fails on a file it cannot write must leave the earlier install whole,
+# and a first install that fails so must take away what it had put in the
+# folder.
 #
 #   install_e2e.sh <dist folder> <folder of vkprobe.exe and vkpkgprobe.exe>
 #                  <wine loader of the build> <output folder>
@@ -81,7 +84,7 @@ VERSION=${VERSION%%-*}
 TARGET=$OUT/installed/Vorkam
 WIN_TARGET=$(windows_path "$TARGET")
 START_MENU=$(echo "$WINEPREFIX"/drive_c/users/*/AppData/Roaming/Microsoft/Windows/"Start Menu"/Programs)
-INSTALLED=(README.txt Uninstall.exe VkDiag.dll VkDiag.h Vorkam.chm Vorkam.exe gpl-3.0-standalone.html
+INSTALLED=(README.txt Uninstall.exe Uninstall-core.exe VkDiag.dll VkDiag.h Vorkam.chm Vorkam.exe gpl-3.0-standalone.html
            libVkDiag.dll.a vkdiag.chm)
 
 # A clean start: nothing of an earlier run in the folder or the registry,
@@ -202,6 +205,14 @@ if [ -n "$WIN" ]; then
     after=$(snapshot)
     check "the refused uninstall leaves the install whole" [ "$after" = "$before" ]
     [ "$after" = "$before" ] || diff <(echo "$before") <(echo "$after")
+    # Run plainly, the first stage refuses before it hands over.
+    "$WINE" "$TARGET/Uninstall.exe" /S </dev/null >/dev/null 2>&1
+    rc=$?
+    check "a plain silent uninstall while the editor runs returns 3 [$rc]" [ $rc -eq 3 ]
+    sleep 2 # time for a copy it might have handed over to
+    after=$(snapshot)
+    check "the refused plain uninstall leaves the install whole" [ "$after" = "$before" ]
+    [ "$after" = "$before" ] || diff <(echo "$before") <(echo "$after")
     "$WINE" "$SETUP" /S "/D=$WIN_TARGET" </dev/null >/dev/null 2>&1
     rc=$?
     check "a silent reinstall while the editor runs fails [exit code $rc]" [ $rc -ne 0 ]
@@ -245,21 +256,80 @@ for key in "$APPLICATION_KEY" "$OPEN_WITH_KEY" "$UNINSTALL_KEY"; do
 done
 check "the second folder's uninstaller removed the Start-menu entry" [ ! -e "$START_MENU/Vorkam" ]
 
+# Starts holding a file of the install ("hold" shares nothing, so it cannot
+# even be copied; "hold-readable" lets it be copied but not written), until
+# release_file. A holder that ended without holding (Wine now and then fails
+# to start a program) is started again.
+hold_file() { # mode windows-path
+    touch "$FLAG"
+    for _ in 1 2 3; do
+        rm -f "$OUT/hold.log"
+        # Straight to the file, which the loop below reads while it runs (a
+        # pipe through tr would keep the line until the end).
+        (cd "$BIN" && exec "$WINE" vkpkgprobe.exe "$1" "$2" "$(windows_path "$FLAG")" >"$OUT/hold.log" 2>&1) &
+        HOLDER=$!
+        for _ in $(seq 1 300); do
+            grep -qs holding "$OUT/hold.log" && return 0
+            kill -0 "$HOLDER" 2>/dev/null || break
+            sleep 0.1
+        done
+        grep -qs . "$OUT/hold.log" && break # it started and said why not
+        kill "$HOLDER" 2>/dev/null
+        wait "$HOLDER" 2>/dev/null
+    done
+    fail "could not hold $2 ($(cat "$OUT/hold.log"))"
+    return 1
+}
+release_file() { rm -f "$FLAG"; wait "$HOLDER"; }
+FLAG=$OUT/hold.flag
+# The folder's files by their bytes, and the registration.
+contents() {
+    (cd "$1" && md5sum -- * | sort)
+    echo "uninstall: $(reg_value "$UNINSTALL_KEY" UninstallString)"
+    echo "open with: $(reg_value "$APPLICATION_KEY\\shell\\open\\command" "")"
+    [ -f "$START_MENU/Vorkam/Vorkam.lnk" ] && echo "in the Start menu"
+}
+
+# --- an earlier install that a reinstall cannot replace whole: the files
+# that were replaced before the one that could not be written are put back
+install
+# What a different earlier version would have: files of other bytes.
+echo "an earlier version" >>"$TARGET/VkDiag.h"
+echo "<!-- an earlier version -->" >>"$TARGET/gpl-3.0-standalone.html"
+before=$(contents "$TARGET")
+if hold_file hold-readable "$WIN_TARGET\\README.txt"; then
+    "$WINE" "$SETUP" /S "/D=$WIN_TARGET" </dev/null >/dev/null 2>&1
+    rc=$?
+    check "a reinstall that cannot write README.txt fails with exit code 2 [$rc]" [ $rc -eq 2 ]
+    after=$(contents "$TARGET")
+    check "the failed reinstall leaves the earlier install whole" [ "$after" = "$before" ]
+    [ "$after" = "$before" ] || diff <(echo "$before") <(echo "$after")
+    release_file
+fi
+uninstall
+check "the earlier install uninstalls" [ ! -e "$TARGET" ]
+
+# --- a first install that fails: a file of the user's in the folder that
+# it cannot write; what the installer had put there goes again
+mkdir -p "$TARGET"
+echo "the user's own notes" >"$TARGET/README.txt"
+if hold_file hold-readable "$WIN_TARGET\\README.txt"; then
+    "$WINE" "$SETUP" /S "/D=$WIN_TARGET" </dev/null >/dev/null 2>&1
+    rc=$?
+    check "an install that cannot write README.txt fails with exit code 2 [$rc]" [ $rc -eq 2 ]
+    left=$(cd "$TARGET" && ls -A | tr '\n' ' ')
+    check "the failed install takes away what it put in the folder [$left]" [ "$left" = "README.txt " ]
+    check "... leaves the user's file as it was" grep -qx "the user's own notes" "$TARGET/README.txt"
+    check "... and registers nothing" key_absent "$UNINSTALL_KEY"
+    check "... and makes no Start-menu entry" [ ! -e "$START_MENU/Vorkam/Vorkam.lnk" ]
+    release_file
+fi
+rm -rf "$TARGET"
+
 # --- a file held open by another program: the reinstall cannot replace it
 # and the uninstall cannot remove it, and both say so
 install
-FLAG=$OUT/hold.flag
-touch "$FLAG"
-# Straight to the file, which the loop below reads while it runs (a pipe
-# through tr would keep the line until the end).
-(cd "$BIN" && exec "$WINE" vkpkgprobe.exe hold "$WIN_TARGET\\README.txt" "$(windows_path "$FLAG")" \
-    >"$OUT/hold.log" 2>&1) &
-HOLDER=$!
-for _ in $(seq 1 100); do
-    grep -qs holding "$OUT/hold.log" && break
-    sleep 0.1
-done
-if grep -qs holding "$OUT/hold.log"; then
+if hold_file hold "$WIN_TARGET\\README.txt"; then
     "$WINE" "$SETUP" /S "/D=$WIN_TARGET" </dev/null >/dev/null 2>&1
     rc=$?
     check "a reinstall that cannot replace a held file fails [exit code $rc]" [ $rc -ne 0 ]
@@ -269,11 +339,8 @@ if grep -qs holding "$OUT/hold.log"; then
     check "the failed uninstall keeps the uninstaller" [ -f "$TARGET/Uninstall.exe" ]
     check "the failed uninstall keeps the registration" \
         [ "$(reg_value "$UNINSTALL_KEY" UninstallString)" = "\"$WIN_TARGET\\Uninstall.exe\"" ]
-else
-    fail "could not hold README.txt ($(cat "$OUT/hold.log"))"
+    release_file
 fi
-rm -f "$FLAG"
-wait "$HOLDER"
 uninstall
 check "released, the file goes with the rest of the folder" [ ! -e "$TARGET" ]
 check "... and the registration with it" key_absent "$UNINSTALL_KEY"

@@ -16,6 +16,8 @@
 //                                that has it open does), prints "holding", and
 //                                keeps it open while the flag file exists (at
 //                                most 120 s)
+//   vkpkgprobe hold-readable <file> <flag> the same, letting others read it:
+//                                it can be copied, not written or removed
 // Keys are under HKEY_CURRENT_USER, written "HKCU\Software\...". Every answer
 // is printed, so that a probe that did not start at all (no output) is never
 // taken for an absent key. Exit code 2, with the reason on stderr, when there
@@ -181,9 +183,9 @@ int Delete(const wchar_t *lpszKey)
     return 0;
 }
 
-int Hold(const wchar_t *lpszFile, const wchar_t *lpszFlag)
+int Hold(const wchar_t *lpszFile, const wchar_t *lpszFlag, DWORD dwShare)
 {
-    HANDLE hFile = CreateFileW(lpszFile, GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+    HANDLE hFile = CreateFileW(lpszFile, GENERIC_READ, dwShare, nullptr, OPEN_EXISTING, 0, nullptr);
     if (hFile == INVALID_HANDLE_VALUE)
         return Fail(std::wstring(L"cannot open ") + lpszFile);
     Write(STD_OUTPUT_HANDLE, L"holding");
@@ -210,7 +212,9 @@ int wmain(int argc, wchar_t **argv)
     if (argc == 3 && lstrcmpW(argv[1], L"delete") == 0)
         return Delete(argv[2]);
     if (argc == 4 && lstrcmpW(argv[1], L"hold") == 0)
-        return Hold(argv[2], argv[3]);
+        return Hold(argv[2], argv[3], 0);
+    if (argc == 4 && lstrcmpW(argv[1], L"hold-readable") == 0)
+        return Hold(argv[2], argv[3], FILE_SHARE_READ);
     return Fail(L"usage: vkpkgprobe version <module> | openwith <file> | key <key> | value <key> <name> | "
-                L"create <key> | delete <key> | hold <file> <flag>");
+                L"create <key> | delete <key> | hold <file> <flag> | hold-readable <file> <flag>");
 }
