@@ -267,7 +267,9 @@ start_wine_session() { # prefix keeper.exe
     loader=$(wine_for_prefix "$prefix")
     export WINEPREFIX=$prefix
     export WINEDEBUG=${WINEDEBUG:--all}
-    export WINEDLLOVERRIDES=${VORKAM_DLLOVERRIDES:-"mscoree,mshtml="}
+    # No menu builder: the shortcuts that the shell's recent documents make
+    # stay inside the prefix, and no short-lived helper windows come and go.
+    export WINEDLLOVERRIDES=${VORKAM_DLLOVERRIDES:-"mscoree,mshtml=;winemenubuilder.exe=d"}
     wineserver -f -p >/dev/null 2>&1 </dev/null &
     PIDS+=($!)
     sleep 0.3

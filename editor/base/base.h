@@ -189,6 +189,7 @@ BOOL OnDemandPrintDlgW(LPPRINTDLGW lppd);
 UINT OnDemandDragQueryFileW(HDROP hDrop, UINT iFile, LPWSTR lpszFile, UINT cch);
 void OnDemandDragFinish(HDROP hDrop);
 int OnDemandSHCreateDirectoryExW(HWND hwnd, LPCWSTR lpszPath, const SECURITY_ATTRIBUTES *psa);
+void OnDemandSHAddToRecentDocs(UINT uFlags, LPCVOID pv);
 HINSTANCE OnDemandShellExecuteW(HWND hwnd, LPCWSTR lpszOperation, LPCWSTR lpszFile, LPCWSTR lpszParameters,
                                 LPCWSTR lpszDirectory, INT nShowCmd);
 // The user's local application-data folder; FALSE (and an empty text) when
@@ -234,6 +235,8 @@ constexpr Setting kPageHeader = {L"PageHeader", 0, L"&f"};
 constexpr Setting kPageFooter = {L"PageFooter", 0, L"Page &p"};
 // The Find and Replace dialogs' Wrap around box.
 constexpr Setting kWrapAround = {L"WrapAround", FALSE};
+// The files opened or saved last, newest first (REG_MULTI_SZ).
+constexpr Setting kRecentFiles = {L"RecentFiles", 0, L""};
 // The memory the undo history may hold, in KB of text (64 MB).
 constexpr Setting kUndoMemoryKB = {L"UndoMemoryKB", 64 * 1024};
 } // namespace settings

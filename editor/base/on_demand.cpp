@@ -117,6 +117,13 @@ int OnDemandSHCreateDirectoryExW(HWND hwnd, LPCWSTR lpszPath, const SECURITY_ATT
     return pfn ? pfn(hwnd, lpszPath, psa) : ERROR_DLL_NOT_FOUND;
 }
 
+void OnDemandSHAddToRecentDocs(UINT uFlags, LPCVOID pv)
+{
+    static auto pfn = ProcOf<decltype(&SHAddToRecentDocs)>(&g_shell32, "SHAddToRecentDocs");
+    if (pfn)
+        pfn(uFlags, pv);
+}
+
 HINSTANCE OnDemandShellExecuteW(HWND hwnd, LPCWSTR lpszOperation, LPCWSTR lpszFile, LPCWSTR lpszParameters,
                                 LPCWSTR lpszDirectory, INT nShowCmd)
 {

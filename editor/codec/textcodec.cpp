@@ -12,10 +12,10 @@
 //
 // Writing converts the text a chunk at a time, and writes the line breaks in
 // the document's style: in Windows style the text goes out as it is; in
-// Unix and Mac style the breaks are rewritten in the same pass that makes a
-// chunk's bytes (in the converted bytes themselves for ANSI and UTF-8), so
-// the style costs no pass of its own. A prepared write has its one chunk
-// buffer before the first byte goes out.
+// Unix and Mac style the breaks are rewritten in the copy that UTF-16 makes
+// of a chunk, and for ANSI and UTF-8 in the converted bytes themselves, in
+// place, sixteen at a time without a branch for each break. A prepared write has its one
+// chunk buffer before the first byte goes out.
 #include "codec/textcodec.h"
 
 #include <stdint.h>
@@ -482,10 +482,35 @@ inline unsigned LowestBit(unsigned nMask)
 }
 
 #ifdef VK_HAVE_SSE2
-// A line break among the lanes of a vector (EncodeUnits), rewritten without
+// Row k: 0xFF in the bytes below k, 0 from k on (k from 0 to 16), the bytes
+// of a vector kept in place when the one at k goes and those above it move
+// down.
+struct KeptBelow {
+    BYTE rgRows[17][16];
+    KeptBelow()
+    {
+        for (int k = 0; k <= 16; ++k)
+            for (int b = 0; b < 16; ++b)
+                rgRows[k][b] = b < k ? 0xFF : 0;
+    }
+};
+const KeptBelow g_keptBelow;
+
+// The sixteen bytes with every one that isBreak marks made brk, and the
+// lowest that the mask nDrop marks squeezed out, those above it moving down
+// one (none when nDrop is 0).
+inline __m128i Restyled(__m128i v, __m128i isBreak, __m128i brk, unsigned nDrop)
+{
+    v = _mm_or_si128(_mm_andnot_si128(isBreak, v), _mm_and_si128(isBreak, brk));
+    __m128i keep = _mm_loadu_si128((const __m128i *)g_keptBelow.rgRows[LowestBit(nDrop | 0x10000)]);
+    return _mm_or_si128(_mm_and_si128(keep, v), _mm_andnot_si128(keep, _mm_srli_si128(v, 1)));
+}
+
+// A line break among the lanes of a vector (RestyleBytes), rewritten without
 // a branch of its own: every CR and LF lane becomes the mode's break, and
-// the LF of a CR LF pair goes (its CR stands for the pair). nCr and nLf hold a bit for
-// each lane, fCrBefore tells that the unit before the first lane is a CR.
+// the LF of a CR LF pair goes (its CR stands for the pair). nCr and nLf hold
+// a bit for each lane, fCrBefore tells that the unit before the first lane
+// is a CR.
 // The lanes' mask of the one that goes, 0 for none; more than one bit when
 // the caller must take the lanes one by one.
 inline unsigned DroppedLane(unsigned nCr, unsigned nLf, bool fCrBefore, unsigned nLanes)
@@ -493,24 +518,6 @@ inline unsigned DroppedLane(unsigned nCr, unsigned nLf, bool fCrBefore, unsigned
     return nLf & ((nCr << 1) | (fCrBefore ? 1u : 0u)) & ((1u << nLanes) - 1);
 }
 #endif
-
-// One unit of a restyled conversion (nMode not BREAKS_AS_HELD): the unit at
-// pText[*pi] and, for a CR LF, the LF with it; sets *pch to what is written
-// and returns false when nothing is (the LF of a pair whose CR went before).
-inline bool NextRestyledUnit(const WCHAR *pText, DWORD nUnits, DWORD *pi, WCHAR chBreak, WCHAR *pch)
-{
-    DWORD i = (*pi)++;
-    WCHAR ch = pText[i];
-    if (ch == LF && i > 0 && pText[i - 1] == CR)
-        return false;
-    if (ch == CR || ch == LF) {
-        if (ch == CR && *pi < nUnits && pText[*pi] == LF)
-            ++*pi;
-        ch = chBreak;
-    }
-    *pch = ch;
-    return true;
-}
 
 // Copies the units into pOut, each with its two bytes exchanged when fSwap,
 // and every line break (CR LF, lone CR, lone LF) written as the mode's one
@@ -563,23 +570,54 @@ DWORD CopyUnits(const WCHAR *pText, DWORD nUnits, BreakMode nMode, bool fSwap, W
 
 // The same for the bytes of a converted ANSI or UTF-8 text, in place: a CR
 // or LF byte is always a CR or LF character there, so the breaks can be
-// rewritten after the conversion and the text converted straight from the
-// control's units as in Windows style. Returns the bytes kept.
+// rewritten after the conversion, over bytes just made, and the
+// text converted straight from the control's units as in Windows style.
+// Every CR and LF becomes the mode's break and the LF of a CR LF goes (its
+// CR stands for the pair); sixteen bytes are taken at a time and stored
+// whole, the one that goes squeezed out in the vector. Returns the bytes
+// kept.
 DWORD RestyleBytes(BYTE *pBytes, DWORD nBytes, BreakMode nMode)
 {
     const BYTE chBreak = nMode == BREAKS_LF ? LF : CR;
-    DWORD i = NextBreakByte(pBytes, 0, nBytes);
-    DWORD nOut = i;
-    while (i < nBytes) {
-        if (pBytes[i] == CR && i + 1 < nBytes && pBytes[i + 1] == LF)
-            ++i;
-        ++i;
-        pBytes[nOut++] = chBreak;
-        DWORD nNext = NextBreakByte(pBytes, i, nBytes);
-        if (nOut != i)
-            memmove(pBytes + nOut, pBytes + i, nNext - i);
-        nOut += nNext - i;
-        i = nNext;
+    DWORD i = 0, nOut = 0;
+    bool fCrBefore = false; // the byte before pBytes[i], as it was, is a CR
+#ifdef VK_HAVE_SSE2
+    const __m128i cr = _mm_set1_epi8(CR);
+    const __m128i lf = _mm_set1_epi8(LF);
+    const __m128i brk = _mm_set1_epi8((char)chBreak);
+    // The stores never pass the bytes loaded: nOut never passes i.
+    while (nBytes - i >= 16) {
+        // No branch for a break: lines are short enough that it would be
+        // mispredicted at every one.
+        __m128i v = _mm_loadu_si128((const __m128i *)(pBytes + i));
+        __m128i isCr = _mm_cmpeq_epi8(v, cr);
+        __m128i isLf = _mm_cmpeq_epi8(v, lf);
+        __m128i isBreak = _mm_or_si128(isCr, isLf);
+        unsigned nCr = (unsigned)_mm_movemask_epi8(isCr);
+        unsigned nDrop = DroppedLane(nCr, (unsigned)_mm_movemask_epi8(isLf), fCrBefore, 16);
+        fCrBefore = (nCr >> 15) & 1;
+        bool fOneDropped = !(nDrop & (nDrop - 1));
+        v = Restyled(v, isBreak, brk, fOneDropped ? nDrop : 0);
+        if (fOneDropped) {
+            _mm_storeu_si128((__m128i *)(pBytes + nOut), v);
+            i += 16;
+            nOut += 16 - (nDrop != 0);
+            continue;
+        }
+        BYTE rgLanes[16];
+        _mm_storeu_si128((__m128i *)rgLanes, v);
+        for (unsigned k = 0; k < 16; ++k)
+            if (!(nDrop & (1u << k)))
+                pBytes[nOut++] = rgLanes[k];
+        i += 16;
+    }
+#endif
+    for (; i < nBytes; ++i) {
+        BYTE b = pBytes[i];
+        bool fDropped = b == LF && fCrBefore;
+        fCrBefore = b == CR;
+        if (!fDropped)
+            pBytes[nOut++] = b == CR || b == LF ? chBreak : b;
     }
     return nOut;
 }
@@ -587,8 +625,7 @@ DWORD RestyleBytes(BYTE *pBytes, DWORD nBytes, BreakMode nMode)
 // The writer's own conversions, for the code pages whose bytes follow from
 // each unit alone: UTF-8, and the single-byte ANSI code pages through a
 // table of all their characters made once by the platform's own conversion.
-// They rewrite the line breaks in the same pass, so a style costs no pass of
-// its own, and take eight ASCII units at a time. Their bytes are exactly the
+// They take sixteen ASCII units at a time. Their bytes are exactly the
 // platform's for the same units.
 const DWORD kEncodeSlack = 16; // bytes an encoder may store past its last one
 
@@ -650,16 +687,14 @@ UINT OwnEncodingBytesPerUnit(UINT nCodePage)
 }
 
 // Converts nUnits units into pOut (room for 3 bytes a unit, or 1 for a
-// single-byte table, and kEncodeSlack more), the breaks as nMode has them;
-// the bytes written, or -1 when a single-byte table meets a surrogate, and
-// when the text's first units are mostly not ASCII: one by one the
-// platform's conversion is the faster, and the caller takes it instead.
-// Sixteen ASCII units at a time become their bytes, their breaks rewritten
-// in the vector.
-int EncodeUnits(const SingleByteTable *pTable, const WCHAR *pText, DWORD nUnits, BreakMode nMode, BYTE *pOut)
+// single-byte table, and kEncodeSlack more), the breaks as the text holds
+// them (RestyleBytes rewrites them after); the bytes written, or -1 when a
+// single-byte table meets a surrogate, and when the text's first units are
+// mostly not ASCII: one by one the platform's conversion is the faster, and
+// the caller takes it instead. Sixteen ASCII units at a time become their
+// bytes.
+int EncodeUnits(const SingleByteTable *pTable, const WCHAR *pText, DWORD nUnits, BYTE *pOut)
 {
-    const bool fRestyle = nMode != BREAKS_AS_HELD;
-    const WCHAR chBreak = nMode == BREAKS_LF ? LF : CR;
     DWORD i = 0, nOut = 0;
     DWORD nOneByOne = 0; // units up to here are taken one by one: the sixteen from here were not all ASCII
     const DWORD kProbeUnits = 4096; // the units that show whether the text is mostly ASCII
@@ -674,37 +709,15 @@ int EncodeUnits(const SingleByteTable *pTable, const WCHAR *pText, DWORD nUnits,
             __m128i b = _mm_loadu_si128((const __m128i *)(pText + i + 8));
             __m128i high = _mm_and_si128(_mm_or_si128(a, b), _mm_set1_epi16((short)0xFF80));
             if (_mm_movemask_epi8(_mm_cmpeq_epi16(high, _mm_setzero_si128())) == 0xFFFF) {
-                __m128i v = _mm_packus_epi16(a, b);
-                unsigned nDrop = 0;
-                if (fRestyle) {
-                    __m128i isCr = _mm_cmpeq_epi8(v, _mm_set1_epi8(CR));
-                    __m128i isLf = _mm_cmpeq_epi8(v, _mm_set1_epi8(LF));
-                    nDrop = DroppedLane((unsigned)_mm_movemask_epi8(isCr), (unsigned)_mm_movemask_epi8(isLf),
-                                        i > 0 && pText[i - 1] == CR, 16);
-                    __m128i isBreak = _mm_or_si128(isCr, isLf);
-                    v = _mm_or_si128(_mm_andnot_si128(isBreak, v),
-                                     _mm_and_si128(isBreak, _mm_set1_epi8((char)chBreak)));
-                    if (nDrop && !(nDrop & (nDrop - 1))) {
-                        const __m128i iota = _mm_setr_epi8(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15);
-                        __m128i keep = _mm_cmplt_epi8(iota, _mm_set1_epi8((char)LowestBit(nDrop)));
-                        v = _mm_or_si128(_mm_and_si128(keep, v), _mm_andnot_si128(keep, _mm_srli_si128(v, 1)));
-                    }
-                }
-                if (!(nDrop & (nDrop - 1))) {
-                    _mm_storeu_si128((__m128i *)(pOut + nOut), v);
-                    i += 16;
-                    nOut += nDrop ? 15 : 16;
-                    nInVectors += 16;
-                    continue;
-                }
+                _mm_storeu_si128((__m128i *)(pOut + nOut), _mm_packus_epi16(a, b));
+                i += 16;
+                nOut += 16;
+                nInVectors += 16;
+                continue;
             }
         }
 #endif
-        WCHAR ch = pText[i];
-        if (!fRestyle)
-            ++i;
-        else if (!NextRestyledUnit(pText, nUnits, &i, chBreak, &ch))
-            continue;
+        WCHAR ch = pText[i++];
         if (ch < 0x80) {
             pOut[nOut++] = (BYTE)ch;
         } else if (pTable) {
@@ -1015,9 +1028,9 @@ namespace {
 // Counting converts nothing: the code page is asked for each chunk's size
 // only, and a chunk in Unix or Mac style is one byte or unit shorter for
 // each of its CR LF pairs. Writing converts (or swaps) a chunk straight from
-// the text, the breaks rewritten on the way: in the converted bytes for ANSI
-// and UTF-8, in the one copy that UTF-16 needs anyway for big-endian and for
-// a chunk of little-endian with breaks to rewrite.
+// the text, the breaks rewritten: in the converted bytes for ANSI and UTF-8,
+// in the one copy that UTF-16 needs anyway for big-endian and for a chunk of
+// little-endian with breaks to rewrite.
 BOOL EmitText(TextEncoding nEncoding, BreakMode nMode, const WCHAR *lpszText, DWORD nLength, ByteSink *pSink,
               DWORD nChunkUnits, ChunkBuffer *pBuffer)
 {
@@ -1054,8 +1067,7 @@ BOOL EmitText(TextEncoding nEncoding, BreakMode nMode, const WCHAR *lpszText, DW
         nEnd = ChunkEnd(lpszText, nStart, nLength, nChunkUnits);
         const WCHAR *pUnits = lpszText + nStart;
         DWORD nUnits = nEnd - nStart;
-        // The breaks are rewritten in the pass that makes the chunk's bytes;
-        // no pass looks for them first.
+        // No pass looks for the breaks before the chunk's bytes are made.
         const bool fRestyle = nMode != BREAKS_AS_HELD;
         DWORD nShorter = fCounting && fRestyle ? CountCrLf(pUnits, nUnits) : 0;
         SIZE_T cbNeeded = 0; // the chunk buffer this chunk needs
@@ -1087,13 +1099,12 @@ BOOL EmitText(TextEncoding nEncoding, BreakMode nMode, const WCHAR *lpszText, DW
                 fOk = nBytes > 0 && WriteBlock(pSink, nullptr, (DWORD)nBytes - nShorter);
             } else {
                 int nBytes = cbOwn && MakeRoom(pBuffer, cbOwn)
-                                 ? EncodeUnits(pTable, pUnits, nUnits, nMode, pBuffer->pBytes)
+                                 ? EncodeUnits(pTable, pUnits, nUnits, pBuffer->pBytes)
                                  : -1;
-                if (nBytes < 0) {
+                if (nBytes < 0)
                     nBytes = ConvertInto(nCodePage, pUnits, nUnits, pBuffer);
-                    if (nBytes > 0 && fRestyle)
-                        nBytes = (int)RestyleBytes(pBuffer->pBytes, (DWORD)nBytes, nMode);
-                }
+                if (nBytes > 0 && fRestyle)
+                    nBytes = (int)RestyleBytes(pBuffer->pBytes, (DWORD)nBytes, nMode);
                 fOk = nBytes > 0 && WriteBlock(pSink, pBuffer->pBytes, (DWORD)nBytes);
             }
         }

@@ -95,8 +95,8 @@ BOOL WriteText(TextEncoding nEncoding, const WCHAR *lpszText, DWORD nLength, HAN
 // The same with the line breaks in nLineBreak's style: for Unix and Mac every
 // break of the text (CR LF, and a lone CR or LF, as pasted text may hold)
 // becomes LF or CR alone; BREAK_WINDOWS and BREAK_NONE write the text as it
-// holds them, as WriteText does. The breaks are rewritten while a chunk is
-// converted (or, for UTF-16, copied), so no style costs an extra pass.
+// holds them, as WriteText does. The breaks are rewritten in a chunk's
+// converted bytes (or, for UTF-16, while the chunk is copied).
 BOOL WriteTextInStyle(TextEncoding nEncoding, LineBreakStyle nLineBreak, const WCHAR *lpszText, DWORD nLength,
                       HANDLE hFile);
 

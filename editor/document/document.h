@@ -28,6 +28,9 @@ LPCWSTR GetDocumentPath();
 BOOL LoadFile(LPCWSTR lpszPath);
 // Loads reading the file as nChoice, READ_AUTODETECT or a TextEncoding.
 BOOL LoadFileAs(LPCWSTR lpszPath, int nChoice);
+// Loads the document's own file again as found on disk (READ_AUTODETECT),
+// without the time stamp that opening a .LOG document adds.
+BOOL ReloadFile(LPCWSTR lpszPath);
 // Saves in the document's encoding and line-break style.
 BOOL SaveFile(LPCWSTR lpszPath);
 void StampLog();
@@ -86,6 +89,9 @@ void FileNew(HWND hwnd);
 BOOL FileSave(HWND hwnd);
 void FileOpen(HWND hwnd);
 BOOL FileSaveAs(HWND hwnd);
+// Opens the file as File > Open does once a file is chosen: the save
+// prompt first, then the load, and the document bound to it.
+void OpenDocumentFile(HWND hwnd, LPCWSTR lpszPath);
 // *pnChoice, when given, is what to read the file as: READ_AUTODETECT or
 // the TextEncoding chosen in the dialog's list.
 BOOL GetOpenPath(HWND hwndOwner, LPWSTR lpszPath, int *pnChoice = nullptr);
@@ -120,6 +126,8 @@ struct DocumentFileStamp {
     BOOL bKnown;
     ULONGLONG nFileSize;
     FILETIME ftWrite;
+    BOOL bHasId; // the file's index on its volume is known (from an open file)
+    ULONGLONG nFileIndex;
 };
 BOOL GetFileStamp(HANDLE hFile, DocumentFileStamp *pStamp);
 BOOL GetPathStamp(LPCWSTR lpszPath, DocumentFileStamp *pStamp);
@@ -135,6 +143,39 @@ struct DocumentListener {
 };
 void SetDocumentListener(const DocumentListener *pListener);
 // The document's own files tell the listener through these.
-void TellDocumentReplaced(const DocumentFileStamp *pStamp);
+void TellDocumentReplaced(LPCWSTR lpszPath, const DocumentFileStamp *pStamp);
 void TellDocumentSaved(LPCWSTR lpszPath);
 void TellTextLetGo();
+
+// ------------------------------------- files changed by another program --
+
+// The document's file as of its last load or save (file_changes.cpp): the
+// file at lpszPath with the stamp just read (both null for none), or with
+// the stamp read from the path now. It counts while the document is bound
+// to that path.
+void RememberDocumentFile(LPCWSTR lpszPath, const DocumentFileStamp *pStamp);
+void RememberDocumentPath(LPCWSTR lpszPath);
+// The editor became the active program (WM_ACTIVATEAPP): the file is looked
+// at, from the message queue (WM_CHECK_DOCUMENT_FILE), once no dialog or
+// prompt of the editor's is up.
+const UINT WM_CHECK_DOCUMENT_FILE = WM_APP + 0x53;
+void OnEditorActivated();
+// Looks at the file when that is due and nothing of the editor's is up;
+// the message loop calls it after each message.
+void RunDueFileCheck();
+// Before a plain Save: IDYES to write, IDNO to save under another name
+// instead, IDCANCEL to write nothing. Asks only when the file on disk is no
+// longer the one loaded or saved.
+int ConfirmPlainSave();
+
+// ------------------------------------------------------- recent files --
+
+// The File menu's list of files opened or saved last (recent_files.cpp).
+const UINT kRecentFilesShown = 9;
+// Reads the list from the settings and shows it on the File menu.
+void LoadRecentFiles();
+// The file was opened or saved: first on the list, in the settings and in
+// the shell's recent documents.
+void AddRecentFile(LPCWSTR lpszPath);
+// The menu entry nIndex (from 0) was chosen.
+void OpenRecentFile(HWND hwnd, size_t nIndex);

@@ -67,6 +67,7 @@ void BindDocument(LPCWSTR lpszPath)
     StringCchCopyW(g_state.szFileName, dimof(g_state.szFileName), szFull);
     UpdateTitle(g_state.szFileName);
     g_state.bHasFile = TRUE;
+    AddRecentFile(g_state.szFileName);
 }
 
 LPCWSTR GetDocumentPath()
@@ -87,6 +88,8 @@ BOOL GetFileStamp(HANDLE hFile, DocumentFileStamp *pStamp)
     pStamp->bKnown = TRUE;
     pStamp->nFileSize = ((ULONGLONG)info.nFileSizeHigh << 32) | info.nFileSizeLow;
     pStamp->ftWrite = info.ftLastWriteTime;
+    pStamp->bHasId = TRUE;
+    pStamp->nFileIndex = ((ULONGLONG)info.nFileIndexHigh << 32) | info.nFileIndexLow;
     return TRUE;
 }
 
@@ -108,14 +111,17 @@ void SetDocumentListener(const DocumentListener *pListener)
     g_pListener = pListener;
 }
 
-void TellDocumentReplaced(const DocumentFileStamp *pStamp)
+void TellDocumentReplaced(LPCWSTR lpszPath, const DocumentFileStamp *pStamp)
 {
+    RememberDocumentFile(lpszPath, pStamp);
     if (g_pListener && g_pListener->pfnReplaced)
         g_pListener->pfnReplaced(pStamp);
 }
 
 void TellDocumentSaved(LPCWSTR lpszPath)
 {
+    RememberDocumentPath(lpszPath);
+    AddRecentFile(lpszPath);
     if (g_pListener && g_pListener->pfnSaved)
         g_pListener->pfnSaved(lpszPath);
 }

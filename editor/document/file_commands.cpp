@@ -119,7 +119,7 @@ void FileNew(HWND hwnd)
     // The encoding stays for the next Save As; a new document has no file's
     // line breaks to keep and is written in Windows style.
     SetDocumentFormat(g_state.nEncoding, BREAK_NONE);
-    TellDocumentReplaced(nullptr);
+    TellDocumentReplaced(nullptr, nullptr);
     SetStatusTextId(IDS_NEW_FILE);
     SetFocus(g_state.hwndEdit);
 }
@@ -128,8 +128,13 @@ BOOL FileSave(HWND hwnd)
 {
     FileCommandScope scope;
     BOOL fSaved = FALSE;
-    if (!g_state.bHasFile) {
+    // A file that another program changed since is not overwritten
+    // without asking.
+    int nWrite = g_state.bHasFile ? ConfirmPlainSave() : IDNO;
+    if (nWrite == IDNO) {
         fSaved = FileSaveAs(hwnd);
+    } else if (nWrite != IDYES) {
+        // Cancel: nothing is written.
     } else if (SaveFile(g_state.szFileName)) {
         SetModified(FALSE);
         ShowSavedInfo();
@@ -148,6 +153,14 @@ void FileOpen(HWND hwnd)
     int nChoice = READ_AUTODETECT;
     if (GetOpenPath(hwnd, szPath, &nChoice) && AskToLetGo(hwnd) && LoadFileAs(szPath, nChoice))
         BindDocument(szPath);
+    SetFocus(g_state.hwndEdit);
+}
+
+void OpenDocumentFile(HWND hwnd, LPCWSTR lpszPath)
+{
+    FileCommandScope scope;
+    if (AskToLetGo(hwnd) && LoadFile(lpszPath))
+        BindDocument(lpszPath);
     SetFocus(g_state.hwndEdit);
 }
 

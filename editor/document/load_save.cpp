@@ -73,7 +73,7 @@ BOOL IsLogDocument()
     return nRead == (int)dimof(kLogMark) - 1 && wcscmp(szStart, kLogMark) == 0;
 }
 
-BOOL LoadIntoEditor(LPCWSTR lpszPath, int nChoice)
+BOOL LoadIntoEditor(LPCWSTR lpszPath, int nChoice, BOOL fStampLog)
 {
     TextFileContent content = {};
     BOOL fRewrites = FALSE;
@@ -91,7 +91,7 @@ BOOL LoadIntoEditor(LPCWSTR lpszPath, int nChoice)
 
     SetDocumentFormat(content.nEncoding, content.nLineBreak);
     SetModified(FALSE);
-    TellDocumentReplaced(&stamp);
+    TellDocumentReplaced(lpszPath, &stamp);
     SendMessageW(g_state.hwndEdit, EM_EMPTYUNDOBUFFER, 0, 0);
     SetFocus(g_state.hwndEdit);
     ShowDocumentInfo(content.nCount, g_state.nLineBreak, g_state.nEncoding);
@@ -99,7 +99,7 @@ BOOL LoadIntoEditor(LPCWSTR lpszPath, int nChoice)
     LoadFindings found = {nNulls > 0, fRewrites, content.fOddByteDropped, content.fMixedBreaks, content.nLineBreak};
     ShowLoadNotice(lpszPath, &found, content.nEncoding, content.lpszText, content.nCount);
     HeapFree(GetCodecHeap(), 0, content.lpszText);
-    if (IsLogDocument())
+    if (fStampLog && IsLogDocument())
         StampLog();
     return TRUE;
 }
@@ -150,7 +150,16 @@ BOOL LoadFileAs(LPCWSTR lpszPath, int nChoice)
 {
     ModalScope modal; // its error box and notice
     HCURSOR hcurPrevious = SetCursor(LoadCursorW(nullptr, IDC_WAIT));
-    BOOL fOk = LoadIntoEditor(lpszPath, nChoice);
+    BOOL fOk = LoadIntoEditor(lpszPath, nChoice, TRUE);
+    SetCursor(hcurPrevious);
+    return fOk;
+}
+
+BOOL ReloadFile(LPCWSTR lpszPath)
+{
+    ModalScope modal;
+    HCURSOR hcurPrevious = SetCursor(LoadCursorW(nullptr, IDC_WAIT));
+    BOOL fOk = LoadIntoEditor(lpszPath, READ_AUTODETECT, FALSE);
     SetCursor(hcurPrevious);
     return fOk;
 }

@@ -332,6 +332,19 @@ void ReplaceAllIn(LPCWSTR lpszFind, LPCWSTR lpszReplace, BOOL bMatchCase, BOOL b
         ReplaceAllStepwise(lpszFind, lpszReplace, bMatchCase);
 }
 
+// F3 and Shift+F3: the last search again from the editor, which keeps the
+// focus. Nothing searched yet (the dialog may have been opened with a text
+// and closed without a search): ask for the text, as Find... does.
+void RepeatSearch(BOOL bDown)
+{
+    if (!g_pszLastFind[0]) {
+        ShowFindDialog(1);
+        return;
+    }
+    if (SearchAndTell(g_pszLastFind, bDown, g_fMatchCase))
+        SetFocus(g_state.hwndEdit);
+}
+
 // With Wrap around, every occurrence in the whole text.
 void ReplaceAll(LPCWSTR lpszFind, LPCWSTR lpszReplace, BOOL bMatchCase)
 {
@@ -441,24 +454,12 @@ LRESULT OnFindReplaceMessage(LPFINDREPLACEW lpfr)
 
 void FindNext()
 {
-    // Nothing searched yet (the dialog may have been opened with a text and
-    // closed without a search): ask for the text, as Find... does.
-    if (!g_pszLastFind[0]) {
-        ShowFindDialog(1);
-        return;
-    }
-    if (SearchAndTell(g_pszLastFind, g_fSearchDown, g_fMatchCase))
-        SetFocus(g_state.hwndEdit);
+    RepeatSearch(g_fSearchDown);
 }
 
 void FindPrevious()
 {
-    if (!g_pszLastFind[0]) {
-        ShowFindDialog(1);
-        return;
-    }
-    if (SearchAndTell(g_pszLastFind, FALSE, g_fMatchCase))
-        SetFocus(g_state.hwndEdit);
+    RepeatSearch(FALSE);
 }
 
 BOOL SearchText(LPCWSTR lpszFind, BOOL bDown, BOOL bMatchCase)

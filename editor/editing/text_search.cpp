@@ -98,6 +98,9 @@ struct SearchKeys {
 
 constexpr BYTE kWideNone = 0;     // gives no primary weight
 constexpr BYTE kWideOther = 0xFF; // the locale comparison decides
+// Its key (FF FF) holds only where nothing precedes it: the kana prolonged
+// sound mark and the iteration marks repeat the weight before them.
+constexpr BYTE kWideFirstOnly = 0xFE;
 
 SearchKeys g_keys;
 
@@ -334,9 +337,9 @@ inline WORD GroupOf(const SearchKeys &k, WCHAR ch)
 }
 
 // What one character outside the table gives on its own: no primary weight,
-// a key of two to four bytes, or (a longer one, such as an expansion, a
-// malformed one, or one of the marks whose weight is that of the letter
-// before them, which read FF FF alone) kWideOther.
+// a key of two to four bytes, kWideFirstOnly for the marks whose weight is
+// that of the letter before them (FF FF alone), or (a longer key, such as
+// an expansion, or a malformed one) kWideOther.
 void ReadWideCharacter(SearchKeys *pKeys, WCHAR ch)
 {
     pKeys->rgWideLength[ch] = kWideOther;
@@ -351,18 +354,18 @@ void ReadWideCharacter(SearchKeys *pKeys, WCHAR ch)
         pKeys->rgWideLength[ch] = kWideNone;
         return;
     }
-    if (cbPrimary < 2 || cbPrimary > 4 || (rgKey[0] == 0xFF && rgKey[1] == 0xFF))
+    if (cbPrimary < 2 || cbPrimary > 4)
         return;
     DWORD dwKey = 0;
     for (int i = 0; i < cbPrimary; ++i)
         dwKey = dwKey << 8 | rgKey[i];
     pKeys->rgWideKey[ch] = dwKey;
-    pKeys->rgWideLength[ch] = (BYTE)cbPrimary;
+    pKeys->rgWideLength[ch] = dwKey == 0xFFFF ? kWideFirstOnly : (BYTE)cbPrimary;
 }
 
 // The primary weights of one character as the walk adds them: FALSE for a
-// character the locale comparison must decide.
-inline BOOL AppendKeyOf(const SearchKeys &k, WCHAR ch, std::string *pPrimary)
+// character the locale comparison must decide. bFirst: nothing precedes it.
+inline BOOL AppendKeyOf(const SearchKeys &k, WCHAR ch, std::string *pPrimary, BOOL bFirst = FALSE)
 {
     if (InTable(ch)) {
         WORD w = k.rgWeight[ch];
@@ -372,7 +375,9 @@ inline BOOL AppendKeyOf(const SearchKeys &k, WCHAR ch, std::string *pPrimary)
         return TRUE;
     }
     BYTE cb = k.rgWideLength[ch];
-    if (cb == kWideOther)
+    if (cb == kWideFirstOnly && bFirst)
+        cb = 2;
+    if (cb == kWideOther || cb == kWideFirstOnly)
         return FALSE;
     for (int i = cb - 1; i >= 0; --i)
         *pPrimary += (char)(BYTE)(k.rgWideKey[ch] >> (8 * i));
@@ -405,10 +410,9 @@ void ReadWideBlock(SearchKeys *pKeys, DWORD nBlock)
     pKeys->rgWideRead[nBlock] = 1;
     std::vector<WCHAR> rgFirst, rgSecond;
     for (DWORD ch = chBlock; ch <= chBlock + 0xFF; ++ch)
-        if (ch && !InTable((WCHAR)ch) && pKeys->rgWideLength[ch] != kWideOther)
+        if (ch && !InTable((WCHAR)ch) && pKeys->rgWideLength[ch] != kWideOther &&
+            pKeys->rgWideLength[ch] != kWideFirstOnly)
             rgFirst.push_back((WCHAR)ch);
-    if (rgFirst.empty())
-        return;
     auto AddSeconds = [pKeys, &rgSecond](DWORD chFirst, DWORD chLast) {
         for (DWORD ch = chFirst; ch <= chLast; ++ch) {
             // A block not read yet: its characters' own keys, unchecked.
@@ -441,6 +445,22 @@ void ReadWideBlock(SearchKeys *pKeys, DWORD nBlock)
             AppendKeyOf(*pKeys, y, &expected);
         }
     };
+    // A mark that holds its key only first is weighed at the start of a
+    // string of its own with each follower.
+    for (DWORD ch = chBlock; ch <= chBlock + 0xFF; ++ch) {
+        if (ch == 0 || InTable((WCHAR)ch) || pKeys->rgWideLength[ch] != kWideFirstOnly)
+            continue;
+        for (WCHAR y : rgSecond) {
+            const WCHAR rgPair[2] = {(WCHAR)ch, y};
+            std::string alone;
+            AppendKeyOf(*pKeys, (WCHAR)ch, &alone, TRUE);
+            AppendKeyOf(*pKeys, y, &alone);
+            if (PrimaryWeights(pKeys->lcid, rgPair, 2) != alone) {
+                pKeys->rgWideLength[ch] = kWideOther;
+                break;
+            }
+        }
+    }
     // A few first characters a string, so that the strings stay small.
     constexpr size_t kFirstsAString = 16;
     for (size_t nStart = 0; nStart < rgFirst.size(); nStart += kFirstsAString) {
@@ -486,6 +506,8 @@ struct FindPlan {
 constexpr BYTE kMayBegin = 1;
 constexpr BYTE kCannotBegin = 2;
 constexpr BYTE kGivesNoWeight = 3; // may begin one, and gives no primary weight itself
+// Cannot begin one, but only where nothing precedes it (kWideFirstOnly).
+constexpr BYTE kCannotBeginFirst = 4;
 
 FindPlan g_plan;
 
@@ -535,9 +557,9 @@ BYTE FirstVerdict(SearchKeys &k, FindPlan *pPlan, WCHAR ch)
             v = kGivesNoWeight;
         } else if (cb != kWideOther && pPlan->bKeyed) {
             std::string own;
-            AppendKeyOf(k, ch, &own);
+            AppendKeyOf(k, ch, &own, TRUE);
             if (pPlan->primary.compare(0, own.size(), own) != 0)
-                v = kCannotBegin;
+                v = cb == kWideFirstOnly ? kCannotBeginFirst : kCannotBegin;
         }
     }
     pPlan->rgFirst[ch] = v;
@@ -576,8 +598,10 @@ Decision DecideCandidate(LPCWSTR pCandidate, LPCWSTR lpszFind, DWORD n, SearchKe
                 continue;
             }
             EnsureWideRead(k, ch);
-            const BYTE cb = k.rgWideLength[ch];
-            if (cb == kWideOther)
+            BYTE cb = k.rgWideLength[ch];
+            if (cb == kWideFirstOnly && i == 0)
+                cb = 2;
+            if (cb == kWideOther || cb == kWideFirstOnly)
                 break;
             if (nAt + cb > cbPrimary)
                 return DECIDED_NO;
@@ -650,17 +674,20 @@ BOOL FindInText(LPWSTR pText, DWORD nLength, LPCWSTR lpszFind, DWORD nFrom, BOOL
         MakePlan(&plan, k, lpszFind, n);
     const DWORD nLast = nLength - n;
     const BYTE *rgFirst = plan.rgFirst;
+    const BOOL bSkipsWeightless = plan.bWalk && n >= 2;
     for (;;) {
         // Most positions end here: a character that cannot begin a hit.
         // Going down, the terminating null (never "cannot") ends the run.
         if (bDown) {
+            // So is one that gives no weight before one that cannot begin a
+            // hit, where the walk would read them so.
             const WCHAR *p = pText + c;
-            while (rgFirst[p[0]] == kCannotBegin) {
-                if (rgFirst[p[1]] != kCannotBegin) {
+            for (;;) {
+                const BYTE v0 = rgFirst[p[0]];
+                if (v0 == kCannotBegin || (v0 == kGivesNoWeight && bSkipsWeightless && rgFirst[p[1]] == kCannotBegin))
                     ++p;
+                else
                     break;
-                }
-                p += 2;
             }
             c = (DWORD)(p - pText);
             if (c > nLast)
@@ -681,9 +708,12 @@ BOOL FindInText(LPWSTR pText, DWORD nLength, LPCWSTR lpszFind, DWORD nFrom, BOOL
                 v = rgFirst[chNext];
                 if (!v)
                     v = FirstVerdict(k, &plan, chNext);
+                // Its key holds first only: the walk decides.
+                if (!InTable(chNext) && k.rgWideLength[chNext] == kWideFirstOnly)
+                    v = kMayBegin;
             }
         }
-        if (v != kCannotBegin) {
+        if (v != kCannotBegin && v != kCannotBeginFirst) {
             Decision d = DecideCandidate(pText + c, lpszFind, n, k, plan);
             if (d == DECIDED_HIT || (d == UNDECIDED && CandidateMatches(pText + c, lpszFind, n, bMatchCase))) {
                 *pnHit = c;

@@ -256,6 +256,9 @@ BOOL RestoreRecoveryFile(LPCWSTR lpszPath)
     SetDocumentFormat((TextEncoding)header.nEncoding, (LineBreakStyle)header.nLineBreak);
     if (header.bHasFile) {
         BindDocument(header.szPath);
+        // The user was told how the file differs: its present state is the
+        // one a plain Save writes over without asking.
+        RememberDocumentPath(header.szPath);
     } else {
         StringCchCopyW(g_state.szFileName, dimof(g_state.szFileName), kUntitled);
         UpdateTitle(g_state.szFileName);

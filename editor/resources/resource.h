@@ -45,6 +45,9 @@
 #define IDM_SEARCH_FINDPREV 40031
 #define IDM_VIEW_STATUSBAR 11842
 #define IDM_VIEW_TOOLBAR 11843
+// The File menu's recent files, &1 to &9, and the separator after them
+#define IDM_FILE_RECENT_FIRST 40901
+#define IDM_FILE_RECENT_SEPARATOR 40910
 // View > Zoom
 #define IDM_VIEW_ZOOMIN 40051
 #define IDM_VIEW_ZOOMOUT 40052
@@ -135,8 +138,14 @@
 #define IDS_TOTAL_LINES 914
 #define IDS_INVALID_LINE 915
 #define IDS_NEW_FILE 916
+// Files changed by another program, and the recent files
+#define IDS_FILE_CHANGED 1300
+#define IDS_FILE_CHANGED_MODIFIED 1301
+#define IDS_SAVE_OVER_CHANGE 1302
+#define IDS_FILE_GONE 1303
+#define IDS_RECENT_MISSING 1304
 // The undo history
-#define IDS_CANNOT_UNDO 1300
+#define IDS_CANNOT_UNDO 1312
 // Printing
 #define IDS_PRINT_NOT_HANDED_OVER 1200
 #define IDS_PAGESETUP_HEADER 1201

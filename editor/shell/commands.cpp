@@ -83,6 +83,10 @@ BOOL ClipboardHasText(HWND hwndOwner)
 
 void RunCommand(HWND hwnd, UINT nId)
 {
+    if (nId >= IDM_FILE_RECENT_FIRST && nId < IDM_FILE_RECENT_FIRST + kRecentFilesShown) {
+        OpenRecentFile(hwnd, nId - IDM_FILE_RECENT_FIRST);
+        return;
+    }
     for (const Command &command : kCommands) {
         if (command.nId == nId) {
             command.pfnHandler(hwnd);

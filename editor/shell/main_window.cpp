@@ -138,6 +138,7 @@ void OnCreate(HWND hwnd)
     InitPageMargins();
     LoadHeaderFooter();
     StartRecovery();
+    LoadRecentFiles();
 }
 
 void LayoutChildren(HWND hwnd)
@@ -188,6 +189,11 @@ LRESULT CALLBACK MainWndProc(HWND hwnd, UINT uMsg, WPARAM wParam, LPARAM lParam)
     case WM_INITMENU: UpdateMenuState(hwnd); return 0;
     case WM_DROPFILES: OnDropFiles((HDROP)wParam); return 0;
     case WM_RECOVERY_WRITTEN: OnRecoveryWritten(wParam); return 0;
+    case WM_ACTIVATEAPP:
+        if (wParam)
+            OnEditorActivated();
+        return 0;
+    case WM_CHECK_DOCUMENT_FILE: RunDueFileCheck(); return 0;
     case WM_DPICHANGED: OnDpiChanged(hwnd, HIWORD(wParam), (const RECT *)lParam); return 0;
     case WM_MOUSEWHEEL:
         // Ctrl with the wheel over the bars, or passed on by the edit control.

@@ -122,10 +122,13 @@ int RunMessageLoop(HACCEL hAccel)
     MSG msg;
     ZeroMemory(&msg, sizeof(msg));
     while (GetMessageW(&msg, nullptr, 0, 0) > 0) {
-        if (PreTranslateEditorMessage(hAccel, &msg))
-            continue;
-        TranslateMessage(&msg);
-        DispatchMessageW(&msg);
+        if (!PreTranslateEditorMessage(hAccel, &msg)) {
+            TranslateMessage(&msg);
+            DispatchMessageW(&msg);
+        }
+        // Back in this loop no dialog or prompt of the editor's is up: a
+        // look at the file that waited for one is taken now.
+        RunDueFileCheck();
     }
     return (int)msg.wParam;
 }

@@ -11,6 +11,8 @@
 #include <shlobj.h>
 #include <string.h>
 
+#include <gtest/gtest.h>
+
 namespace docs {
 
 namespace {
@@ -51,6 +53,30 @@ bool StartEditor(const wchar_t *lpszCmdLine)
         return false;
     driver::PumpMessages(0);
     return true;
+}
+
+void OpenThroughDialog(const std::wstring &path)
+{
+    driver::DialogAnswerer answerer;
+    AnswerOpen(answerer, path);
+    answerer.Start();
+    Command(IDM_FILE_OPEN);
+    ASSERT_EQ(answerer.Finish().size(), 1u);
+}
+
+void SaveOverAnotherProgramsChange()
+{
+    driver::DialogAnswerer answerer;
+    answerer.Press(L"Vorkam", IDYES);
+    answerer.Start();
+    Command(IDM_FILE_SAVE);
+    EXPECT_EQ(answerer.Finish().size(), 1u) << "the Save asks about the other program's change first";
+}
+
+bool RestartEditor(const wchar_t *lpszCmdLine)
+{
+    fixture::CloseEditorWindow(nullptr, nullptr);
+    return StartEditor(lpszCmdLine);
 }
 
 void StopEditor()

@@ -19,6 +19,9 @@ namespace docs {
 // and destroys it again.
 bool StartEditor(const wchar_t *lpszCmdLine = L"");
 void StopEditor();
+// Closes the editor and starts it again with the same settings, as a
+// restart of the program does.
+bool RestartEditor(const wchar_t *lpszCmdLine = L"");
 
 // What the editor shows.
 std::wstring EditText();
@@ -34,6 +37,11 @@ void AppendLines(size_t cch, wchar_t ch);
 
 // Sends a File command through the main window's command dispatch.
 void Command(int nId);
+// File > Open answered with the path (one dialog).
+void OpenThroughDialog(const std::wstring &path);
+// File > Save of a file that another program has changed since: Yes to the
+// question that comes first.
+void SaveOverAnotherProgramsChange();
 
 // Answers for the Open and Save As dialogs (file name typed, OK pressed);
 // Save As picks the encoding entry nEncoding when it is 0 to 3 and records

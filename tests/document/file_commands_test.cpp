@@ -22,14 +22,7 @@ protected:
     void TearDown() override { StopEditor(); }
 
     // Opens the file through File > Open.
-    void Open(const std::wstring &path)
-    {
-        driver::DialogAnswerer answerer;
-        AnswerOpen(answerer, path);
-        answerer.Start();
-        Command(IDM_FILE_OPEN);
-        ASSERT_EQ(answerer.Finish().size(), 1u);
-    }
+    void Open(const std::wstring &path) { OpenThroughDialog(path); }
 
     // File > Save As to the path, choosing the encoding entry (or leaving
     // the one listed). Returns the entry listed when the dialog opened.
@@ -191,7 +184,7 @@ TEST_F(FileCommands, SaveAsStartsAtTheDocumentsEncodingAndLaterSavesKeepTheChoic
         EXPECT_EQ(FormatPanes(), std::wstring(L"Windows (CR LF), ") + rgpszEncodings[nEncoding]);
         // A later File > Save writes the same encoding.
         Put(path, B("scratch"));
-        Command(IDM_FILE_SAVE);
+        SaveOverAnotherProgramsChange();
         EXPECT_EQ(Get(path), expected[nEncoding]);
         nListedBefore = nEncoding;
     }

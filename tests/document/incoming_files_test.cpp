@@ -184,14 +184,8 @@ protected:
     {
         SendMessageW(g_state.hwndMain, WM_DROPFILES, (WPARAM)MakeDrop(paths), 0);
     }
-    void Open(const std::wstring &path)
-    {
-        driver::DialogAnswerer answerer;
-        AnswerOpen(answerer, path);
-        answerer.Start();
-        Command(IDM_FILE_OPEN);
-        ASSERT_EQ(answerer.Finish().size(), 1u);
-    }
+    // Opens the file through File > Open.
+    void Open(const std::wstring &path) { OpenThroughDialog(path); }
 
     Folder m_folder;
 };

@@ -219,6 +219,7 @@ TEST_F(LoadSave, SaveInPlaceShortOfMemoryLeavesTheOldFile)
             ASSERT_NE(hHold, INVALID_HANDLE_VALUE);
             StringCchCopyW(g_state.szFileName, MAX_PATH, path.c_str());
             g_state.bHasFile = TRUE;
+            RememberDocumentPath(path.c_str()); // as loaded: no other program's change to ask about
             SetModified(TRUE);
 
             HANDLE hSmall = HeapCreate(0, 0, cbHeap);

@@ -138,7 +138,7 @@ TEST_F(TextFiles, UneditedFilesComeBackByteForByteFromAPlainSave)
         EXPECT_EQ(FormatPanes(), c.lpszPanes);
         EXPECT_FALSE(Modified());
         Put(path, B("scratch"));
-        Command(IDM_FILE_SAVE);
+        SaveOverAnotherProgramsChange();
         EXPECT_EQ(Get(path), c.bytes);
         std::wstring status = c.lpszStatus;
         EXPECT_EQ(StatusText(), L"Saved, " + status.substr(0, status.find(L", Characters")));

@@ -21,6 +21,9 @@
 //   windows   how many editor windows there are
 //   kill T    ends the process of the editor window titled T at once
 //             (TerminateProcess: it gets no chance to clean up)
+//   move T X Y  moves the editor window titled T to X, Y on the screen (two
+//             editors started with the same settings lie on each other)
+//   close T   posts WM_CLOSE to the editor window titled T
 // Exit code 2 when no editor window exists.
 #include <windows.h>
 
@@ -85,6 +88,17 @@ int wmain(int argc, wchar_t **argv)
         EnumWindows(CountEditorsProc, (LPARAM)&count);
         Print(std::to_wstring(count.n));
         return 0;
+    }
+    if ((lstrcmpW(argv[1], L"move") == 0 && argc > 4) || (lstrcmpW(argv[1], L"close") == 0 && argc > 2)) {
+        HWND hwnd = FindWindowW(L"VorkamWndClass", argv[2]);
+        if (!hwnd)
+            return 2;
+        if (argv[1][0] == L'c')
+            return PostMessageW(hwnd, WM_CLOSE, 0, 0) ? 0 : 3;
+        return SetWindowPos(hwnd, nullptr, _wtoi(argv[3]), _wtoi(argv[4]), 0, 0,
+                            SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE)
+                   ? 0
+                   : 3;
     }
     if ((lstrcmpW(argv[1], L"text") == 0 || lstrcmpW(argv[1], L"kill") == 0) && argc > 2) {
         HWND hwnd = FindWindowW(L"VorkamWndClass", argv[2]);

@@ -37,6 +37,17 @@ protected:
         Pump();
     }
 
+    // The field has the focus and its whole text (nLength characters) is
+    // selected.
+    void ExpectFieldFocusedAndSelected(HWND hwndField, DWORD nLength, const char *pszWhich)
+    {
+        EXPECT_EQ(GetFocus(), hwndField) << pszWhich;
+        DWORD nStart = 1, nEnd = 0;
+        SendMessageW(hwndField, EM_GETSEL, (WPARAM)&nStart, (LPARAM)&nEnd);
+        EXPECT_EQ(nStart, 0u) << pszWhich;
+        EXPECT_EQ(nEnd, nLength) << pszWhich;
+    }
+
     void FocusField(HWND hDlg)
     {
         SetActiveWindow(hDlg);
@@ -132,11 +143,7 @@ TEST_F(FindKeysTest, NewAndBroughtBackDialogsSelectTheirTextSoTypingReplacesIt)
         ASSERT_NE(hDlg, nullptr);
         HWND hwndField = GetDlgItem(hDlg, edt1);
         ASSERT_EQ(fixture::WindowText(hwndField), L"abc");
-        EXPECT_EQ(GetFocus(), hwndField);
-        DWORD nFieldStart = 1, nFieldEnd = 0;
-        SendMessageW(hwndField, EM_GETSEL, (WPARAM)&nFieldStart, (LPARAM)&nFieldEnd);
-        EXPECT_EQ(nFieldStart, 0u) << "a new dialog";
-        EXPECT_EQ(nFieldEnd, 3u) << "a new dialog";
+        ExpectFieldFocusedAndSelected(hwndField, 3, "a new dialog");
         TypeFocused(L"hi");
         EXPECT_EQ(fixture::WindowText(hwndField), L"hi");
         SetWindowTextW(hwndField, L"abc");
@@ -149,11 +156,7 @@ TEST_F(FindKeysTest, NewAndBroughtBackDialogsSelectTheirTextSoTypingReplacesIt)
         ASSERT_EQ(GetFocus(), g_state.hwndEdit);
         Command(nCommand);
         ASSERT_EQ(g_state.hwndFindReplace, hDlg);
-        EXPECT_EQ(GetFocus(), hwndField);
-        DWORD nStart = 1, nEnd = 0;
-        SendMessageW(hwndField, EM_GETSEL, (WPARAM)&nStart, (LPARAM)&nEnd);
-        EXPECT_EQ(nStart, 0u) << "brought back";
-        EXPECT_EQ(nEnd, 3u) << "brought back";
+        ExpectFieldFocusedAndSelected(hwndField, 3, "brought back");
         TypeFocused(L"hello");
         EXPECT_EQ(fixture::WindowText(hwndField), L"hello");
     }

@@ -49,17 +49,24 @@ std::string Narrow(const std::wstring &text)
     return std::string(hex.begin(), hex.end());
 }
 
-// Pseudo-random words of the given alphabet, blanks and punctuation between.
+// Pseudo-random words of the given alphabet (a surrogate pair is one
+// letter), blanks and punctuation between.
 std::wstring Words(const wchar_t *lpszLetters, size_t cch, unsigned seed)
 {
-    size_t nLetters = wcslen(lpszLetters);
+    std::vector<std::wstring> letters;
+    for (const wchar_t *p = lpszLetters; *p; ++p) {
+        size_t n = IS_HIGH_SURROGATE(p[0]) && IS_LOW_SURROGATE(p[1]) ? 2 : 1;
+        letters.push_back(std::wstring(p, n));
+        p += n - 1;
+    }
+    const size_t nLetters = letters.size();
     std::wstring text;
     while (text.size() < cch) {
         seed = seed * 1103515245u + 12345u;
         size_t nWord = 1 + (seed >> 16) % 9;
         for (size_t i = 0; i < nWord; ++i) {
             seed = seed * 1103515245u + 12345u;
-            text += lpszLetters[(seed >> 16) % nLetters];
+            text += letters[(seed >> 16) % nLetters];
         }
         seed = seed * 1103515245u + 12345u;
         static const wchar_t *const rgpszGaps[] = {L" ", L" ", L" ", L", ", L".\r\n", L"-", L"'", L"\t", L" \x2014 "};
@@ -115,25 +122,6 @@ const wchar_t *const kTricky[] = {
     L"\x200B" L"ab a\x200B" L"b \xFEFF" L"ab a\x200D" L"b \xFF41\xFF42 \xFF21\xFF22 \x2060x x\x2060 \x180E" L"ab",
 };
 
-// Emoji and the letters they stand among, as whole surrogate pairs.
-const wchar_t *const kEmoji[] = {L"\xD83E\xDD93", L"\xD83D\xDE00", L"\xD83D\xDC4D", L"\xD83C\xDFFD", L"\x2764\xFE0F",
-                                 L"\xD83D\xDC68\x200D\xD83D\xDC69", L"z", L"e", L"b", L"r", L"a", L"\xD83E\xDD92"};
-
-std::wstring EmojiWords(size_t cch, unsigned seed)
-{
-    std::wstring text;
-    while (text.size() < cch) {
-        seed = seed * 1103515245u + 12345u;
-        size_t nWord = 1 + (seed >> 16) % 6;
-        for (size_t i = 0; i < nWord; ++i) {
-            seed = seed * 1103515245u + 12345u;
-            text += kEmoji[(seed >> 16) % (sizeof(kEmoji) / sizeof(kEmoji[0]))];
-        }
-        text += L' ';
-    }
-    return text;
-}
-
 std::wstring MakeCorpus()
 {
     std::wstring text;
@@ -149,7 +137,8 @@ std::wstring MakeCorpus()
     text += Words(L"\x6F22\x5B57\x6C49\x4E2D\x6587\x65E5\x672C\x8A9E\x4EBA\x3005", 200, 23);
     text += Words(L"\x3042\x3044\x304B\x304C\x3099\x30AB\x30AC\x30FC\x309D\xFF76\xFF9E", 200, 29);
     text += Words(L"\xD55C\xAD6D\xC5B4\xAC00\xAC01\x1100\x1161\x11A8\x3131", 200, 31);
-    text += EmojiWords(200, 37);
+    // Emoji among letters: pairs, a skin tone, a variation selector, a joiner.
+    text += Words(L"\xD83E\xDD93\xD83D\xDE00\xD83D\xDC4D\xD83C\xDFFD\x2764\xFE0F\x200D\xD83E\xDD92zebra", 200, 37);
     text += L"\r\nend";
     return text;
 }

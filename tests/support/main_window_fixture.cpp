@@ -32,6 +32,8 @@ PrivateRegistry::PrivateRegistry()
     wchar_t szPath[128];
     wsprintfW(szPath, L"%s\\%lu-%ld", kTestKeyRoot, GetCurrentProcessId(), InterlockedIncrement(&s_nCount));
     m_path = szPath;
+    // An earlier test process of the same id may have left its key.
+    RegDeleteTreeW(HKEY_CURRENT_USER, szPath);
     HKEY hKey = nullptr;
     if (RegCreateKeyExW(HKEY_CURRENT_USER, szPath, 0, nullptr, REG_OPTION_NON_VOLATILE, KEY_ALL_ACCESS, nullptr, &hKey,
                         nullptr) != ERROR_SUCCESS)
