@@ -87,9 +87,8 @@ void ReloadKeepingLine(LPCWSTR lpszPath)
     LRESULT nTop = SendMessageW(hwndEdit, EM_GETFIRSTVISIBLELINE, 0, 0);
     if (!ReloadFile(lpszPath))
         return;
-    // The load has emptied the edit control's undo buffer: the old text
-    // cannot come back by Undo. An undo history of the editor's own (beyond
-    // the control's) must be emptied here too.
+    // The load sets the whole text, which empties the undo history: the old
+    // text cannot come back by Undo.
     LRESULT nLines = SendMessageW(hwndEdit, EM_GETLINECOUNT, 0, 0);
     if (nLine >= nLines)
         nLine = nLines > 0 ? nLines - 1 : 0;
