@@ -637,12 +637,20 @@ const DWORD kEncodeSlack = 16; // bytes an encoder may store past its last one
 // The single-byte ANSI code page's byte for every unit but the surrogates
 // (which the table cannot hold: a chunk with one is converted by the
 // platform), for the code page nCodePage; nCodePage 0 when none could be made.
+// A bit for each unit tells whether the conversion without best fit
+// replaces it by the default character (TextLosesCharactersInAnsi).
 struct SingleByteTable {
     UINT nCodePage;
     bool fTried;
     BYTE rgByte[0x10000];
+    BYTE rgLost[0x10000 / 8];
 };
 SingleByteTable g_single;
+
+bool IsLostInAnsi(const SingleByteTable *pTable, WCHAR ch)
+{
+    return (pTable->rgLost[ch >> 3] >> (ch & 7)) & 1;
+}
 
 const SingleByteTable *GetSingleByteTable()
 {
@@ -657,23 +665,37 @@ const SingleByteTable *GetSingleByteTable()
     }
     // Every unit but the surrogates, converted at once: one byte each. The
     // units are the high half of the block, the bytes come in front of them.
+    // The units lost without best fit are those whose bytes differ between
+    // two such conversions with two different default characters.
     const DWORD nAll = 0x10000 - 0x800;
-    BYTE *pBlock = (BYTE *)HeapAlloc(GetProcessHeap(), 0, nAll * 3);
+    BYTE *pBlock = (BYTE *)HeapAlloc(GetProcessHeap(), 0, nAll * 5);
     if (!pBlock)
         return nullptr; // tried again at the next write
     g_single.fTried = true;
-    WCHAR *pUnits = (WCHAR *)(pBlock + nAll);
+    BYTE *pFirstDefault = pBlock + nAll, *pSecondDefault = pBlock + 2 * nAll;
+    WCHAR *pUnits = (WCHAR *)(pBlock + 3 * nAll);
     DWORD n = 0;
     for (DWORD u = 0; u < 0x10000; ++u)
         if (u < 0xD800 || u > 0xDFFF)
             pUnits[n++] = (WCHAR)u;
-    bool fMade = WideCharToMultiByte(nAnsi, 0, pUnits, (int)n, (LPSTR)pBlock, (int)n, nullptr, nullptr) == (int)n;
-    for (DWORD i = 0; fMade && i < n; ++i)
+    const CHAR chFirst = '?', chSecond = '*';
+    bool fMade =
+        WideCharToMultiByte(nAnsi, 0, pUnits, (int)n, (LPSTR)pBlock, (int)n, nullptr, nullptr) == (int)n &&
+        WideCharToMultiByte(nAnsi, WC_NO_BEST_FIT_CHARS, pUnits, (int)n, (LPSTR)pFirstDefault, (int)n, &chFirst,
+                            nullptr) == (int)n &&
+        WideCharToMultiByte(nAnsi, WC_NO_BEST_FIT_CHARS, pUnits, (int)n, (LPSTR)pSecondDefault, (int)n, &chSecond,
+                            nullptr) == (int)n;
+    ZeroMemory(g_single.rgLost, sizeof(g_single.rgLost));
+    for (DWORD i = 0; fMade && i < n; ++i) {
         g_single.rgByte[pUnits[i]] = pBlock[i];
+        if (pFirstDefault[i] != pSecondDefault[i])
+            g_single.rgLost[pUnits[i] >> 3] |= (BYTE)(1u << (pUnits[i] & 7));
+    }
     HeapFree(GetProcessHeap(), 0, pBlock);
-    // The ASCII fast path takes units below 0x80 as their own bytes.
+    // The ASCII fast paths take units below 0x80 as their own bytes, never
+    // lost.
     for (DWORD u = 0; fMade && u < 0x80; ++u)
-        fMade = g_single.rgByte[u] == u;
+        fMade = g_single.rgByte[u] == u && !IsLostInAnsi(&g_single, (WCHAR)u);
     if (!fMade)
         return nullptr;
     g_single.nCodePage = nAnsi;
@@ -1002,10 +1024,52 @@ BYTE *WideToMultiByte(UINT nCodePage, const WCHAR *lpszText, DWORD nLength, DWOR
     return buffer.pBytes;
 }
 
+namespace {
+
+// Whether the single-byte code page's table marks a unit of the text as
+// lost: 1 or 0, or -1 at a surrogate, which the table does not hold.
+// Sixteen ASCII units are passed at a time.
+int FindLostUnit(const SingleByteTable *pTable, const WCHAR *pText, DWORD nUnits)
+{
+    DWORD i = 0;
+#ifdef VK_HAVE_SSE2
+    const __m128i high = _mm_set1_epi16((short)0xFF80);
+    for (; nUnits - i >= 16; i += 16) {
+        __m128i a = _mm_loadu_si128((const __m128i *)(pText + i));
+        __m128i b = _mm_loadu_si128((const __m128i *)(pText + i + 8));
+        __m128i any = _mm_and_si128(_mm_or_si128(a, b), high);
+        if (_mm_movemask_epi8(_mm_cmpeq_epi16(any, _mm_setzero_si128())) == 0xFFFF)
+            continue;
+        for (DWORD k = i; k < i + 16; ++k) {
+            if (IsHighSurrogate(pText[k]) || IsLowSurrogate(pText[k]))
+                return -1;
+            if (IsLostInAnsi(pTable, pText[k]))
+                return 1;
+        }
+    }
+#endif
+    for (; i < nUnits; ++i) {
+        if (IsHighSurrogate(pText[i]) || IsLowSurrogate(pText[i]))
+            return -1;
+        if (IsLostInAnsi(pTable, pText[i]))
+            return 1;
+    }
+    return 0;
+}
+
+} // namespace
+
 BOOL TextLosesCharactersInAnsi(const WCHAR *lpszText, DWORD nLength)
 {
     if (nLength == 0 || nLength > (DWORD)INT32_MAX)
         return FALSE;
+    // A single-byte code page converts each unit on its own: its table
+    // answers, unless the text holds a surrogate.
+    if (const SingleByteTable *pTable = GetSingleByteTable()) {
+        int nLost = FindLostUnit(pTable, lpszText, nLength);
+        if (nLost >= 0)
+            return nLost;
+    }
     // Without best-fit mapping, every character that would not come back the
     // same from the file counts as lost.
     BOOL fUsedDefault = FALSE;
