@@ -98,7 +98,8 @@ BOOL WriteText(TextEncoding nEncoding, const WCHAR *lpszText, DWORD nLength, HAN
 // break of the text (CR LF, and a lone CR or LF, as pasted text may hold)
 // becomes LF or CR alone; BREAK_WINDOWS and BREAK_NONE write the text as it
 // holds them, as WriteText does. The breaks are rewritten in a chunk's
-// converted bytes (or, for UTF-16, while the chunk is copied).
+// converted bytes (or, for UTF-16, while the chunk is copied), for ANSI and
+// UTF-8 on the writer's thread when it has one.
 BOOL WriteTextInStyle(TextEncoding nEncoding, LineBreakStyle nLineBreak, const WCHAR *lpszText, DWORD nLength,
                       HANDLE hFile);
 
