@@ -1102,19 +1102,19 @@ struct ChunkMaker {
     const SingleByteTable *pTable;
 };
 
+bool IsUtf16(TextEncoding nEncoding)
+{
+    return nEncoding == ENCODING_UNICODE || nEncoding == ENCODING_UNICODE_BE;
+}
+
 ChunkMaker MakerFor(TextEncoding nEncoding, BreakMode nMode)
 {
     ChunkMaker maker = {nEncoding, nMode, nEncoding == ENCODING_ANSI ? (UINT)CP_ACP : (UINT)CP_UTF8, 0, nullptr};
-    if (nEncoding != ENCODING_UNICODE && nEncoding != ENCODING_UNICODE_BE) {
+    if (!IsUtf16(nEncoding)) {
         maker.nOwnBytesPerUnit = OwnEncodingBytesPerUnit(maker.nCodePage);
         maker.pTable = maker.nOwnBytesPerUnit == 1 ? GetSingleByteTable() : nullptr;
     }
     return maker;
-}
-
-bool IsUtf16(TextEncoding nEncoding)
-{
-    return nEncoding == ENCODING_UNICODE || nEncoding == ENCODING_UNICODE_BE;
 }
 
 // UTF-16 in Windows style goes out straight from the text's own units; every
