@@ -10,15 +10,21 @@
 // document itself. Figures:
 //   - the time, median, min and max; goal: Replace All at most 1.2x the
 //     SetWindowTextW of its result;
-//   - the peak working set above the document while the side runs; goal
-//     for Replace All: at most one copy of the result (in bytes). The floor's
-//     figure counts the result it holds in a buffer of its own to hand over.
+//   - the peak working set above the document while the side runs (the
+//     locale's sort keys, which the first search of a process reads, read
+//     before); goal for Replace All: at most one copy of the result (in
+//     bytes), not counting the undo step it leaves in the history (the
+//     positions of its hits, kept for Undo under the history's own budget),
+//     which is shown beside. The floor's figure counts the result it holds
+//     in a buffer of its own to hand over.
 //
 //   bench_replace_all.exe [rounds]         default 5, at least 5
 //   bench_replace_all.exe /side SIDE CASE  one side, its figures on stdout
 #include "base/base.h"
 #include "bench_editor.h"
 #include "editing/editing.h"
+#include "editing/text_search.h"
+#include "history/history.h"
 
 #include <psapi.h>
 #include <stdio.h>
@@ -143,9 +149,12 @@ bool HoldsResult(HWND hwndEdit, const Case &c)
 }
 
 // One side in this process: "<seconds> <peak above the document> <headroom>
-// <result bytes> <right>" on stdout. The headroom is how far making the
-// document took the peak above the document: a side's own peak is read
-// exactly when it is higher.
+// <result bytes> <held when done> <undo step> <right>" on stdout, the sizes
+// in bytes; the undo step is what the history keeps for Undo of the side.
+// The headroom is how far making the document took the peak above the
+// document: a side's own peak is read exactly when it is higher. What is
+// held when done is the working set then less the document's before: the
+// result's size less the document's, when everything else has gone again.
 int RunSide(SideKind side, const Case &c)
 {
     if (!bench::OpenEditorWindow())
@@ -160,6 +169,12 @@ int RunSide(SideKind side, const Case &c)
     SendMessageW(hwndEdit, EM_SETSEL, 0, 0);
     UpdateWindow(hwndEdit);
     bench::Pump();
+    // The first search of a process reads the locale's sort keys, once for
+    // the run: read before, so that the figure is the side's own.
+    WCHAR szWarm[] = L"a marker";
+    DWORD nWarmHit;
+    FindInText(szWarm, 8, c.lpszFind, 0, TRUE, TRUE, &nWarmHit);
+    const SIZE_T cbHistoryBefore = GetHistoryBytes();
     const PROCESS_MEMORY_COUNTERS before = Memory();
     const DWORD nResult = MakeText(nullptr, c.lpszReplace, c.lpszFind);
     double t;
@@ -180,10 +195,13 @@ int RunSide(SideKind side, const Case &c)
         });
     }
     const PROCESS_MEMORY_COUNTERS after = Memory();
+    const SIZE_T cbUndoStep = GetHistoryBytes() - cbHistoryBefore;
     const bool bRight = HoldsResult(hwndEdit, c);
-    printf("%.6f %llu %llu %llu %d\n", t, (unsigned long long)(after.PeakWorkingSetSize - before.WorkingSetSize),
+    printf("%.6f %llu %llu %llu %lld %llu %d\n", t, (unsigned long long)(after.PeakWorkingSetSize - before.WorkingSetSize),
            (unsigned long long)(before.PeakWorkingSetSize - before.WorkingSetSize),
-           (unsigned long long)nResult * sizeof(WCHAR), bRight ? 1 : 0);
+           (unsigned long long)nResult * sizeof(WCHAR),
+           (long long)after.WorkingSetSize - (long long)before.WorkingSetSize, (unsigned long long)cbUndoStep,
+           bRight ? 1 : 0);
     fflush(stdout);
     ExitProcess(0);
 }
@@ -194,6 +212,8 @@ struct Figures {
     double dPeakMB;
     double dHeadroomMB;
     double dResultMB;
+    double dHeldMB;
+    double dUndoStepMB;
     bool bRight;
 };
 
@@ -234,15 +254,19 @@ bool RunSideProcess(SideKind side, size_t nCase, Figures *pFigures)
     }
     CloseHandle(hRead);
     unsigned long long cbPeak = 0, cbHeadroom = 0, cbResult = 0;
+    long long cbHeld = 0;
+    unsigned long long cbUndoStep = 0;
     int nRight = 0;
-    if (sscanf(out.c_str(), "%lf %llu %llu %llu %d", &pFigures->dSeconds, &cbPeak, &cbHeadroom, &cbResult, &nRight) !=
-        5) {
+    if (sscanf(out.c_str(), "%lf %llu %llu %llu %lld %llu %d", &pFigures->dSeconds, &cbPeak, &cbHeadroom, &cbResult,
+               &cbHeld, &cbUndoStep, &nRight) != 7) {
         fprintf(stderr, "the %s process gave no figures: %s\n", kSideNames[side], out.c_str());
         return false;
     }
     pFigures->dPeakMB = MB(cbPeak);
     pFigures->dHeadroomMB = MB(cbHeadroom);
     pFigures->dResultMB = MB(cbResult);
+    pFigures->dHeldMB = (double)cbHeld / (1024.0 * 1024.0);
+    pFigures->dUndoStepMB = MB(cbUndoStep);
     pFigures->bRight = nRight != 0;
     return true;
 }
@@ -285,20 +309,28 @@ bool RunCase(size_t nCase, int nRounds, bool *pbGoalMet)
     *pbGoalMet = bench::PrintRatio(sides[0], sides[1], kTimeGoal, true) && *pbGoalMet;
     printf("  peak working set above the document\n");
     for (int s = 0; s < 2; ++s) {
-        std::vector<double> peaks, headrooms;
+        std::vector<double> peaks, headrooms, helds;
         for (const Figures &f : figures[s]) {
             peaks.push_back(f.dPeakMB);
             headrooms.push_back(f.dHeadroomMB);
+            helds.push_back(f.dHeldMB);
         }
         PrintSpread(kSideNames[s], peaks);
-        printf("      (making the document took the peak %.1f MB above it at most)\n",
-               *std::max_element(headrooms.begin(), headrooms.end()));
+        printf("      (making the document took the peak %.1f MB above it at most; held when done: %+.1f MB, "
+               "median)\n",
+               *std::max_element(headrooms.begin(), headrooms.end()), bench::Median(helds));
     }
-    double dWorst = 0;
-    for (const Figures &f : figures[0])
-        dWorst = std::max(dWorst, f.dPeakMB / f.dResultMB);
-    *pbGoalMet = bench::PrintGoal("Replace All's highest peak above the document, in copies of the result", dWorst,
-                                  kCopiesGoal, true) &&
+    // The undo step is the history's, kept for Undo under its own budget,
+    // not a copy of the text: counted apart.
+    double dWorst = 0, dUndoStepMB = 0;
+    for (const Figures &f : figures[0]) {
+        dWorst = std::max(dWorst, (f.dPeakMB - f.dUndoStepMB) / f.dResultMB);
+        dUndoStepMB = std::max(dUndoStepMB, f.dUndoStepMB);
+    }
+    printf("    the undo step Replace All leaves in the history: %.2f MB\n", dUndoStepMB);
+    *pbGoalMet = bench::PrintGoal("Replace All's highest peak above the document less its undo step, in copies of "
+                                  "the result",
+                                  dWorst, kCopiesGoal, true) &&
                  *pbGoalMet;
     if (!bRight)
         printf("    TEXT WRONG: a side's control does not hold the document after Replace All\n");

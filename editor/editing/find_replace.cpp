@@ -204,8 +204,8 @@ void FocusTextOnClose(HWND hwndDialog)
 
 // Replace All from the selection down, or with bWholeText from the start of
 // the text. The first occurrence is selected (the not-found box when there
-// is none), then the rest are replaced at once or, when bStepwise asks for
-// it or there is no memory for that, one by one.
+// is none), then the rest are replaced at once, or one by one when
+// bStepwise asks for it.
 void ReplaceAllIn(LPCWSTR lpszFind, LPCWSTR lpszReplace, BOOL bMatchCase, BOOL bStepwise, BOOL bWholeText)
 {
     // An empty search text is found at the caret again after every
@@ -232,10 +232,11 @@ void ReplaceAllIn(LPCWSTR lpszFind, LPCWSTR lpszReplace, BOOL bMatchCase, BOOL b
     if (bStepwise) {
         ReplaceAllStepwise(lpszFind, lpszReplace, bMatchCase);
     } else if (!ReplaceAllAtOnce(lpszFind, lpszReplace, bMatchCase, nStart, nEnd, bSearched)) {
-        // No memory for the new text. Hit by hit, a replacement that is not
-        // longer needs no more room in the control; a longer one would need
-        // the control to grow by a block as large as the one just refused,
-        // and could stop halfway: the text stays as it was.
+        // Not at once (no memory for the new text). Hit by hit, a
+        // replacement that is not longer needs no more room in the control;
+        // a longer one would need the control to grow by a block as large
+        // as the one just refused, and could stop halfway: the text stays
+        // as it was.
         if (lstrlenW(lpszReplace) <= lstrlenW(lpszFind))
             ReplaceAllStepwise(lpszFind, lpszReplace, bMatchCase);
         else

@@ -2,8 +2,8 @@
 // dialogs on the editor's main window: hits, directions, the range rules, the
 // not-found notice, the dialogs' initial state and switching between them,
 // the fields' length and the initial text's last character, Replace All at
-// once against the hit-by-hit loop, and Replace All when the control cannot
-// grow. The search state lives
+// once against the hit-by-hit loop, in the editor with word wrap off and on,
+// and when memory runs short. The search state lives
 // for the whole run of the program: ctest runs each case in a process of its
 // own.
 #include <windows.h>
