@@ -12,7 +12,10 @@
 // and style). A save in Unix or Mac style is held to the Windows-style save
 // of the same encoding: the ratio of their medians at most 1.1.
 //
-//   bench_large_save.exe [rounds] [MB ...]     (default 5 rounds, 10 100 250 MB)
+// The saves of a shared machine's disk vary by tens of percent from round to
+// round, so the medians are taken over nine rounds unless asked otherwise.
+//
+//   bench_large_save.exe [rounds] [MB ...]     (default 9 rounds, 10 100 250 MB)
 #include "bench_editor.h"
 #include "document/document.h"
 #include "editing/editing.h"
@@ -208,7 +211,7 @@ double TimeDiskFloor(const std::wstring &target, size_t nChars)
 
 int wmain(int argc, wchar_t **argv)
 {
-    int nRounds = argc > 1 ? _wtoi(argv[1]) : 5;
+    int nRounds = argc > 1 ? _wtoi(argv[1]) : 9;
     std::vector<size_t> sizes;
     for (int i = 2; i < argc; ++i)
         sizes.push_back((size_t)_wtoi(argv[i]));

@@ -14,9 +14,14 @@
 // the document's style: in Windows style the text goes out as it is; in
 // Unix and Mac style the breaks are rewritten in the copy that UTF-16 makes
 // of a chunk, and for ANSI and UTF-8 in the converted bytes themselves, in
-// place, sixteen at a time without a branch for each break. A prepared write has its one
-// chunk buffer before the first byte goes out.
+// place, sixteen at a time without a branch for each break. A text of more
+// than one chunk is written by a thread of its own (chunk_pipeline.cpp)
+// while the next chunk is made, so the conversion costs little more than the
+// writes. A prepared write has its one chunk buffer before the first byte
+// goes out.
 #include "codec/textcodec.h"
+
+#include "codec/chunk_pipeline.h"
 
 #include <stdint.h>
 #include <string.h>
@@ -632,12 +637,20 @@ const DWORD kEncodeSlack = 16; // bytes an encoder may store past its last one
 // The single-byte ANSI code page's byte for every unit but the surrogates
 // (which the table cannot hold: a chunk with one is converted by the
 // platform), for the code page nCodePage; nCodePage 0 when none could be made.
+// A bit for each unit tells whether the conversion without best fit
+// replaces it by the default character (TextLosesCharactersInAnsi).
 struct SingleByteTable {
     UINT nCodePage;
     bool fTried;
     BYTE rgByte[0x10000];
+    BYTE rgLost[0x10000 / 8];
 };
 SingleByteTable g_single;
+
+bool IsLostInAnsi(const SingleByteTable *pTable, WCHAR ch)
+{
+    return (pTable->rgLost[ch >> 3] >> (ch & 7)) & 1;
+}
 
 const SingleByteTable *GetSingleByteTable()
 {
@@ -652,23 +665,37 @@ const SingleByteTable *GetSingleByteTable()
     }
     // Every unit but the surrogates, converted at once: one byte each. The
     // units are the high half of the block, the bytes come in front of them.
+    // The units lost without best fit are those whose bytes differ between
+    // two such conversions with two different default characters.
     const DWORD nAll = 0x10000 - 0x800;
-    BYTE *pBlock = (BYTE *)HeapAlloc(GetProcessHeap(), 0, nAll * 3);
+    BYTE *pBlock = (BYTE *)HeapAlloc(GetProcessHeap(), 0, nAll * 5);
     if (!pBlock)
         return nullptr; // tried again at the next write
     g_single.fTried = true;
-    WCHAR *pUnits = (WCHAR *)(pBlock + nAll);
+    BYTE *pFirstDefault = pBlock + nAll, *pSecondDefault = pBlock + 2 * nAll;
+    WCHAR *pUnits = (WCHAR *)(pBlock + 3 * nAll);
     DWORD n = 0;
     for (DWORD u = 0; u < 0x10000; ++u)
         if (u < 0xD800 || u > 0xDFFF)
             pUnits[n++] = (WCHAR)u;
-    bool fMade = WideCharToMultiByte(nAnsi, 0, pUnits, (int)n, (LPSTR)pBlock, (int)n, nullptr, nullptr) == (int)n;
-    for (DWORD i = 0; fMade && i < n; ++i)
+    const CHAR chFirst = '?', chSecond = '*';
+    bool fMade =
+        WideCharToMultiByte(nAnsi, 0, pUnits, (int)n, (LPSTR)pBlock, (int)n, nullptr, nullptr) == (int)n &&
+        WideCharToMultiByte(nAnsi, WC_NO_BEST_FIT_CHARS, pUnits, (int)n, (LPSTR)pFirstDefault, (int)n, &chFirst,
+                            nullptr) == (int)n &&
+        WideCharToMultiByte(nAnsi, WC_NO_BEST_FIT_CHARS, pUnits, (int)n, (LPSTR)pSecondDefault, (int)n, &chSecond,
+                            nullptr) == (int)n;
+    ZeroMemory(g_single.rgLost, sizeof(g_single.rgLost));
+    for (DWORD i = 0; fMade && i < n; ++i) {
         g_single.rgByte[pUnits[i]] = pBlock[i];
+        if (pFirstDefault[i] != pSecondDefault[i])
+            g_single.rgLost[pUnits[i] >> 3] |= (BYTE)(1u << (pUnits[i] & 7));
+    }
     HeapFree(GetProcessHeap(), 0, pBlock);
-    // The ASCII fast path takes units below 0x80 as their own bytes.
+    // The ASCII fast paths take units below 0x80 as their own bytes, never
+    // lost.
     for (DWORD u = 0; fMade && u < 0x80; ++u)
-        fMade = g_single.rgByte[u] == u;
+        fMade = g_single.rgByte[u] == u && !IsLostInAnsi(&g_single, (WCHAR)u);
     if (!fMade)
         return nullptr;
     g_single.nCodePage = nAnsi;
@@ -997,10 +1024,52 @@ BYTE *WideToMultiByte(UINT nCodePage, const WCHAR *lpszText, DWORD nLength, DWOR
     return buffer.pBytes;
 }
 
+namespace {
+
+// Whether the single-byte code page's table marks a unit of the text as
+// lost: 1 or 0, or -1 at a surrogate, which the table does not hold.
+// Sixteen ASCII units are passed at a time.
+int FindLostUnit(const SingleByteTable *pTable, const WCHAR *pText, DWORD nUnits)
+{
+    DWORD i = 0;
+#ifdef VK_HAVE_SSE2
+    const __m128i high = _mm_set1_epi16((short)0xFF80);
+    for (; nUnits - i >= 16; i += 16) {
+        __m128i a = _mm_loadu_si128((const __m128i *)(pText + i));
+        __m128i b = _mm_loadu_si128((const __m128i *)(pText + i + 8));
+        __m128i any = _mm_and_si128(_mm_or_si128(a, b), high);
+        if (_mm_movemask_epi8(_mm_cmpeq_epi16(any, _mm_setzero_si128())) == 0xFFFF)
+            continue;
+        for (DWORD k = i; k < i + 16; ++k) {
+            if (IsHighSurrogate(pText[k]) || IsLowSurrogate(pText[k]))
+                return -1;
+            if (IsLostInAnsi(pTable, pText[k]))
+                return 1;
+        }
+    }
+#endif
+    for (; i < nUnits; ++i) {
+        if (IsHighSurrogate(pText[i]) || IsLowSurrogate(pText[i]))
+            return -1;
+        if (IsLostInAnsi(pTable, pText[i]))
+            return 1;
+    }
+    return 0;
+}
+
+} // namespace
+
 BOOL TextLosesCharactersInAnsi(const WCHAR *lpszText, DWORD nLength)
 {
     if (nLength == 0 || nLength > (DWORD)INT32_MAX)
         return FALSE;
+    // A single-byte code page converts each unit on its own: its table
+    // answers, unless the text holds a surrogate.
+    if (const SingleByteTable *pTable = GetSingleByteTable()) {
+        int nLost = FindLostUnit(pTable, lpszText, nLength);
+        if (nLost >= 0)
+            return nLost;
+    }
     // Without best-fit mapping, every character that would not come back the
     // same from the file counts as lost.
     BOOL fUsedDefault = FALSE;
@@ -1023,26 +1092,138 @@ BOOL TextLosesCharactersInAnsi(const WCHAR *lpszText, DWORD nLength)
 
 namespace {
 
+// What every chunk of one write shares: its encoding and breaks, and the
+// writer's own conversion where it has one.
+struct ChunkMaker {
+    TextEncoding nEncoding;
+    BreakMode nMode;
+    UINT nCodePage;
+    UINT nOwnBytesPerUnit; // 0: the platform's conversion
+    const SingleByteTable *pTable;
+};
+
+bool IsUtf16(TextEncoding nEncoding)
+{
+    return nEncoding == ENCODING_UNICODE || nEncoding == ENCODING_UNICODE_BE;
+}
+
+ChunkMaker MakerFor(TextEncoding nEncoding, BreakMode nMode)
+{
+    ChunkMaker maker = {nEncoding, nMode, nEncoding == ENCODING_ANSI ? (UINT)CP_ACP : (UINT)CP_UTF8, 0, nullptr};
+    if (!IsUtf16(nEncoding)) {
+        maker.nOwnBytesPerUnit = OwnEncodingBytesPerUnit(maker.nCodePage);
+        maker.pTable = maker.nOwnBytesPerUnit == 1 ? GetSingleByteTable() : nullptr;
+    }
+    return maker;
+}
+
+// UTF-16 in Windows style goes out straight from the text's own units; every
+// other write makes its chunks' bytes in a buffer.
+bool WritesUnitsAsHeld(TextEncoding nEncoding, BreakMode nMode)
+{
+    return nEncoding == ENCODING_UNICODE && nMode == BREAKS_AS_HELD;
+}
+
+// The chunk's length in the file and the buffer its bytes need, found
+// without making them: the code page is asked for the size only, and a
+// chunk in Unix or Mac style is one byte or unit shorter for each of its
+// CR LF pairs. No pass looks for the breaks before the bytes are made.
+bool CountChunk(const ChunkMaker &maker, const WCHAR *pUnits, DWORD nUnits, DWORD *pnBytes, SIZE_T *pcbNeeded)
+{
+    DWORD nShorter = maker.nMode != BREAKS_AS_HELD ? CountCrLf(pUnits, nUnits) : 0;
+    if (IsUtf16(maker.nEncoding)) {
+        *pcbNeeded = WritesUnitsAsHeld(maker.nEncoding, maker.nMode) ? 0 : UnitBytes(nUnits);
+        *pnBytes = (nUnits - nShorter) * 2;
+        return true;
+    }
+    SIZE_T cbOwn = maker.nOwnBytesPerUnit ? (SIZE_T)nUnits * maker.nOwnBytesPerUnit + kEncodeSlack : 0;
+    int nBytes = WideCharToMultiByte(maker.nCodePage, 0, pUnits, (int)nUnits, nullptr, 0, nullptr, nullptr);
+    *pcbNeeded = nBytes > 0 && (SIZE_T)nBytes > cbOwn ? (SIZE_T)nBytes : cbOwn;
+    *pnBytes = nBytes > 0 ? (DWORD)nBytes - nShorter : 0;
+    return nBytes > 0;
+}
+
+// Makes the chunk's bytes, the breaks rewritten: for UTF-16 in the copy
+// that big-endian needs anyway (little-endian in Windows style is the units
+// themselves, no copy), for ANSI and UTF-8 in the converted bytes, by the
+// writer's own conversion where it has one and its room can be had, else by
+// the platform's; with fBreaksLater ANSI and UTF-8 keep the text's breaks,
+// which the writer thread rewrites (RestyleBytes). *ppBytes is then the
+// units or pBuffer's bytes.
+bool MakeChunk(const ChunkMaker &maker, const WCHAR *pUnits, DWORD nUnits, ChunkBuffer *pBuffer, bool fBreaksLater,
+               const void **ppBytes, DWORD *pnBytes)
+{
+    const bool fRestyle = maker.nMode != BREAKS_AS_HELD;
+    *ppBytes = pBuffer->pBytes;
+    *pnBytes = 0;
+    if (IsUtf16(maker.nEncoding)) {
+        if (WritesUnitsAsHeld(maker.nEncoding, maker.nMode)) {
+            *ppBytes = pUnits;
+            *pnBytes = nUnits * 2;
+            return true;
+        }
+        if (!MakeRoom(pBuffer, UnitBytes(nUnits)))
+            return false;
+        *ppBytes = pBuffer->pBytes;
+        *pnBytes = 2 * CopyUnits(pUnits, nUnits, maker.nMode, maker.nEncoding == ENCODING_UNICODE_BE,
+                                 (WCHAR *)pBuffer->pBytes);
+        return true;
+    }
+    SIZE_T cbOwn = maker.nOwnBytesPerUnit ? (SIZE_T)nUnits * maker.nOwnBytesPerUnit + kEncodeSlack : 0;
+    int nBytes = cbOwn && MakeRoom(pBuffer, cbOwn) ? EncodeUnits(maker.pTable, pUnits, nUnits, pBuffer->pBytes) : -1;
+    if (nBytes < 0)
+        nBytes = ConvertInto(maker.nCodePage, pUnits, nUnits, pBuffer);
+    if (nBytes > 0 && fRestyle && !fBreaksLater)
+        nBytes = (int)RestyleBytes(pBuffer->pBytes, (DWORD)nBytes, maker.nMode);
+    *ppBytes = pBuffer->pBytes;
+    *pnBytes = nBytes > 0 ? (DWORD)nBytes : 0;
+    return nBytes > 0;
+}
+
+// RestyleBytes as the writer thread calls it.
+DWORD RestyleBlock(BYTE *pBytes, DWORD nBytes, int nMode)
+{
+    return RestyleBytes(pBytes, nBytes, (BreakMode)nMode);
+}
+
+// Chunks of at most this many units: the largest conversion of one (four
+// bytes a unit) must fit an int.
+DWORD UsableChunkUnits(DWORD nChunkUnits)
+{
+    return nChunkUnits > (DWORD)INT32_MAX / 4 ? (DWORD)INT32_MAX / 4 : nChunkUnits;
+}
+
+// Whether a write goes through the writer thread, and the units of its
+// chunks: a text of more than one chunk whose bytes are made in a buffer is
+// cut in chunks of half the size, made in turn in two buffers of half the
+// size, so the thread costs no memory. A shorter text, and UTF-16 written
+// from its own units, has nothing to overlap.
+bool PlanChunks(TextEncoding nEncoding, BreakMode nMode, DWORD nLength, DWORD *pnChunkUnits)
+{
+    *pnChunkUnits = UsableChunkUnits(*pnChunkUnits);
+    if (WritesUnitsAsHeld(nEncoding, nMode) || nLength <= *pnChunkUnits)
+        return false;
+    *pnChunkUnits = *pnChunkUnits / 2 + *pnChunkUnits % 2;
+    return true;
+}
+
 // The bytes of the text in nEncoding, mark first, chunk by chunk into the
-// sink, its line breaks as nMode has them, the chunks made in pBuffer.
-// Counting converts nothing: the code page is asked for each chunk's size
-// only, and a chunk in Unix or Mac style is one byte or unit shorter for
-// each of its CR LF pairs. Writing converts (or swaps) a chunk straight from
-// the text, the breaks rewritten: in the converted bytes for ANSI and UTF-8,
-// in the one copy that UTF-16 needs anyway for big-endian and for a chunk of
-// little-endian with breaks to rewrite.
+// sink, its line breaks as nMode has them. Counting (a sink without a file)
+// makes no bytes and needs no buffer. Writing makes each chunk in
+// rgBuffers[0], or, when fPipelined, in rgBuffers[0] and [1] in turn while
+// a thread writes the other; when that thread cannot start, the same chunks
+// are made and written one after the other in rgBuffers[0]. Either way the
+// first write that fails ends the write.
 BOOL EmitText(TextEncoding nEncoding, BreakMode nMode, const WCHAR *lpszText, DWORD nLength, ByteSink *pSink,
-              DWORD nChunkUnits, ChunkBuffer *pBuffer)
+              DWORD nChunkUnits, ChunkBuffer *rgBuffers, bool fPipelined)
 {
     static const BYTE kBomLe[2] = {0xFF, 0xFE};
     static const BYTE kBomBe[2] = {0xFE, 0xFF};
     static const BYTE kBomUtf8[3] = {0xEF, 0xBB, 0xBF};
 
-    // Every chunk's largest conversion (four bytes a unit) must fit an int.
+    nChunkUnits = UsableChunkUnits(nChunkUnits);
     if (nChunkUnits == 0 || nEncoding < ENCODING_ANSI || nEncoding >= kEncodingCount)
         return FALSE;
-    if (nChunkUnits > (DWORD)INT32_MAX / 4)
-        nChunkUnits = (DWORD)INT32_MAX / 4;
 
     BOOL fOk = TRUE;
     switch (nEncoding) {
@@ -1058,72 +1239,58 @@ BOOL EmitText(TextEncoding nEncoding, BreakMode nMode, const WCHAR *lpszText, DW
     default:
         break;
     }
-    const bool fCounting = !pSink->hFile;
-    UINT nCodePage = nEncoding == ENCODING_ANSI ? CP_ACP : CP_UTF8;
-    const bool fMultiByte = nEncoding != ENCODING_UNICODE && nEncoding != ENCODING_UNICODE_BE;
-    const UINT nOwnBytesPerUnit = fMultiByte ? OwnEncodingBytesPerUnit(nCodePage) : 0;
-    const SingleByteTable *pTable = nOwnBytesPerUnit == 1 ? GetSingleByteTable() : nullptr;
+    const ChunkMaker maker = MakerFor(nEncoding, nMode);
+    if (!pSink->hFile) {
+        for (DWORD nStart = 0, nEnd = 0; fOk && nStart < nLength; nStart = nEnd) {
+            nEnd = ChunkEnd(lpszText, nStart, nLength, nChunkUnits);
+            DWORD nBytes = 0;
+            SIZE_T cbNeeded = 0;
+            fOk = CountChunk(maker, lpszText + nStart, nEnd - nStart, &nBytes, &cbNeeded) &&
+                  WriteBlock(pSink, nullptr, nBytes);
+            if (cbNeeded > pSink->cbLargestBuffer)
+                pSink->cbLargestBuffer = cbNeeded;
+        }
+        return fOk;
+    }
+    // The breaks of ANSI and UTF-8 are rewritten on the writer thread, so
+    // that a save in Unix or Mac style makes its chunks as fast as one in
+    // Windows style.
+    const bool fBreaksLater = !IsUtf16(nEncoding) && nMode != BREAKS_AS_HELD;
+    ChunkPipeline pipe;
+    const bool fThread = fOk && fPipelined && nLength > 0 &&
+                         StartPipeline(&pipe, pSink->hFile, fBreaksLater ? RestyleBlock : nullptr, nMode);
     for (DWORD nStart = 0, nEnd = 0; fOk && nStart < nLength; nStart = nEnd) {
         nEnd = ChunkEnd(lpszText, nStart, nLength, nChunkUnits);
-        const WCHAR *pUnits = lpszText + nStart;
-        DWORD nUnits = nEnd - nStart;
-        // No pass looks for the breaks before the chunk's bytes are made.
-        const bool fRestyle = nMode != BREAKS_AS_HELD;
-        DWORD nShorter = fCounting && fRestyle ? CountCrLf(pUnits, nUnits) : 0;
-        SIZE_T cbNeeded = 0; // the chunk buffer this chunk needs
-        if (nEncoding == ENCODING_UNICODE || nEncoding == ENCODING_UNICODE_BE) {
-            bool fCopied = fRestyle || nEncoding == ENCODING_UNICODE_BE;
-            cbNeeded = fCopied ? UnitBytes(nUnits) : 0;
-            if (fCounting) {
-                fOk = WriteBlock(pSink, nullptr, (nUnits - nShorter) * 2);
-            } else if (!fCopied) {
-                // Straight from the units: the bytes in memory are the file's.
-                fOk = WriteBlock(pSink, pUnits, nUnits * 2);
-            } else {
-                fOk = MakeRoom(pBuffer, cbNeeded);
-                if (fOk) {
-                    DWORD nOut = CopyUnits(pUnits, nUnits, nMode, nEncoding == ENCODING_UNICODE_BE,
-                                           (WCHAR *)pBuffer->pBytes);
-                    fOk = WriteBlock(pSink, pBuffer->pBytes, nOut * 2);
-                }
-            }
-        } else {
-            // The writer's own conversion where it has one and its room can
-            // be had, else the platform's, the breaks rewritten after it.
-            SIZE_T cbOwn = nOwnBytesPerUnit ? (SIZE_T)nUnits * nOwnBytesPerUnit + kEncodeSlack : 0;
-            if (fCounting) {
-                int nBytes = WideCharToMultiByte(nCodePage, 0, pUnits, (int)nUnits, nullptr, 0, nullptr, nullptr);
-                cbNeeded = nBytes > 0 ? (SIZE_T)nBytes : 0;
-                if (cbOwn > cbNeeded)
-                    cbNeeded = cbOwn;
-                fOk = nBytes > 0 && WriteBlock(pSink, nullptr, (DWORD)nBytes - nShorter);
-            } else {
-                int nBytes = cbOwn && MakeRoom(pBuffer, cbOwn)
-                                 ? EncodeUnits(pTable, pUnits, nUnits, pBuffer->pBytes)
-                                 : -1;
-                if (nBytes < 0)
-                    nBytes = ConvertInto(nCodePage, pUnits, nUnits, pBuffer);
-                if (nBytes > 0 && fRestyle)
-                    nBytes = (int)RestyleBytes(pBuffer->pBytes, (DWORD)nBytes, nMode);
-                fOk = nBytes > 0 && WriteBlock(pSink, pBuffer->pBytes, (DWORD)nBytes);
-            }
-        }
-        if (cbNeeded > pSink->cbLargestBuffer)
-            pSink->cbLargestBuffer = cbNeeded;
+        int nSlot = fThread ? TakeSlot(&pipe) : 0;
+        const void *pBytes = nullptr;
+        DWORD nBytes = 0;
+        fOk = nSlot >= 0 && MakeChunk(maker, lpszText + nStart, nEnd - nStart, &rgBuffers[nSlot],
+                                      fThread && fBreaksLater, &pBytes, &nBytes);
+        if (fOk && fThread)
+            HandOver(&pipe, rgBuffers[nSlot].pBytes, nBytes); // never the text's own units
+        else if (fOk)
+            fOk = WriteBlock(pSink, pBytes, nBytes);
+    }
+    if (fThread) {
+        if (!FinishPipeline(&pipe))
+            fOk = FALSE;
+        pSink->cbTotal += pipe.cbWritten;
     }
     return fOk;
 }
 
-// A write that makes its chunk buffer as it goes.
+// A write that makes its chunk buffers as it goes.
 BOOL EmitToFile(TextEncoding nEncoding, BreakMode nMode, const WCHAR *lpszText, DWORD nLength, HANDLE hFile,
                 DWORD nChunkUnits)
 {
     if (!hFile)
         return FALSE;
     ByteSink sink = {hFile, 0, 0};
-    ChunkBuffer buffer = {nullptr, 0, false};
-    BOOL fOk = EmitText(nEncoding, nMode, lpszText, nLength, &sink, nChunkUnits, &buffer);
-    FreeBlock(buffer.pBytes);
+    ChunkBuffer rgBuffers[2] = {{nullptr, 0, false}, {nullptr, 0, false}};
+    bool fPipelined = PlanChunks(nEncoding, nMode, nLength, &nChunkUnits);
+    BOOL fOk = EmitText(nEncoding, nMode, lpszText, nLength, &sink, nChunkUnits, rgBuffers, fPipelined);
+    FreeBlock(rgBuffers[0].pBytes);
+    FreeBlock(rgBuffers[1].pBytes);
     return fOk;
 }
 
@@ -1131,7 +1298,7 @@ BOOL Measure(TextEncoding nEncoding, BreakMode nMode, const WCHAR *lpszText, DWO
              DWORD nChunkUnits)
 {
     ByteSink sink = {nullptr, 0, 0};
-    BOOL fOk = EmitText(nEncoding, nMode, lpszText, nLength, &sink, nChunkUnits, nullptr);
+    BOOL fOk = EmitText(nEncoding, nMode, lpszText, nLength, &sink, nChunkUnits, nullptr, false);
     *pcbFile = fOk ? sink.cbTotal : 0;
     return fOk;
 }
@@ -1181,16 +1348,31 @@ BOOL WriteText(TextEncoding nEncoding, const WCHAR *lpszText, DWORD nLength, HAN
 BOOL PrepareTextWriteInChunks(TextEncoding nEncoding, LineBreakStyle nLineBreak, const WCHAR *lpszText,
                               DWORD nLength, DWORD nChunkUnits, PreparedText *pWrite)
 {
-    PreparedText prepared = {nEncoding, nLineBreak, lpszText, nLength, nChunkUnits, 0, nullptr, 0};
+    PreparedText prepared = {nEncoding, nLineBreak, lpszText, nLength, nChunkUnits, 0, nullptr, 0, 0};
     *pWrite = prepared;
+    const BreakMode nMode = ModeForStyle(nLineBreak);
+    bool fPipelined = PlanChunks(nEncoding, nMode, nLength, &pWrite->nChunkUnits);
     ByteSink sink = {nullptr, 0, 0};
-    if (!EmitText(nEncoding, ModeForStyle(nLineBreak), lpszText, nLength, &sink, nChunkUnits, nullptr))
+    if (!EmitText(nEncoding, nMode, lpszText, nLength, &sink, pWrite->nChunkUnits, nullptr, false))
         return FALSE;
-    if (sink.cbLargestBuffer) {
-        pWrite->pBuffer = (BYTE *)HeapAlloc(GetCodecHeap(), 0, sink.cbLargestBuffer);
-        if (!pWrite->pBuffer)
+    // Two slots of the largest chunk's size for the writer thread, each
+    // starting on a 16-byte boundary.
+    SIZE_T cbSlot = sink.cbLargestBuffer;
+    SIZE_T cbBuffer = cbSlot;
+    if (fPipelined && cbSlot) {
+        cbSlot = (cbSlot + 15) & ~(SIZE_T)15;
+        cbBuffer = cbSlot <= SIZE_MAX / 2 ? 2 * cbSlot : 0;
+        if (!cbBuffer)
             return FALSE;
-        pWrite->cbBuffer = sink.cbLargestBuffer;
+        pWrite->cbSlot = cbSlot;
+    }
+    if (cbBuffer) {
+        pWrite->pBuffer = (BYTE *)HeapAlloc(GetCodecHeap(), 0, cbBuffer);
+        if (!pWrite->pBuffer) {
+            pWrite->cbSlot = 0;
+            return FALSE;
+        }
+        pWrite->cbBuffer = cbBuffer;
     }
     pWrite->cbFile = sink.cbTotal;
     return TRUE;
@@ -1207,9 +1389,11 @@ BOOL WritePreparedText(const PreparedText *pWrite, HANDLE hFile)
     if (!hFile)
         return FALSE;
     ByteSink sink = {hFile, 0, 0};
-    ChunkBuffer buffer = {pWrite->pBuffer, pWrite->cbBuffer, true};
+    const bool fPipelined = pWrite->cbSlot != 0;
+    ChunkBuffer rgBuffers[2] = {{pWrite->pBuffer, fPipelined ? pWrite->cbSlot : pWrite->cbBuffer, true},
+                                {fPipelined ? pWrite->pBuffer + pWrite->cbSlot : nullptr, pWrite->cbSlot, true}};
     return EmitText(pWrite->nEncoding, ModeForStyle(pWrite->nLineBreak), pWrite->lpszText, pWrite->nLength, &sink,
-                    pWrite->nChunkUnits, &buffer) &&
+                    pWrite->nChunkUnits, rgBuffers, fPipelined) &&
            sink.cbTotal == pWrite->cbFile;
 }
 
@@ -1218,4 +1402,5 @@ void FreePreparedText(PreparedText *pWrite)
     FreeBlock(pWrite->pBuffer);
     pWrite->pBuffer = nullptr;
     pWrite->cbBuffer = 0;
+    pWrite->cbSlot = 0;
 }

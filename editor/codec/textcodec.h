@@ -88,15 +88,18 @@ BOOL ReserveText(TextBuffer *pBuffer, DWORD nUnits);
 // order mark first. TRUE only when every byte was written. The text is
 // converted and written kWriteChunkUnits units at a time (UTF-16 LE straight
 // from lpszText), so besides the text the writer holds one chunk's bytes, a
-// few MB, never a copy of the whole. Line breaks are written as the text
-// holds them.
+// few MB, never a copy of the whole. A text of more than one chunk that is
+// converted goes in chunks of half the size, each written by a thread of the
+// writer's own while the caller's thread makes the next, the two in the
+// room of one chunk. Line breaks are written as the text holds them.
 BOOL WriteText(TextEncoding nEncoding, const WCHAR *lpszText, DWORD nLength, HANDLE hFile);
 
 // The same with the line breaks in nLineBreak's style: for Unix and Mac every
 // break of the text (CR LF, and a lone CR or LF, as pasted text may hold)
 // becomes LF or CR alone; BREAK_WINDOWS and BREAK_NONE write the text as it
 // holds them, as WriteText does. The breaks are rewritten in a chunk's
-// converted bytes (or, for UTF-16, while the chunk is copied).
+// converted bytes (or, for UTF-16, while the chunk is copied), for ANSI and
+// UTF-8 on the writer's thread when it has one.
 BOOL WriteTextInStyle(TextEncoding nEncoding, LineBreakStyle nLineBreak, const WCHAR *lpszText, DWORD nLength,
                       HANDLE hFile);
 
@@ -131,10 +134,11 @@ struct PreparedText {
     LineBreakStyle nLineBreak;
     const WCHAR *lpszText;
     DWORD nLength;
-    DWORD nChunkUnits;
+    DWORD nChunkUnits; // the units of each chunk as written
     ULONGLONG cbFile;
     BYTE *pBuffer; // the chunk buffer, from the codec's heap; null when none is needed
     SIZE_T cbBuffer;
+    SIZE_T cbSlot; // a write on the writer thread: pBuffer is two slots of this size; else 0
 };
 // FALSE when a conversion fails or the buffer cannot be had; nothing to free then.
 BOOL PrepareTextWrite(TextEncoding nEncoding, LineBreakStyle nLineBreak, const WCHAR *lpszText, DWORD nLength,

@@ -176,6 +176,9 @@ TEST_F(AnsiCodePage, TellsWhichTextsThisCodePageCannotHold)
         SCOPED_TRACE(testing::Message() << "text of " << row.text.size() << " units, first " << (int)row.text[0]);
         EXPECT_EQ(TextLosesCharactersInAnsi(row.text.c_str(), (DWORD)row.text.size()), row.fLoses);
     }
+    // Every unit as the platform's conversion decides it (by a table of
+    // the code page where it is single-byte).
+    EXPECT_EQ(UnitsLossDecidedApart(), std::vector<unsigned>());
 }
 
 // Under a double-byte code page the platform's conversion takes the byte

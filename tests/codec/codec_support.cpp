@@ -398,4 +398,40 @@ Bytes WrittenInStyle(TextEncoding nEncoding, LineBreakStyle nLineBreak, const st
     return bytes;
 }
 
+namespace {
+
+// Whether the platform's conversion into the ANSI code page, without best
+// fit, puts the default character for any unit of the text; under UTF-8 as
+// the ANSI code page (no flags allowed), whether the text holds an unpaired
+// surrogate. The plain question that TextLosesCharactersInAnsi answers.
+bool PlatformLosesCharacters(const std::wstring &text)
+{
+    BOOL fUsedDefault = FALSE;
+    if (WideCharToMultiByte(CP_ACP, WC_NO_BEST_FIT_CHARS, text.c_str(), (int)text.size(), nullptr, 0, nullptr,
+                            &fUsedDefault) > 0)
+        return fUsedDefault != FALSE;
+    return WideCharToMultiByte(CP_ACP, WC_ERR_INVALID_CHARS, text.c_str(), (int)text.size(), nullptr, 0, nullptr,
+                               nullptr) <= 0;
+}
+
+} // namespace
+
+std::vector<unsigned> UnitsLossDecidedApart()
+{
+    std::vector<unsigned> apart;
+    for (unsigned u = 1; u < 0x10000; ++u) {
+        // Alone, and among ASCII letters, inside a block of sixteen.
+        std::wstring alone(1, (wchar_t)u);
+        std::wstring among = L"ASCII text, sixteen at a time: " + alone + L" and on";
+        for (const std::wstring &text : {alone, among}) {
+            if ((TextLosesCharactersInAnsi(text.c_str(), (DWORD)text.size()) != FALSE) !=
+                PlatformLosesCharacters(text)) {
+                apart.push_back(u);
+                break;
+            }
+        }
+    }
+    return apart;
+}
+
 } // namespace codectest

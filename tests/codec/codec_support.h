@@ -95,4 +95,10 @@ Bytes WrittenInStyle(TextEncoding nEncoding, LineBreakStyle nLineBreak, const st
 // that style must give.
 std::wstring Restyled(const std::wstring &text, LineBreakStyle nLineBreak);
 
+// The units (from 1 to FFFF, surrogate halves alone included) for which
+// TextLosesCharactersInAnsi, of the unit alone or among ASCII letters,
+// differs from the platform's own conversion without best fit under the
+// running ANSI code page; empty when it decides as the platform does.
+std::vector<unsigned> UnitsLossDecidedApart();
+
 } // namespace codectest

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <tlhelp32.h>
 #include <string.h>
 
 #include <string>
@@ -560,6 +561,100 @@ TEST(WriteTextInStyle, PreparedWriteNeedsNoMemoryOnceHad)
     }
 }
 
+// A pipe whose reader takes the first cbTaken bytes and then goes away, so
+// that every write after those fails, as a disk that fails half-way.
+struct FailingPipe {
+    HANDLE hRead = nullptr, hWrite = nullptr;
+    DWORD cbTaken = 0;
+    Bytes taken;
+};
+
+DWORD WINAPI TakeThenCloseProc(LPVOID lpParam)
+{
+    FailingPipe *pPipe = (FailingPipe *)lpParam;
+    BYTE rgBuffer[4096];
+    while (pPipe->taken.size() < pPipe->cbTaken) {
+        DWORD nWanted = pPipe->cbTaken - (DWORD)pPipe->taken.size(), nRead = 0;
+        if (nWanted > sizeof(rgBuffer))
+            nWanted = sizeof(rgBuffer);
+        if (!ReadFile(pPipe->hRead, rgBuffer, nWanted, &nRead, nullptr) || nRead == 0)
+            break;
+        pPipe->taken.insert(pPipe->taken.end(), rgBuffer, rgBuffer + nRead);
+    }
+    CloseHandle(pPipe->hRead);
+    return 0;
+}
+
+int ThreadsOfThisProcess()
+{
+    HANDLE hSnapshot = CreateToolhelp32Snapshot(TH32CS_SNAPTHREAD, 0);
+    if (hSnapshot == INVALID_HANDLE_VALUE)
+        return -1;
+    int nThreads = 0;
+    THREADENTRY32 entry = {};
+    entry.dwSize = sizeof(entry);
+    for (BOOL fMore = Thread32First(hSnapshot, &entry); fMore; fMore = Thread32Next(hSnapshot, &entry))
+        nThreads += entry.th32OwnerProcessID == GetCurrentProcessId();
+    CloseHandle(hSnapshot);
+    return nThreads;
+}
+
+// A text of many chunks, each written by the writer's thread while the next
+// is made: a write that fails half-way ends the write with its error, the
+// bytes before it went out in order, and the thread is gone when the write
+// returns; plainly and prepared, with the breaks rewritten on either thread.
+TEST(WriteTextInStyle, AWriteFailingHalfWayEndsTheWriteAndItsThread)
+{
+    std::wstring text;
+    for (int i = 0; i < 4000; ++i)
+        text += L"line \x0416\x65E5 of the text\r\n";
+    const struct {
+        TextEncoding encoding;
+        LineBreakStyle style;
+        bool fPrepared;
+    } kCases[] = {
+        {ENCODING_UTF8, BREAK_UNIX, false},        {ENCODING_ANSI, BREAK_MAC, false},
+        {ENCODING_UNICODE_BE, BREAK_WINDOWS, false}, {ENCODING_UNICODE, BREAK_UNIX, true},
+        {ENCODING_UTF8, BREAK_WINDOWS, true},
+    };
+    const DWORD cbTaken = 10000;
+    for (const auto &c : kCases) {
+        SCOPED_TRACE(testing::Message() << "encoding " << c.encoding << ", style " << c.style
+                                        << (c.fPrepared ? ", prepared" : ""));
+        int nThreadsBefore = ThreadsOfThisProcess();
+        FailingPipe pipe;
+        ASSERT_TRUE(CreatePipe(&pipe.hRead, &pipe.hWrite, nullptr, 4096));
+        pipe.cbTaken = cbTaken;
+        HANDLE hReader = CreateThread(nullptr, 0, TakeThenCloseProc, &pipe, 0, nullptr);
+        ASSERT_NE(hReader, nullptr);
+        BOOL fWritten = TRUE;
+        const DWORD nChunkUnits = 1000;
+        if (c.fPrepared) {
+            PreparedText write = {};
+            ASSERT_TRUE(PrepareTextWriteInChunks(c.encoding, c.style, text.c_str(), (DWORD)text.size(), nChunkUnits,
+                                                 &write));
+            fWritten = WritePreparedText(&write, pipe.hWrite);
+            DWORD dwError = GetLastError();
+            FreePreparedText(&write);
+            SetLastError(dwError);
+        } else {
+            fWritten = WriteTextInStyleInChunks(c.encoding, c.style, text.c_str(), (DWORD)text.size(), pipe.hWrite,
+                                                nChunkUnits);
+        }
+        DWORD dwError = GetLastError();
+        CloseHandle(pipe.hWrite);
+        WaitForSingleObject(hReader, INFINITE);
+        CloseHandle(hReader);
+
+        EXPECT_FALSE(fWritten);
+        EXPECT_TRUE(dwError == ERROR_NO_DATA || dwError == ERROR_BROKEN_PIPE) << "error " << dwError;
+        Bytes whole = WholeTextBytes(c.encoding, Restyled(text, c.style));
+        ASSERT_GT(whole.size(), 4 * cbTaken);
+        EXPECT_TRUE(pipe.taken == Bytes(whole.begin(), whole.begin() + cbTaken));
+        EXPECT_EQ(ThreadsOfThisProcess(), nThreadsBefore);
+    }
+}
+
 // The writer holds one chunk's bytes at a time, never a converted copy of the
 // whole: a text whose whole conversion the heap could not hold is written.
 TEST(WriteText, HeapForOneChunkIsEnoughForAnyLength)
@@ -586,6 +681,8 @@ TEST(WideToMultiByte, ReportsCharactersTheAnsiPageCannotHold)
     EXPECT_FALSE(TextLosesCharactersInAnsi(L"plain \x00E9\x20AC", 8));
     EXPECT_TRUE(TextLosesCharactersInAnsi(L"a\x041F", 2));
     EXPECT_FALSE(TextLosesCharactersInAnsi(L"", 0));
+    // Code page 1252's table decides every unit as the platform's conversion.
+    EXPECT_EQ(UnitsLossDecidedApart(), std::vector<unsigned>());
 }
 
 // Any bytes at all: the read never fails for lack of a mark, the count is the

@@ -51,13 +51,56 @@ expect_probe() { # expected description probe-arguments...
 }
 expect() { expect_probe "$2" "$3" "$1"; } # what expected description
 
+# Prints the id of the first window that xdotool search finds with these
+# arguments once there is one; fails after the seconds given. A search that
+# meets a window while it is destroyed fails at once (BadWindow), so it is
+# made again rather than waited on with --sync.
+find_window() { # seconds search-arguments...
+    local deadline=$((SECONDS + $1)) id
+    shift
+    while :; do
+        id=$(xdotool search --limit 1 "$@" 2>/dev/null | head -n 1)
+        [ -n "$id" ] && { echo "$id"; return 0; }
+        [ "$SECONDS" -lt "$deadline" ] || return 1
+        sleep 0.1
+    done
+}
+
 # Prints the id of a top-level window titled exactly so (a pattern) once
 # there is one; fails after the seconds given (default 20).
-wait_window() { # title [seconds]
-    local id
-    id=$(timeout "${2:-20}" xdotool search --sync --limit 1 --name "^$1\$" 2>/dev/null | head -n 1)
-    [ -n "$id" ] && echo "$id"
+wait_window() { find_window "${2:-20}" --name "^$1\$"; }
+
+# Whether the window is on the screen (mapped and viewable).
+is_shown() { xwininfo -id "$1" 2>/dev/null | grep -q 'IsViewable'; }
+
+# Presses the key in the dialog with this title once it is on the screen
+# and waits for the dialog to close. A window can carry its title before it
+# is shown and takes keys, so a key pressed then is lost: while the dialog
+# is still shown 5 s after the key, the key is pressed again (at most three
+# times). Prints the dialog's id; fails when it never showed or never closed,
+# listing the windows on the screen then.
+press_in_dialog() { # title key [seconds to wait for it]
+    local id tries
+    if ! id=$(find_window "${3:-20}" --onlyvisible --name "^$1\$"); then
+        echo "no dialog '$1' on the screen; shown: $(shown_windows)" >&2
+        return 1
+    fi
+    for tries in 1 2 3; do
+        xdotool windowfocus --sync "$id" 2>/dev/null || xdotool windowfocus "$id" 2>/dev/null
+        sleep 0.3
+        xdotool key "$2"
+        for _ in $(seq 1 50); do
+            is_shown "$id" || { echo "$id"; return 0; }
+            sleep 0.1
+        done
+        echo "dialog '$1' still shown after $2 (try $tries)" >&2
+    done
+    echo "dialog '$1' never closed; shown: $(shown_windows)" >&2
+    return 1
 }
+
+# The titles of the windows on the screen, for a failure's message.
+shown_windows() { xdotool search --onlyvisible --name . getwindowname %@ 2>/dev/null | tr '\n' '|'; }
 
 # Waits until no top-level window has the title (at most 5 s); fails if one
 # still has it.

@@ -29,19 +29,18 @@ long_token=vke2elong$$x$RANDOM
 long=$OUT/long.txt
 for i in $(seq 1 3000); do printf '%s row %04d\r\n' "$long_token" "$i"; done >"$long"
 start_editor /p "$(winpath "$long")"
-if ! id=$(wait_window Print 30); then
-    fail "no Print dialog for the long document"
+if ! press_in_dialog Print Return 30 >/dev/null; then
+    shot no-print-dialog-long
+    fail "no Print dialog for the long document, or Enter did not close it"
 else
-    xdotool windowfocus --sync "$id" 2>/dev/null || xdotool windowfocus "$id"
-    sleep 0.3
-    xdotool key Return
     if wait_window Vorkam 30 >/dev/null; then
         ok "the long document prints"
         shot printing-long
         probe close
         expect_exit "closed while printing"
     else
-        fail "no Printing window for the long document"
+        shot no-printing-window
+        fail "no Printing window for the long document; shown: $(shown_windows)"
     fi
 fi
 [ -z "$EDITOR_PID" ] || { kill "$EDITOR_PID" 2>/dev/null; EDITOR_PID=; }
@@ -66,16 +65,13 @@ for i in $(seq 1 $lines); do printf '%s line %02d\r\n' "$token" "$i"; done >"$fi
 winfile=$(winpath "$file")
 start_editor /p "$winfile"
 
-if ! id=$(wait_window Print 30); then
+if ! find_window 30 --onlyvisible --name '^Print$' >/dev/null; then
     shot no-print-dialog
     fail "no Print dialog after Vorkam.exe /p"
+elif sleep 0.5 && shot print-dialog && ! press_in_dialog Print Return >/dev/null; then
+    fail "Enter did not close the Print dialog"
 else
     ok "the Print dialog came up"
-    sleep 0.5
-    shot print-dialog
-    xdotool windowfocus --sync "$id" 2>/dev/null || xdotool windowfocus "$id"
-    sleep 0.3
-    xdotool key Return
     printout=
     for _ in $(seq 1 300); do
         printout=$(grep -l -- "$token" "$VORKAM_PRINT_OUT"/*.txt 2>/dev/null | head -1)
