@@ -111,10 +111,10 @@ BOOL SearchText(LPCWSTR lpszFind, BOOL bDown, BOOL bMatchCase);
 BOOL SelectionMatches(LPCWSTR lpszFind, BOOL bMatchCase);
 // The "Cannot find" notice.
 void ShowNotFound(LPCWSTR lpszFind);
-// Replace All from the selection down. bStepwise replaces hit by hit (one
-// EM_REPLACESEL and one search each); otherwise the hits are gathered in one
-// pass and the span they cover is replaced at once, one undo step, with the
-// same final text, selection and modified state.
+// Replace All from the selection down, one undo step. bStepwise replaces
+// hit by hit (one EM_REPLACESEL and one search each); otherwise the control
+// is handed the whole new text at once, with the same final text,
+// selection, modified state and view.
 void ReplaceAllText(LPCWSTR lpszFind, LPCWSTR lpszReplace, BOOL bMatchCase, BOOL bStepwise);
 
 // ------------------------------------------------------------ modal work --

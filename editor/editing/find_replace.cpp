@@ -10,6 +10,7 @@
 #include <strsafe.h>
 
 #include "base/base.h"
+#include "editing/replace_all.h"
 #include "editing/text_search.h"
 #include "history/history.h"
 #include "resource.h"
@@ -167,117 +168,17 @@ void ReplaceOne(LPCWSTR lpszFind, LPCWSTR lpszReplace, BOOL bMatchCase, BOOL bDo
     }
 }
 
-// Hit by hit, each replacement undoable on its own.
+// Hit by hit. A replacement the control cannot take (it has said so with
+// EN_ERRSPACE) ends the loop: the hits after it would meet the same.
 void ReplaceAllStepwise(LPCWSTR lpszFind, LPCWSTR lpszReplace, BOOL bMatchCase)
 {
-    do
+    const int nGrowth = lstrlenW(lpszReplace) - lstrlenW(lpszFind);
+    do {
+        const int nBefore = GetWindowTextLengthW(g_state.hwndEdit);
         ReplaceSelection(lpszReplace);
-    while (SearchText(lpszFind, TRUE, bMatchCase));
-}
-
-// The hits of the locked text from nFrom down, each searched from the end of
-// the one before: their count, and the end of the last one (nFrom when
-// there is none) in *pnSpanEnd.
-DWORD CountHits(LPWSTR pText, DWORD nLength, LPCWSTR lpszFind, DWORD nFind, BOOL bMatchCase, DWORD nFrom,
-                DWORD *pnSpanEnd)
-{
-    DWORD nHits = 0;
-    DWORD nHit;
-    while (FindInText(pText, nLength, lpszFind, nFrom, TRUE, bMatchCase, &nHit)) {
-        nFrom = nHit + nFind;
-        ++nHits;
-    }
-    *pnSpanEnd = nFrom;
-    return nHits;
-}
-
-// The span's new text into pOut, whose size CountHits gave: lpszReplace for
-// the selected occurrence, then for each further hit the text before it and
-// lpszReplace.
-void FillSpan(LPWSTR pText, DWORD nLength, LPCWSTR lpszFind, DWORD nFind, LPCWSTR lpszReplace, SIZE_T nReplace,
-              BOOL bMatchCase, DWORD nFrom, LPWSTR pOut)
-{
-    CopyMemory(pOut, lpszReplace, nReplace * sizeof(WCHAR));
-    pOut += nReplace;
-    DWORD nHit;
-    while (FindInText(pText, nLength, lpszFind, nFrom, TRUE, bMatchCase, &nHit)) {
-        CopyMemory(pOut, pText + nFrom, (SIZE_T)(nHit - nFrom) * sizeof(WCHAR));
-        pOut += nHit - nFrom;
-        CopyMemory(pOut, lpszReplace, nReplace * sizeof(WCHAR));
-        pOut += nReplace;
-        nFrom = nHit + nFind;
-    }
-    *pOut = L'\0';
-}
-
-// Replaces [nStart, nSpanEnd) of the control's text (nLength characters)
-// by lpszSpan (nSpan characters), one undo step. The span is deleted first
-// and the new text inserted in its place: the control does that in about
-// the time of one SetWindowTextW, and in twice that as one replacement of
-// the span. When the control cannot grow for the insertion (it has said so
-// with EN_ERRSPACE), the deletion is undone: the text, the selection
-// [nStart, nEnd) and the modified flag are as they were, and FALSE.
-BOOL ReplaceSpan(DWORD nStart, DWORD nEnd, DWORD nSpanEnd, DWORD nLength, LPCWSTR lpszSpan, ULONGLONG nSpan)
-{
-    HWND hwndEdit = g_state.hwndEdit;
-    const LRESULT fWasModified = SendMessageW(hwndEdit, EM_GETMODIFY, 0, 0);
-    const DWORD nRest = nLength - (nSpanEnd - nStart);
-    SendMessageW(hwndEdit, EM_SETSEL, nStart, nSpanEnd);
-    SendMessageW(hwndEdit, WM_CLEAR, 0, 0);
-    ReplaceSelection(lpszSpan);
-    const DWORD nNow = (DWORD)GetWindowTextLengthW(hwndEdit);
-    if ((ULONGLONG)nNow == nRest + nSpan)
-        return TRUE;
-    // The control's buffer has not shrunk with the deletion: putting the
-    // deleted text back needs no more room than it had.
-    if (nNow == nRest)
-        SendMessageW(hwndEdit, EM_UNDO, 0, 0);
-    if ((DWORD)GetWindowTextLengthW(hwndEdit) == nLength) {
-        // An Undo now would delete the span again.
-        SendMessageW(hwndEdit, EM_EMPTYUNDOBUFFER, 0, 0);
-        SendMessageW(hwndEdit, EM_SETMODIFY, fWasModified, 0);
-    }
-    SendMessageW(hwndEdit, EM_SETSEL, nStart, nEnd);
-    return FALSE;
-}
-
-// The selection [nStart, nEnd) is an occurrence. After each replacement the
-// caret stands after the inserted text and the text from there on is the
-// original text, so the stepwise loop's hits are the hits of the original
-// text, each searched from the end of the one before. They are found in the
-// locked buffer, once to size the new text exactly and once to fill it, and
-// the span from the first to the end of the last is replaced at once
-// (ReplaceSpan): the same text, the caret after the last replacement, the
-// modified flag set, and one Undo step back to the text before Replace All;
-// or, when the control cannot take the new text, nothing changed. FALSE,
-// with nothing changed, when there was no memory for the new text here.
-BOOL ReplaceAllAtOnce(LPCWSTR lpszFind, LPCWSTR lpszReplace, BOOL bMatchCase, DWORD nStart, DWORD nEnd,
-                      BOOL bSearched)
-{
-    const DWORD nFind = (DWORD)lstrlenW(lpszFind);
-    const SIZE_T nReplace = (SIZE_T)lstrlenW(lpszReplace);
-    const DWORD nLength = GetEditTextLength();
-    LPWSTR pText = LockEditText();
-    if (!pText)
-        return FALSE;
-    DWORD nSpanEnd;
-    const DWORD nHits = 1 + CountHits(pText, nLength, lpszFind, nFind, bMatchCase, nEnd, &nSpanEnd);
-    const ULONGLONG nNew = (ULONGLONG)(nSpanEnd - nStart) - (ULONGLONG)nHits * nFind + (ULONGLONG)nHits * nReplace;
-    LPWSTR pSpan = nullptr;
-    if (nNew < (ULONGLONG)MAXDWORD / sizeof(WCHAR))
-        pSpan = (LPWSTR)HeapAlloc(GetProcessHeap(), 0, ((SIZE_T)nNew + 1) * sizeof(WCHAR));
-    if (pSpan)
-        FillSpan(pText, nLength, lpszFind, nFind, lpszReplace, nReplace, bMatchCase, nEnd, pSpan);
-    UnlockEditText();
-    if (!pSpan)
-        return FALSE;
-
-    BOOL bReplaced = ReplaceSpan(nStart, nEnd, nSpanEnd, nLength, pSpan, nNew);
-    HeapFree(GetProcessHeap(), 0, pSpan);
-    // The stepwise loop scrolls to every hit its searches select.
-    if (bReplaced && (bSearched || nHits > 1))
-        SendMessageW(g_state.hwndEdit, EM_SCROLLCARET, 0, 0);
-    return TRUE;
+        if (nGrowth && GetWindowTextLengthW(g_state.hwndEdit) == nBefore)
+            return;
+    } while (SearchText(lpszFind, TRUE, bMatchCase));
 }
 
 // A search made from the dialog leaves the keyboard focus in the dialog, so
@@ -303,8 +204,8 @@ void FocusTextOnClose(HWND hwndDialog)
 
 // Replace All from the selection down, or with bWholeText from the start of
 // the text. The first occurrence is selected (the not-found box when there
-// is none), then the rest are replaced at once or, when that cannot be done
-// or bStepwise asks for it, one by one.
+// is none), then the rest are replaced at once, or one by one when
+// bStepwise asks for it.
 void ReplaceAllIn(LPCWSTR lpszFind, LPCWSTR lpszReplace, BOOL bMatchCase, BOOL bStepwise, BOOL bWholeText)
 {
     // An empty search text is found at the caret again after every
@@ -328,8 +229,19 @@ void ReplaceAllIn(LPCWSTR lpszFind, LPCWSTR lpszReplace, BOOL bMatchCase, BOOL b
         GetSelection(&nStart, &nEnd);
     }
     ReplaceAllRecord record(nStart, lpszFind, lpszReplace, bMatchCase); // one undo step
-    if (bStepwise || !ReplaceAllAtOnce(lpszFind, lpszReplace, bMatchCase, nStart, nEnd, bSearched))
+    if (bStepwise) {
         ReplaceAllStepwise(lpszFind, lpszReplace, bMatchCase);
+    } else if (!ReplaceAllAtOnce(lpszFind, lpszReplace, bMatchCase, nStart, nEnd, bSearched)) {
+        // Not at once (no memory for the new text). Hit by hit, a
+        // replacement that is not longer needs no more room in the control;
+        // a longer one would need the control to grow by a block as large
+        // as the one just refused, and could stop halfway: the text stays
+        // as it was.
+        if (lstrlenW(lpszReplace) <= lstrlenW(lpszFind))
+            ReplaceAllStepwise(lpszFind, lpszReplace, bMatchCase);
+        else
+            ShowOutOfMemory();
+    }
 }
 
 // F3 and Shift+F3: the last search again from the editor, which keeps the

@@ -2,8 +2,8 @@
 // dialogs on the editor's main window: hits, directions, the range rules, the
 // not-found notice, the dialogs' initial state and switching between them,
 // the fields' length and the initial text's last character, Replace All at
-// once against the hit-by-hit loop, and Replace All when the control cannot
-// grow. The search state lives
+// once against the hit-by-hit loop, in the editor with word wrap off and on,
+// and when memory runs short. The search state lives
 // for the whole run of the program: ctest runs each case in a process of its
 // own.
 #include <windows.h>
@@ -11,6 +11,7 @@
 #include <dlgs.h>
 
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -26,6 +27,46 @@ namespace {
 
 using fixture::MainWindowTest;
 
+void WriteSlot(void **ppfnSlot, void *pfn)
+{
+    DWORD dwOld;
+    if (VirtualProtect(ppfnSlot, sizeof(void *), PAGE_READWRITE, &dwOld)) {
+        *ppfnSlot = pfn;
+        VirtualProtect(ppfnSlot, sizeof(void *), dwOld, &dwOld);
+    }
+}
+
+// The import slot of hModule that holds pszName (from kernelbase or
+// kernel32), set to pfnHook, the function it held in *ppfnReal; null when
+// there is none.
+void **HookImport(HMODULE hModule, const char *pszName, void *pfnHook, void **ppfnReal)
+{
+    void *rgpfnReal[2] = {};
+    const wchar_t *rgpszExporters[] = {L"kernelbase.dll", L"kernel32.dll"};
+    for (int i = 0; i < 2; ++i) {
+        HMODULE h = GetModuleHandleW(rgpszExporters[i]);
+        rgpfnReal[i] = h ? (void *)GetProcAddress(h, pszName) : nullptr;
+    }
+    if (!hModule)
+        return nullptr;
+    BYTE *pBase = (BYTE *)hModule;
+    const IMAGE_NT_HEADERS *pNt = (const IMAGE_NT_HEADERS *)(pBase + ((const IMAGE_DOS_HEADER *)pBase)->e_lfanew);
+    const IMAGE_DATA_DIRECTORY &dir = pNt->OptionalHeader.DataDirectory[IMAGE_DIRECTORY_ENTRY_IMPORT];
+    if (!dir.VirtualAddress)
+        return nullptr;
+    for (const IMAGE_IMPORT_DESCRIPTOR *pDesc = (const IMAGE_IMPORT_DESCRIPTOR *)(pBase + dir.VirtualAddress);
+         pDesc->Name; ++pDesc) {
+        for (void **ppfn = (void **)(pBase + pDesc->FirstThunk); *ppfn; ++ppfn) {
+            if (*ppfn == rgpfnReal[0] || *ppfn == rgpfnReal[1]) {
+                *ppfnReal = *ppfn;
+                WriteSlot(ppfn, pfnHook);
+                return *ppfn == pfnHook ? ppfn : nullptr;
+            }
+        }
+    }
+    return nullptr;
+}
+
 // The edit control's module (user32, or comctl32 of version 6 under the
 // manifest) calls LocalReAlloc through its import table; while a
 // LocalGrowthFailure lives, every call there that would make the control's
@@ -36,7 +77,8 @@ public:
     LocalGrowthFailure()
     {
         s_hText = (HLOCAL)SendMessageW(g_state.hwndEdit, EM_GETHANDLE, 0, 0);
-        m_ppfnSlot = Hook(EditModule(), (void *)FailingLocalReAlloc);
+        s_nFailures = 0;
+        m_ppfnSlot = HookImport(EditModule(), "LocalReAlloc", (void *)FailingLocalReAlloc, (void **)&s_pfnReal);
     }
     ~LocalGrowthFailure()
     {
@@ -72,54 +114,55 @@ private:
         return s_pfnReal(hMem, cbBytes, uFlags);
     }
 
-    static void WriteSlot(void **ppfnSlot, void *pfn)
-    {
-        DWORD dwOld;
-        if (VirtualProtect(ppfnSlot, sizeof(void *), PAGE_READWRITE, &dwOld)) {
-            *ppfnSlot = pfn;
-            VirtualProtect(ppfnSlot, sizeof(void *), dwOld, &dwOld);
-        }
-    }
-
-    // The import slot of hModule that holds LocalReAlloc (from kernelbase
-    // or kernel32), set to pfnHook; null when there is none.
-    static void **Hook(HMODULE hModule, void *pfnHook)
-    {
-        void *rgpfnReal[2] = {};
-        const wchar_t *rgpszExporters[] = {L"kernelbase.dll", L"kernel32.dll"};
-        for (int i = 0; i < 2; ++i) {
-            HMODULE h = GetModuleHandleW(rgpszExporters[i]);
-            rgpfnReal[i] = h ? (void *)GetProcAddress(h, "LocalReAlloc") : nullptr;
-        }
-        if (!hModule)
-            return nullptr;
-        BYTE *pBase = (BYTE *)hModule;
-        const IMAGE_NT_HEADERS *pNt = (const IMAGE_NT_HEADERS *)(pBase + ((const IMAGE_DOS_HEADER *)pBase)->e_lfanew);
-        const IMAGE_DATA_DIRECTORY &dir = pNt->OptionalHeader.DataDirectory[IMAGE_DIRECTORY_ENTRY_IMPORT];
-        if (!dir.VirtualAddress)
-            return nullptr;
-        for (const IMAGE_IMPORT_DESCRIPTOR *pDesc = (const IMAGE_IMPORT_DESCRIPTOR *)(pBase + dir.VirtualAddress);
-             pDesc->Name; ++pDesc) {
-            for (void **ppfn = (void **)(pBase + pDesc->FirstThunk); *ppfn; ++ppfn) {
-                if (*ppfn && (*ppfn == rgpfnReal[0] || *ppfn == rgpfnReal[1])) {
-                    s_pfnReal = (LocalReAllocProc)*ppfn;
-                    WriteSlot(ppfn, pfnHook);
-                    return *ppfn == pfnHook ? ppfn : nullptr;
-                }
-            }
-        }
-        return nullptr;
-    }
-
     void **m_ppfnSlot = nullptr;
     static LocalReAllocProc s_pfnReal;
     static LONG s_nFailures;
     static HLOCAL s_hText;
 };
 HLOCAL LocalGrowthFailure::s_hText = nullptr;
-
 LocalGrowthFailure::LocalReAllocProc LocalGrowthFailure::s_pfnReal = nullptr;
 LONG LocalGrowthFailure::s_nFailures = 0;
+
+// While one lives, every moveable block the editor's own code (linked into
+// this program) asks LocalAlloc for fails, as when memory has run out: the
+// block a new text is built in for the edit control.
+class NewBlockFailure {
+public:
+    NewBlockFailure()
+    {
+        s_nFailures = 0;
+        m_ppfnSlot = HookImport(GetModuleHandleW(nullptr), "LocalAlloc", (void *)FailingLocalAlloc, (void **)&s_pfnReal);
+    }
+    ~NewBlockFailure()
+    {
+        if (m_ppfnSlot)
+            WriteSlot(m_ppfnSlot, (void *)s_pfnReal);
+    }
+    NewBlockFailure(const NewBlockFailure &) = delete;
+    NewBlockFailure &operator=(const NewBlockFailure &) = delete;
+
+    bool Ok() const { return m_ppfnSlot != nullptr; }
+    static LONG Failures() { return s_nFailures; }
+
+private:
+    typedef HLOCAL(WINAPI *LocalAllocProc)(UINT, SIZE_T);
+
+    static HLOCAL WINAPI FailingLocalAlloc(UINT uFlags, SIZE_T cbBytes)
+    {
+        if (uFlags & LMEM_MOVEABLE) {
+            InterlockedIncrement(&s_nFailures);
+            SetLastError(ERROR_NOT_ENOUGH_MEMORY);
+            return nullptr;
+        }
+        return s_pfnReal(uFlags, cbBytes);
+    }
+
+    void **m_ppfnSlot = nullptr;
+    static LocalAllocProc s_pfnReal;
+    static LONG s_nFailures;
+};
+NewBlockFailure::LocalAllocProc NewBlockFailure::s_pfnReal = nullptr;
+LONG NewBlockFailure::s_nFailures = 0;
 
 struct Sel {
     DWORD nStart, nEnd;
@@ -455,44 +498,79 @@ TEST_F(FindReplaceTest, AnInitialTextNeverEndsInHalfASurrogatePair)
     EXPECT_EQ(EditText(), L"y" + emoji);
 }
 
-// The control cannot grow its buffer: Replace All of hits near both ends
-// of the text by a longer text changes nothing and says so once.
-TEST_F(FindReplaceTest, ReplaceAllThatCannotGrowTheControlLeavesTheTextAsItWas)
+// Replace All when memory runs short: the control cannot grow its buffer,
+// or no block can be had for the new text, or both. Hits near both ends of
+// the text, replaced by a longer or a shorter text. Replace All never asks
+// the control to grow; a shorter replacement needs no new block either (it
+// is made in the control's own); without a block for a longer one nothing
+// changes, and the user is told once.
+TEST_F(FindReplaceTest, ReplaceAllWhenMemoryRunsShort)
 {
     std::wstring text(28000, L'x');
     text.replace(100, 3, L"cat");
     text.replace(27800, 3, L"cat");
     const std::wstring tiger(40, L't');
-    SetEditText(text);
-    Select(0, 0);
-    SetModified(FALSE);
+    const struct {
+        bool bNoNewBlock;
+        bool bControlCannotGrow;
+        const wchar_t *lpszReplace;
+        bool bReplaced;
+    } cases[] = {
+        {false, true, tiger.c_str(), true},
+        {true, false, tiger.c_str(), false},
+        {true, true, tiger.c_str(), false},
+        {true, true, L"c", true},
+    };
     Open(0);
     SetField(edt1, L"cat");
-    SetField(edt2, tiger.c_str());
-    std::vector<driver::DialogInfo> seen;
-    {
-        LocalGrowthFailure failure;
-        ASSERT_TRUE(failure.Ok()) << "no LocalReAlloc import in user32";
-        seen = Notices([this] { Click(psh2); }, kErrorCaption);
-        EXPECT_GT(LocalGrowthFailure::Failures(), 0) << "the control did not try to grow";
+    for (const auto &c : cases) {
+        SCOPED_TRACE(::testing::PrintToString(std::wstring(c.lpszReplace)) +
+                     (c.bNoNewBlock ? " without a new block" : "") +
+                     (c.bControlCannotGrow ? " and the control cannot grow" : ""));
+        SetEditText(text);
+        Select(0, 0);
+        SetModified(FALSE);
+        SetField(edt2, c.lpszReplace);
+        std::vector<driver::DialogInfo> seen;
+        {
+            std::optional<NewBlockFailure> block;
+            std::optional<LocalGrowthFailure> growth;
+            if (c.bNoNewBlock) {
+                block.emplace();
+                ASSERT_TRUE(block->Ok()) << "no LocalAlloc import in this program";
+            }
+            if (c.bControlCannotGrow) {
+                growth.emplace();
+                ASSERT_TRUE(growth->Ok()) << "no LocalReAlloc import in the control's module";
+            }
+            seen = Notices([this] { Click(psh2); }, kErrorCaption);
+            if (block) {
+                EXPECT_EQ(NewBlockFailure::Failures() > 0, wcslen(c.lpszReplace) > 3) << "a new block asked for";
+            }
+            if (growth) {
+                EXPECT_EQ(LocalGrowthFailure::Failures(), 0) << "the control was asked to grow";
+            }
+        }
+        std::wstring expected = text;
+        if (c.bReplaced) {
+            expected.replace(27800, 3, c.lpszReplace);
+            expected.replace(100, 3, c.lpszReplace);
+        }
+        ASSERT_TRUE(EditText() == expected) << EditText().size() << " characters";
+        EXPECT_EQ(IsModified(), c.bReplaced);
+        if (!c.bReplaced) {
+            ASSERT_EQ(seen.size(), 1u);
+            EXPECT_EQ(seen[0].text, L"Not enougth memory");
+        } else {
+            EXPECT_EQ(seen.size(), 0u);
+        }
+        Command(IDM_EDIT_UNDO);
+        ASSERT_TRUE(EditText() == text) << "Undo left " << EditText().size() << " characters";
     }
-    ASSERT_TRUE(EditText() == text) << "the text changed: " << EditText().size() << " characters left";
-    ASSERT_EQ(seen.size(), 1u);
-    EXPECT_EQ(seen[0].text, L"Not enougth memory");
-    EXPECT_FALSE(IsModified());
-    Command(IDM_EDIT_UNDO);
-    ASSERT_TRUE(EditText() == text) << "Undo deleted " << text.size() - EditText().size() << " characters";
-    // With room again, the same Replace All goes through.
-    Select(0, 0);
-    Click(psh2);
-    std::wstring expected = text;
-    expected.replace(27800, 3, tiger);
-    expected.replace(100, 3, tiger);
-    EXPECT_TRUE(EditText() == expected);
 }
 
 // Replace All at once gives what the hit-by-hit loop gives: text, selection
-// and modified state, over searches where hits overlap, the replacement
+// modified state and view, over searches where hits overlap, the replacement
 // contains the search text, the selection is or is not an occurrence, and
 // the hits are many.
 TEST_F(FindReplaceTest, ReplaceAllAtOnceEqualsTheStepwiseLoop)
@@ -522,6 +600,7 @@ TEST_F(FindReplaceTest, ReplaceAllAtOnceEqualsTheStepwiseLoop)
         std::wstring text[2];
         Sel sel[2];
         bool bModified[2];
+        LRESULT nTopLine[2];
         for (int nWay = 0; nWay < 2; ++nWay) {
             SetEditText(c.text);
             SetModified(FALSE);
@@ -531,11 +610,72 @@ TEST_F(FindReplaceTest, ReplaceAllAtOnceEqualsTheStepwiseLoop)
             text[nWay] = EditText();
             sel[nWay] = Selection();
             bModified[nWay] = IsModified();
+            nTopLine[nWay] = SendMessageW(g_state.hwndEdit, EM_GETFIRSTVISIBLELINE, 0, 0);
         }
         EXPECT_TRUE(text[0] == text[1]);
         EXPECT_EQ(sel[0], sel[1]);
         EXPECT_EQ(bModified[0], bModified[1]);
+        EXPECT_EQ(nTopLine[0], nTopLine[1]) << "the view";
         EXPECT_NE(text[0], c.text);
+    }
+}
+
+// Replace All from the Replace dialog, with word wrap off and on: the text,
+// the caret after the last replacement and in view, the caret pane, the
+// document modified; one Undo brings the text back and Redo the result;
+// typed text goes into the new text and is undone on its own.
+TEST_F(FindReplaceTest, ReplaceAllInTheEditorWithWordWrapOffAndOn)
+{
+    std::wstring text, expected;
+    for (int i = 0; i < 300; ++i) {
+        const std::wstring head = L"line " + std::to_wstring(i) + L": a ";
+        const std::wstring tail = L" sat " + std::wstring((size_t)(i % 7) * 40, L'-') + L" ";
+        text += head + L"cat" + tail + L"cat\r\n";
+        expected += head + L"tiger" + tail + L"tiger\r\n";
+    }
+    const DWORD nLast = (DWORD)(expected.size() - 2); // after the last "tiger"
+    Open(0);
+    for (bool bWrap : {false, true}) {
+        SCOPED_TRACE(bWrap ? "word wrap" : "no word wrap");
+        if ((g_state.bWordWrap != FALSE) != bWrap)
+            Command(IDM_VIEW_WORDWRAP);
+        ASSERT_EQ(g_state.bWordWrap != FALSE, bWrap);
+        HWND hwndEdit = g_state.hwndEdit;
+        SetEditText(text);
+        Select(0, 0);
+        SetModified(FALSE);
+        SetField(edt1, L"cat");
+        SetField(edt2, L"tiger");
+        EXPECT_EQ(Notices([this] { Click(psh2); }).size(), 0u);
+        ASSERT_TRUE(EditText() == expected);
+        EXPECT_EQ(Selection(), (Sel{nLast, nLast}));
+        EXPECT_TRUE(IsModified());
+        EXPECT_EQ(StatusText(0), L"Modified");
+        RECT rc;
+        GetClientRect(hwndEdit, &rc);
+        LRESULT nPos = SendMessageW(hwndEdit, EM_POSFROMCHAR, nLast, 0);
+        POINT pt = {(short)LOWORD(nPos), (short)HIWORD(nPos)};
+        EXPECT_TRUE(nPos != -1 && PtInRect(&rc, pt)) << "the caret is out of view at " << pt.x << "," << pt.y;
+        const std::wstring caretPane = StatusText(1);
+        Select(0, 0);
+        Select(nLast, nLast);
+        EXPECT_EQ(caretPane, StatusText(1)) << "the caret pane after Replace All";
+
+        Command(IDM_EDIT_UNDO);
+        ASSERT_TRUE(EditText() == text) << "one Undo";
+        Command(IDM_EDIT_REDO);
+        ASSERT_TRUE(EditText() == expected) << "Redo";
+        EXPECT_EQ(Selection(), (Sel{nLast, nLast})) << "the caret after the replaced text";
+
+        Select(nLast, nLast);
+        TypeText(L"!");
+        std::wstring typed = expected;
+        typed.insert(nLast, L"!");
+        EXPECT_TRUE(EditText() == typed);
+        Command(IDM_EDIT_UNDO);
+        EXPECT_TRUE(EditText() == expected) << "the typing is a step of its own";
+        Command(IDM_EDIT_UNDO);
+        EXPECT_TRUE(EditText() == text);
     }
 }
 

@@ -1,0 +1,182 @@
+// Replace All at once. The control is handed the whole new text as a block
+// (EM_SETHANDLE) in place of the one it has, so it neither keeps the
+// replaced span for its own undo nor grows its buffer for it, and lays out
+// its lines once. A replacement no longer than the search text is made in
+// the control's own block, which the control then takes back: nothing is
+// held besides the text. A longer one is built in a new moveable block,
+// filled from the control's locked buffer; the old block goes once the
+// control has the new one, so the text is held at most twice, as it was and
+// as it becomes. What taking a block resets in the control is put back: the
+// modified flag, the selection, the view; and the change is reported to the
+// main window as the control reports its own edits.
+#include "editing/replace_all.h"
+
+#include "base/base.h"
+#include "editing/editing.h"
+#include "editing/text_search.h"
+
+namespace {
+
+// The hits of the locked text from nFrom down, each searched from the end of
+// the one before: their count, and the end of the last one (nFrom when
+// there is none) in *pnSpanEnd.
+DWORD CountHits(LPWSTR pText, DWORD nLength, LPCWSTR lpszFind, DWORD nFind, BOOL bMatchCase, DWORD nFrom,
+                DWORD *pnSpanEnd)
+{
+    DWORD nHits = 0;
+    DWORD nHit;
+    while (FindInText(pText, nLength, lpszFind, nFrom, TRUE, bMatchCase, &nHit)) {
+        nFrom = nHit + nFind;
+        ++nHits;
+    }
+    *pnSpanEnd = nFrom;
+    return nHits;
+}
+
+// The new text into pOut, whose size CountHits gave: the text before the
+// selected occurrence at nStart, lpszReplace for it, then for each further
+// hit from nFrom (the occurrence's end) the text before it and lpszReplace,
+// and the rest of the text with its null.
+void FillText(LPWSTR pText, DWORD nLength, LPCWSTR lpszFind, DWORD nFind, LPCWSTR lpszReplace, DWORD nReplace,
+              BOOL bMatchCase, DWORD nStart, DWORD nFrom, LPWSTR pOut)
+{
+    CopyMemory(pOut, pText, (SIZE_T)nStart * sizeof(WCHAR));
+    pOut += nStart;
+    CopyMemory(pOut, lpszReplace, (SIZE_T)nReplace * sizeof(WCHAR));
+    pOut += nReplace;
+    DWORD nHit;
+    while (FindInText(pText, nLength, lpszFind, nFrom, TRUE, bMatchCase, &nHit)) {
+        CopyMemory(pOut, pText + nFrom, (SIZE_T)(nHit - nFrom) * sizeof(WCHAR));
+        pOut += nHit - nFrom;
+        CopyMemory(pOut, lpszReplace, (SIZE_T)nReplace * sizeof(WCHAR));
+        pOut += nReplace;
+        nFrom = nHit + nFind;
+    }
+    CopyMemory(pOut, pText + nFrom, ((SIZE_T)(nLength - nFrom) + 1) * sizeof(WCHAR));
+}
+
+// Replaces, for a replacement no longer than the search text, the selected
+// occurrence at nStart and every further hit in the locked text itself,
+// front to back: each stretch between hits moves towards the start by what
+// the hits before it gave up. Each search reads only the text after the
+// last hit, which nothing has been written over yet. The end of the last
+// replacement, and the hits in *pnHits.
+DWORD ReplaceInPlace(LPWSTR pText, DWORD nLength, LPCWSTR lpszFind, DWORD nFind, LPCWSTR lpszReplace,
+                     DWORD nReplace, BOOL bMatchCase, DWORD nStart, DWORD *pnHits)
+{
+    LPWSTR pOut = pText + nStart;
+    MoveMemory(pOut, lpszReplace, (SIZE_T)nReplace * sizeof(WCHAR));
+    pOut += nReplace;
+    DWORD nFrom = nStart + nFind;
+    DWORD nHits = 1;
+    DWORD nHit;
+    while (FindInText(pText, nLength, lpszFind, nFrom, TRUE, bMatchCase, &nHit)) {
+        MoveMemory(pOut, pText + nFrom, (SIZE_T)(nHit - nFrom) * sizeof(WCHAR));
+        pOut += nHit - nFrom;
+        MoveMemory(pOut, lpszReplace, (SIZE_T)nReplace * sizeof(WCHAR));
+        pOut += nReplace;
+        nFrom = nHit + nFind;
+        ++nHits;
+    }
+    MoveMemory(pOut, pText + nFrom, ((SIZE_T)(nLength - nFrom) + 1) * sizeof(WCHAR));
+    *pnHits = nHits;
+    return (DWORD)(pOut - pText);
+}
+
+// The first character of the top line shown.
+DWORD TopCharacter(HWND hwndEdit)
+{
+    LRESULT nLine = SendMessageW(hwndEdit, EM_GETFIRSTVISIBLELINE, 0, 0);
+    LRESULT nChar = SendMessageW(hwndEdit, EM_LINEINDEX, (WPARAM)nLine, 0);
+    return nChar > 0 ? (DWORD)nChar : 0;
+}
+
+// The control has taken a new text in place of one that had nTopChar at
+// the top of its view: that line at the top again (the text before the
+// first hit is as it was), the caret at nCaret (scrolled into view with
+// bScroll), the document modified, and the change reported.
+void AfterNewText(HWND hwndEdit, DWORD nCaret, DWORD nTopChar, BOOL bScroll)
+{
+    LRESULT nTopLine = SendMessageW(hwndEdit, EM_LINEFROMCHAR, nTopChar, 0);
+    if (nTopLine > 0)
+        SendMessageW(hwndEdit, EM_LINESCROLL, 0, nTopLine);
+    SendMessageW(hwndEdit, EM_SETSEL, nCaret, nCaret);
+    if (bScroll)
+        SendMessageW(hwndEdit, EM_SCROLLCARET, 0, 0);
+    SendMessageW(hwndEdit, EM_SETMODIFY, TRUE, 0);
+    SendMessageW(GetParent(hwndEdit), WM_COMMAND, MAKEWPARAM(GetDlgCtrlID(hwndEdit), EN_CHANGE), (LPARAM)hwndEdit);
+}
+
+// In the control's own block hText, which it takes back.
+BOOL ReplaceAllInPlace(HWND hwndEdit, HLOCAL hText, LPCWSTR lpszFind, DWORD nFind, LPCWSTR lpszReplace,
+                       DWORD nReplace, BOOL bMatchCase, DWORD nStart, DWORD nLength, BOOL bSearched)
+{
+    const DWORD nTopChar = TopCharacter(hwndEdit);
+    LPWSTR pText = LockEditText();
+    if (!pText)
+        return FALSE;
+    DWORD nHits;
+    const DWORD nCaret =
+        ReplaceInPlace(pText, nLength, lpszFind, nFind, lpszReplace, nReplace, bMatchCase, nStart, &nHits);
+    UnlockEditText();
+    SendMessageW(hwndEdit, EM_SETHANDLE, (WPARAM)hText, 0);
+    AfterNewText(hwndEdit, nCaret, nTopChar, bSearched || nHits > 1);
+    return TRUE;
+}
+
+// In a new block, which the control takes in place of hOld; hOld goes.
+BOOL ReplaceAllInNewBlock(HWND hwndEdit, HLOCAL hOld, LPCWSTR lpszFind, DWORD nFind, LPCWSTR lpszReplace,
+                          DWORD nReplace, BOOL bMatchCase, DWORD nStart, DWORD nLength, BOOL bSearched)
+{
+    LPWSTR pText = LockEditText();
+    if (!pText)
+        return FALSE;
+    const DWORD nEnd = nStart + nFind;
+    DWORD nSpanEnd;
+    const DWORD nHits = 1 + CountHits(pText, nLength, lpszFind, nFind, bMatchCase, nEnd, &nSpanEnd);
+    const ULONGLONG nNewSpan = (ULONGLONG)(nSpanEnd - nStart) - (ULONGLONG)nHits * nFind + (ULONGLONG)nHits * nReplace;
+    const ULONGLONG nNew = (ULONGLONG)nLength - (nSpanEnd - nStart) + nNewSpan;
+    // No more than the control's largest text.
+    HLOCAL hNew = nullptr;
+    if (nNew < 0x7FFFFFFEu)
+        hNew = LocalAlloc(LMEM_MOVEABLE, ((SIZE_T)nNew + 1) * sizeof(WCHAR));
+    LPWSTR pNew = hNew ? (LPWSTR)LocalLock(hNew) : nullptr;
+    if (pNew) {
+        FillText(pText, nLength, lpszFind, nFind, lpszReplace, nReplace, bMatchCase, nStart, nEnd, pNew);
+        LocalUnlock(hNew);
+    }
+    UnlockEditText();
+    if (!pNew) {
+        if (hNew)
+            LocalFree(hNew);
+        return FALSE;
+    }
+
+    const DWORD nTopChar = TopCharacter(hwndEdit);
+    SendMessageW(hwndEdit, EM_SETHANDLE, (WPARAM)hNew, 0);
+    if ((HLOCAL)SendMessageW(hwndEdit, EM_GETHANDLE, 0, 0) != hNew) {
+        // Not taken: the control keeps its own text.
+        LocalFree(hNew);
+        return FALSE;
+    }
+    // The control has let its old block go to us.
+    LocalFree(hOld);
+    AfterNewText(hwndEdit, nStart + (DWORD)nNewSpan, nTopChar, bSearched || nHits > 1);
+    return TRUE;
+}
+
+} // namespace
+
+BOOL ReplaceAllAtOnce(LPCWSTR lpszFind, LPCWSTR lpszReplace, BOOL bMatchCase, DWORD nStart, DWORD nEnd,
+                      BOOL bSearched)
+{
+    HWND hwndEdit = g_state.hwndEdit;
+    const DWORD nFind = (DWORD)lstrlenW(lpszFind);
+    const DWORD nReplace = (DWORD)lstrlenW(lpszReplace);
+    const DWORD nLength = GetEditTextLength();
+    HLOCAL hText = hwndEdit ? (HLOCAL)SendMessageW(hwndEdit, EM_GETHANDLE, 0, 0) : nullptr;
+    if (!hText || nEnd - nStart != nFind || nEnd > nLength)
+        return FALSE;
+    return (nReplace <= nFind ? ReplaceAllInPlace : ReplaceAllInNewBlock)(
+        hwndEdit, hText, lpszFind, nFind, lpszReplace, nReplace, bMatchCase, nStart, nLength, bSearched);
+}
