@@ -40,10 +40,12 @@ void WaitForFlag(PipelineWaiter *pWaiter, volatile LONG *pfFlag, LONG fWanted)
 {
     if (FlagIs(pfFlag, fWanted))
         return;
+    // The spin only reads the flag, which leaves its cache line shared with
+    // the other side; the interlocked look that ends it orders the slot.
     double dUntil = Seconds() + kSpinSeconds;
     for (unsigned n = 1;; ++n) {
         YieldProcessor();
-        if (FlagIs(pfFlag, fWanted))
+        if (*pfFlag == fWanted && FlagIs(pfFlag, fWanted))
             return;
         if (n % 256 == 0 && Seconds() > dUntil)
             break;
