@@ -74,6 +74,7 @@ void SetFlag(PipelineWaiter *pOther, volatile LONG *pfFlag, LONG fValue)
 DWORD WINAPI PipelineWriterProc(LPVOID lpParam)
 {
     ChunkPipeline *pPipe = (ChunkPipeline *)lpParam;
+    InterlockedExchange(&pPipe->fRunning, 1);
     for (int k = 0;; k ^= 1) {
         WaitForFlag(&pPipe->writer, &pPipe->rgfFilled[k], 1);
         if (pPipe->rgfEnd[k])
@@ -136,6 +137,11 @@ BOOL StartPipeline(ChunkPipeline *pPipe, HANDLE hFile, PFN_FINISH_BLOCK pfnFinis
         return FALSE;
     }
     return TRUE;
+}
+
+bool PipelineRunning(const ChunkPipeline *pPipe)
+{
+    return pPipe->fRunning != 0;
 }
 
 int TakeSlot(ChunkPipeline *pPipe)

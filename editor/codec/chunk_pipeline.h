@@ -24,6 +24,7 @@ struct ChunkPipeline {
     HANDLE hThread;
     PFN_FINISH_BLOCK pfnFinish; // null: the blocks are written as handed over
     int nHow;                   // handed to pfnFinish
+    volatile LONG fRunning;     // the thread has started
     volatile LONG rgfFilled[2]; // slot k holds a block for the thread (or the end); 0: the caller's
     PipelineWaiter caller;      // waits for a slot to become free
     PipelineWaiter writer;      // waits for a slot to be filled
@@ -42,6 +43,11 @@ struct ChunkPipeline {
 // one processor only, or the thread or its events cannot be had (nothing is
 // left to free then): the caller writes serially.
 BOOL StartPipeline(ChunkPipeline *pPipe, HANDLE hFile, PFN_FINISH_BLOCK pfnFinish, int nHow);
+
+// Whether the thread has begun to run. A new thread may take milliseconds
+// to get a processor of its own while the caller is busy: until then the
+// caller writes its chunks itself, so that the wait costs nothing.
+bool PipelineRunning(const ChunkPipeline *pPipe);
 
 // Waits until the next slot has been written and returns it (0 or 1), or
 // -1 when a write has failed: the caller then stops and finishes.

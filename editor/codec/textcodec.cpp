@@ -1212,8 +1212,9 @@ bool PlanChunks(TextEncoding nEncoding, BreakMode nMode, DWORD nLength, DWORD *p
 // makes no bytes and needs no buffer. Writing makes each chunk in
 // rgBuffers[0], or, when fPipelined, in rgBuffers[0] and [1] in turn while
 // a thread writes the other; when that thread cannot start, the same chunks
-// are made and written one after the other in rgBuffers[0]. Either way the
-// first write that fails ends the write.
+// are made and written one after the other in rgBuffers[0], as are those
+// made before it runs. Either way the first write that fails ends the
+// write.
 BOOL EmitText(TextEncoding nEncoding, BreakMode nMode, const WCHAR *lpszText, DWORD nLength, ByteSink *pSink,
               DWORD nChunkUnits, ChunkBuffer *rgBuffers, bool fPipelined)
 {
@@ -1259,14 +1260,19 @@ BOOL EmitText(TextEncoding nEncoding, BreakMode nMode, const WCHAR *lpszText, DW
     ChunkPipeline pipe;
     const bool fThread = fOk && fPipelined && nLength > 0 &&
                          StartPipeline(&pipe, pSink->hFile, fBreaksLater ? RestyleBlock : nullptr, nMode);
+    // Until the thread runs, the chunks are written here, in rgBuffers[0]
+    // (no block has been handed over yet); after the first one handed over,
+    // every one goes to the thread.
+    bool fHanding = false;
     for (DWORD nStart = 0, nEnd = 0; fOk && nStart < nLength; nStart = nEnd) {
         nEnd = ChunkEnd(lpszText, nStart, nLength, nChunkUnits);
-        int nSlot = fThread ? TakeSlot(&pipe) : 0;
+        fHanding = fHanding || (fThread && PipelineRunning(&pipe));
+        int nSlot = fHanding ? TakeSlot(&pipe) : 0;
         const void *pBytes = nullptr;
         DWORD nBytes = 0;
         fOk = nSlot >= 0 && MakeChunk(maker, lpszText + nStart, nEnd - nStart, &rgBuffers[nSlot],
-                                      fThread && fBreaksLater, &pBytes, &nBytes);
-        if (fOk && fThread)
+                                      fHanding && fBreaksLater, &pBytes, &nBytes);
+        if (fOk && fHanding)
             HandOver(&pipe, rgBuffers[nSlot].pBytes, nBytes); // never the text's own units
         else if (fOk)
             fOk = WriteBlock(pSink, pBytes, nBytes);

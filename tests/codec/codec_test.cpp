@@ -631,10 +631,12 @@ int ThreadsOfThisProcess()
 // is made: a write that fails half-way ends the write with its error, the
 // bytes before it went out in order, and the thread is gone when the write
 // returns; plainly and prepared, with the breaks rewritten on either thread.
+// The first chunks are written before the thread runs: the failure comes
+// hundreds of chunks later.
 TEST(WriteTextInStyle, AWriteFailingHalfWayEndsTheWriteAndItsThread)
 {
     std::wstring text;
-    for (int i = 0; i < 4000; ++i)
+    for (int i = 0; i < 40000; ++i)
         text += L"line \x0416\x65E5 of the text\r\n";
     const struct {
         TextEncoding encoding;
@@ -645,7 +647,7 @@ TEST(WriteTextInStyle, AWriteFailingHalfWayEndsTheWriteAndItsThread)
         {ENCODING_UNICODE_BE, BREAK_WINDOWS, false}, {ENCODING_UNICODE, BREAK_UNIX, true},
         {ENCODING_UTF8, BREAK_WINDOWS, true},
     };
-    const DWORD cbTaken = 10000;
+    const DWORD cbTaken = 300000;
     for (const auto &c : kCases) {
         SCOPED_TRACE(testing::Message() << "encoding " << c.encoding << ", style " << c.style
                                         << (c.fPrepared ? ", prepared" : ""));
@@ -677,7 +679,7 @@ TEST(WriteTextInStyle, AWriteFailingHalfWayEndsTheWriteAndItsThread)
         EXPECT_FALSE(fWritten);
         EXPECT_TRUE(dwError == ERROR_NO_DATA || dwError == ERROR_BROKEN_PIPE) << "error " << dwError;
         Bytes whole = WholeTextBytes(c.encoding, Restyled(text, c.style));
-        ASSERT_GT(whole.size(), 4 * cbTaken);
+        ASSERT_GT(whole.size(), 2 * cbTaken);
         EXPECT_TRUE(pipe.taken == Bytes(whole.begin(), whole.begin() + cbTaken));
         EXPECT_EQ(ThreadsOfThisProcess(), nThreadsBefore);
     }
