@@ -83,35 +83,23 @@ DWORD ReplaceInPlace(LPWSTR pText, DWORD nLength, LPCWSTR lpszFind, DWORD nFind,
     return (DWORD)(pOut - pText);
 }
 
-// The first character of the top line shown.
-DWORD TopCharacter(HWND hwndEdit)
+// The control has taken the new text: the caret at nCaret, scrolled into
+// view with bScroll.
+void PutCaret(HWND hwndEdit, DWORD nCaret, BOOL bScroll)
 {
-    LRESULT nLine = SendMessageW(hwndEdit, EM_GETFIRSTVISIBLELINE, 0, 0);
-    LRESULT nChar = SendMessageW(hwndEdit, EM_LINEINDEX, (WPARAM)nLine, 0);
-    return nChar > 0 ? (DWORD)nChar : 0;
-}
-
-// The control has taken a new text in place of one that had nTopChar at
-// the top of its view: that line at the top again (the text before the
-// first hit is as it was), the caret at nCaret (scrolled into view with
-// bScroll), the document modified, and the change reported.
-void AfterNewText(HWND hwndEdit, DWORD nCaret, DWORD nTopChar, BOOL bScroll)
-{
-    LRESULT nTopLine = SendMessageW(hwndEdit, EM_LINEFROMCHAR, nTopChar, 0);
-    if (nTopLine > 0)
-        SendMessageW(hwndEdit, EM_LINESCROLL, 0, nTopLine);
     SendMessageW(hwndEdit, EM_SETSEL, nCaret, nCaret);
     if (bScroll)
         SendMessageW(hwndEdit, EM_SCROLLCARET, 0, 0);
-    SendMessageW(hwndEdit, EM_SETMODIFY, TRUE, 0);
-    SendMessageW(GetParent(hwndEdit), WM_COMMAND, MAKEWPARAM(GetDlgCtrlID(hwndEdit), EN_CHANGE), (LPARAM)hwndEdit);
 }
 
-// In the control's own block hText, which it takes back.
-BOOL ReplaceAllInPlace(HWND hwndEdit, HLOCAL hText, LPCWSTR lpszFind, DWORD nFind, LPCWSTR lpszReplace,
-                       DWORD nReplace, BOOL bMatchCase, DWORD nStart, DWORD nLength, BOOL bSearched)
+// In the control's own block, which it takes back.
+BOOL ReplaceAllInPlace(HWND hwndEdit, LPCWSTR lpszFind, DWORD nFind, LPCWSTR lpszReplace, DWORD nReplace,
+                       BOOL bMatchCase, DWORD nStart, DWORD nLength, BOOL bSearched)
 {
-    const DWORD nTopChar = TopCharacter(hwndEdit);
+    HLOCAL hText = (HLOCAL)SendMessageW(hwndEdit, EM_GETHANDLE, 0, 0);
+    if (!hText)
+        return FALSE;
+    const DWORD nTopChar = GetEditTopCharacter();
     LPWSTR pText = LockEditText();
     if (!pText)
         return FALSE;
@@ -119,14 +107,14 @@ BOOL ReplaceAllInPlace(HWND hwndEdit, HLOCAL hText, LPCWSTR lpszFind, DWORD nFin
     const DWORD nCaret =
         ReplaceInPlace(pText, nLength, lpszFind, nFind, lpszReplace, nReplace, bMatchCase, nStart, &nHits);
     UnlockEditText();
-    SendMessageW(hwndEdit, EM_SETHANDLE, (WPARAM)hText, 0);
-    AfterNewText(hwndEdit, nCaret, nTopChar, bSearched || nHits > 1);
+    PutEditTextBlock(hText, nTopChar);
+    PutCaret(hwndEdit, nCaret, bSearched || nHits > 1);
     return TRUE;
 }
 
-// In a new block, which the control takes in place of hOld; hOld goes.
-BOOL ReplaceAllInNewBlock(HWND hwndEdit, HLOCAL hOld, LPCWSTR lpszFind, DWORD nFind, LPCWSTR lpszReplace,
-                          DWORD nReplace, BOOL bMatchCase, DWORD nStart, DWORD nLength, BOOL bSearched)
+// In a new block, which the control takes in place of its own.
+BOOL ReplaceAllInNewBlock(HWND hwndEdit, LPCWSTR lpszFind, DWORD nFind, LPCWSTR lpszReplace, DWORD nReplace,
+                          BOOL bMatchCase, DWORD nStart, DWORD nLength, BOOL bSearched)
 {
     LPWSTR pText = LockEditText();
     if (!pText)
@@ -152,16 +140,9 @@ BOOL ReplaceAllInNewBlock(HWND hwndEdit, HLOCAL hOld, LPCWSTR lpszFind, DWORD nF
         return FALSE;
     }
 
-    const DWORD nTopChar = TopCharacter(hwndEdit);
-    SendMessageW(hwndEdit, EM_SETHANDLE, (WPARAM)hNew, 0);
-    if ((HLOCAL)SendMessageW(hwndEdit, EM_GETHANDLE, 0, 0) != hNew) {
-        // Not taken: the control keeps its own text.
-        LocalFree(hNew);
-        return FALSE;
-    }
-    // The control has let its old block go to us.
-    LocalFree(hOld);
-    AfterNewText(hwndEdit, nStart + (DWORD)nNewSpan, nTopChar, bSearched || nHits > 1);
+    if (!PutEditTextBlock(hNew, GetEditTopCharacter()))
+        return FALSE; // the control keeps its own text
+    PutCaret(hwndEdit, nStart + (DWORD)nNewSpan, bSearched || nHits > 1);
     return TRUE;
 }
 
@@ -174,9 +155,8 @@ BOOL ReplaceAllAtOnce(LPCWSTR lpszFind, LPCWSTR lpszReplace, BOOL bMatchCase, DW
     const DWORD nFind = (DWORD)lstrlenW(lpszFind);
     const DWORD nReplace = (DWORD)lstrlenW(lpszReplace);
     const DWORD nLength = GetEditTextLength();
-    HLOCAL hText = hwndEdit ? (HLOCAL)SendMessageW(hwndEdit, EM_GETHANDLE, 0, 0) : nullptr;
-    if (!hText || nEnd - nStart != nFind || nEnd > nLength)
+    if (!hwndEdit || nEnd - nStart != nFind || nEnd > nLength)
         return FALSE;
     return (nReplace <= nFind ? ReplaceAllInPlace : ReplaceAllInNewBlock)(
-        hwndEdit, hText, lpszFind, nFind, lpszReplace, nReplace, bMatchCase, nStart, nLength, bSearched);
+        hwndEdit, lpszFind, nFind, lpszReplace, nReplace, bMatchCase, nStart, nLength, bSearched);
 }
