@@ -214,7 +214,8 @@ int RunSide(SideKind side, const Case &c)
     const SIZE_T cbUndoStep = side == SIDE_UNDO ? 0 : GetHistoryBytes() - cbHistoryBefore;
     const bool bRight = side == SIDE_UNDO ? HoldsText(hwndEdit, c.lpszFind, c.lpszFind)
                                           : HoldsText(hwndEdit, c.lpszReplace, c.lpszFind);
-    printf("%.6f %llu %llu %llu %lld %llu %d\n", t, (unsigned long long)(after.PeakWorkingSetSize - before.WorkingSetSize),
+    printf("%.6f %llu %llu %llu %lld %llu %d\n", t,
+           (unsigned long long)(after.PeakWorkingSetSize - before.WorkingSetSize),
            (unsigned long long)(before.PeakWorkingSetSize - before.WorkingSetSize),
            (unsigned long long)nResult * sizeof(WCHAR),
            (long long)after.WorkingSetSize - (long long)before.WorkingSetSize, (unsigned long long)cbUndoStep,
@@ -391,7 +392,8 @@ int wmain(int argc, wchar_t **argv)
     SetEnvironmentVariableW(L"VORKAM_RECOVERY_DIR", folder.c_str());
     printf("Replace All on %u characters (%.0f MB of text, %.0f MB in the control), one hit per %u characters, "
            "each side in a process of its own, %d rounds, sides alternating within each round\n",
-           (unsigned)kDocumentChars, MB(kDocumentChars), MB((unsigned long long)kDocumentChars * 2), (unsigned)kMarkEvery,
+           (unsigned)kDocumentChars, MB(kDocumentChars), MB((unsigned long long)kDocumentChars * 2),
+           (unsigned)kMarkEvery,
            bench::Rounds(nRounds));
     bool bRight = true, bGoalMet = true;
     for (size_t i = 0; i < sizeof(kCases) / sizeof(kCases[0]); ++i)

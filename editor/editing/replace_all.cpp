@@ -33,38 +33,20 @@ DWORD CountHits(LPWSTR pText, DWORD nLength, LPCWSTR lpszFind, DWORD nFind, BOOL
     return nHits;
 }
 
-// The new text into pOut, whose size CountHits gave: the text before the
-// selected occurrence at nStart, lpszReplace for it, then for each further
-// hit from nFrom (the occurrence's end) the text before it and lpszReplace,
-// and the rest of the text with its null.
-void FillText(LPWSTR pText, DWORD nLength, LPCWSTR lpszFind, DWORD nFind, LPCWSTR lpszReplace, DWORD nReplace,
-              BOOL bMatchCase, DWORD nStart, DWORD nFrom, LPWSTR pOut)
+// Writes the text from the selected occurrence at nStart on, with every
+// hit replaced: lpszReplace for the occurrence, then for each further hit
+// (each searched from the end of the one before) the text before it and
+// lpszReplace, then the rest of the text with its null. pOut is where
+// position nStart of the new text goes: in a new block, or pText + nStart
+// itself for a replacement no longer than the search text. In place each
+// stretch moves towards the start by what the hits before it gave up, and
+// each search reads only the text after the last hit, which nothing has
+// been written over yet. The end of the last replacement in the new text,
+// and the hits in *pnHits.
+DWORD WriteReplaced(LPWSTR pText, DWORD nLength, LPCWSTR lpszFind, DWORD nFind, LPCWSTR lpszReplace, DWORD nReplace,
+                    BOOL bMatchCase, DWORD nStart, LPWSTR pOut, DWORD *pnHits)
 {
-    CopyMemory(pOut, pText, (SIZE_T)nStart * sizeof(WCHAR));
-    pOut += nStart;
-    CopyMemory(pOut, lpszReplace, (SIZE_T)nReplace * sizeof(WCHAR));
-    pOut += nReplace;
-    DWORD nHit;
-    while (FindInText(pText, nLength, lpszFind, nFrom, TRUE, bMatchCase, &nHit)) {
-        CopyMemory(pOut, pText + nFrom, (SIZE_T)(nHit - nFrom) * sizeof(WCHAR));
-        pOut += nHit - nFrom;
-        CopyMemory(pOut, lpszReplace, (SIZE_T)nReplace * sizeof(WCHAR));
-        pOut += nReplace;
-        nFrom = nHit + nFind;
-    }
-    CopyMemory(pOut, pText + nFrom, ((SIZE_T)(nLength - nFrom) + 1) * sizeof(WCHAR));
-}
-
-// Replaces, for a replacement no longer than the search text, the selected
-// occurrence at nStart and every further hit in the locked text itself,
-// front to back: each stretch between hits moves towards the start by what
-// the hits before it gave up. Each search reads only the text after the
-// last hit, which nothing has been written over yet. The end of the last
-// replacement, and the hits in *pnHits.
-DWORD ReplaceInPlace(LPWSTR pText, DWORD nLength, LPCWSTR lpszFind, DWORD nFind, LPCWSTR lpszReplace,
-                     DWORD nReplace, BOOL bMatchCase, DWORD nStart, DWORD *pnHits)
-{
-    LPWSTR pOut = pText + nStart;
+    const LPWSTR pOutStart = pOut;
     MoveMemory(pOut, lpszReplace, (SIZE_T)nReplace * sizeof(WCHAR));
     pOut += nReplace;
     DWORD nFrom = nStart + nFind;
@@ -78,9 +60,10 @@ DWORD ReplaceInPlace(LPWSTR pText, DWORD nLength, LPCWSTR lpszFind, DWORD nFind,
         nFrom = nHit + nFind;
         ++nHits;
     }
+    const DWORD nCaret = nStart + (DWORD)(pOut - pOutStart);
     MoveMemory(pOut, pText + nFrom, ((SIZE_T)(nLength - nFrom) + 1) * sizeof(WCHAR));
     *pnHits = nHits;
-    return (DWORD)(pOut - pText);
+    return nCaret;
 }
 
 // The control has taken the new text: the caret at nCaret, scrolled into
@@ -104,8 +87,8 @@ BOOL ReplaceAllInPlace(HWND hwndEdit, LPCWSTR lpszFind, DWORD nFind, LPCWSTR lps
     if (!pText)
         return FALSE;
     DWORD nHits;
-    const DWORD nCaret =
-        ReplaceInPlace(pText, nLength, lpszFind, nFind, lpszReplace, nReplace, bMatchCase, nStart, &nHits);
+    const DWORD nCaret = WriteReplaced(pText, nLength, lpszFind, nFind, lpszReplace, nReplace, bMatchCase, nStart,
+                                       pText + nStart, &nHits);
     UnlockEditText();
     PutEditTextBlock(hText, nTopChar);
     PutCaret(hwndEdit, nCaret, bSearched || nHits > 1);
@@ -129,8 +112,12 @@ BOOL ReplaceAllInNewBlock(HWND hwndEdit, LPCWSTR lpszFind, DWORD nFind, LPCWSTR 
     if (nNew < 0x7FFFFFFEu)
         hNew = LocalAlloc(LMEM_MOVEABLE, ((SIZE_T)nNew + 1) * sizeof(WCHAR));
     LPWSTR pNew = hNew ? (LPWSTR)LocalLock(hNew) : nullptr;
+    DWORD nCaret = 0;
     if (pNew) {
-        FillText(pText, nLength, lpszFind, nFind, lpszReplace, nReplace, bMatchCase, nStart, nEnd, pNew);
+        CopyMemory(pNew, pText, (SIZE_T)nStart * sizeof(WCHAR));
+        DWORD nWritten;
+        nCaret = WriteReplaced(pText, nLength, lpszFind, nFind, lpszReplace, nReplace, bMatchCase, nStart,
+                               pNew + nStart, &nWritten);
         LocalUnlock(hNew);
     }
     UnlockEditText();
@@ -142,7 +129,7 @@ BOOL ReplaceAllInNewBlock(HWND hwndEdit, LPCWSTR lpszFind, DWORD nFind, LPCWSTR 
 
     if (!PutEditTextBlock(hNew, GetEditTopCharacter()))
         return FALSE; // the control keeps its own text
-    PutCaret(hwndEdit, nStart + (DWORD)nNewSpan, bSearched || nHits > 1);
+    PutCaret(hwndEdit, nCaret, bSearched || nHits > 1);
     return TRUE;
 }
 

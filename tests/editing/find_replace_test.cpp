@@ -131,7 +131,8 @@ public:
     NewBlockFailure()
     {
         s_nFailures = 0;
-        m_ppfnSlot = HookImport(GetModuleHandleW(nullptr), "LocalAlloc", (void *)FailingLocalAlloc, (void **)&s_pfnReal);
+        m_ppfnSlot =
+            HookImport(GetModuleHandleW(nullptr), "LocalAlloc", (void *)FailingLocalAlloc, (void **)&s_pfnReal);
     }
     ~NewBlockFailure()
     {
