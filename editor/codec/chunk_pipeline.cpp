@@ -103,6 +103,17 @@ void CloseEvents(ChunkPipeline *pPipe)
     pPipe->caller.hWake = pPipe->writer.hWake = nullptr;
 }
 
+// The thread pays only when it runs beside the caller: with one processor
+// the two would take turns, and each side's spin would keep the other from
+// running.
+bool HasSecondProcessor()
+{
+    DWORD_PTR dwProcess = 0, dwSystem = 0;
+    if (!GetProcessAffinityMask(GetCurrentProcess(), &dwProcess, &dwSystem))
+        return false;
+    return (dwProcess & (dwProcess - 1)) != 0;
+}
+
 } // namespace
 
 BOOL StartPipeline(ChunkPipeline *pPipe, HANDLE hFile, PFN_FINISH_BLOCK pfnFinish, int nHow)
@@ -111,6 +122,8 @@ BOOL StartPipeline(ChunkPipeline *pPipe, HANDLE hFile, PFN_FINISH_BLOCK pfnFinis
     pPipe->hFile = hFile;
     pPipe->pfnFinish = pfnFinish;
     pPipe->nHow = nHow;
+    if (!HasSecondProcessor())
+        return FALSE;
     pPipe->caller.hWake = CreateEventW(nullptr, FALSE, FALSE, nullptr);
     pPipe->writer.hWake = CreateEventW(nullptr, FALSE, FALSE, nullptr);
     if (pPipe->caller.hWake && pPipe->writer.hWake)

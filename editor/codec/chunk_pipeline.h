@@ -38,9 +38,9 @@ struct ChunkPipeline {
 };
 
 // Starts the thread over the open file, each block to go through pfnFinish
-// (with nHow) first when it is not null. FALSE when the thread or its
-// events cannot be had (nothing is left to free then): the caller writes
-// serially.
+// (with nHow) first when it is not null. FALSE when the process runs on
+// one processor only, or the thread or its events cannot be had (nothing is
+// left to free then): the caller writes serially.
 BOOL StartPipeline(ChunkPipeline *pPipe, HANDLE hFile, PFN_FINISH_BLOCK pfnFinish, int nHow);
 
 // Waits until the next slot has been written and returns it (0 or 1), or

@@ -526,6 +526,34 @@ TEST(WriteTextInStyle, RandomTextsGiveThePlainlyRestyledBytes)
     }
 }
 
+// With one processor the writer makes no thread (it could not run beside
+// the caller): the chunks of half the size that the thread would have taken
+// are made and written in turn, plainly and prepared, with the same bytes.
+TEST(WriteTextInStyle, OnOneProcessorTheChunksAreWrittenInTurn)
+{
+    DWORD_PTR dwProcess = 0, dwSystem = 0;
+    ASSERT_TRUE(GetProcessAffinityMask(GetCurrentProcess(), &dwProcess, &dwSystem));
+    if (!(dwProcess & (dwProcess - 1)))
+        GTEST_SKIP() << "the process runs on one processor already";
+    ASSERT_TRUE(SetProcessAffinityMask(GetCurrentProcess(), dwProcess & (~dwProcess + 1)));
+    DWORD_PTR dwNow = 0;
+    EXPECT_TRUE(GetProcessAffinityMask(GetCurrentProcess(), &dwNow, &dwSystem));
+    EXPECT_FALSE(dwNow & (dwNow - 1)) << "one processor left";
+    const std::wstring text = L"ab\r\ncd\r\xD83D\xDE00\n\r\n\x00E9\x0416\x65E5 line\r\n\r\nx";
+    for (TextEncoding enc : kEncodings) {
+        for (LineBreakStyle style : {BREAK_WINDOWS, BREAK_UNIX}) {
+            SCOPED_TRACE(testing::Message() << "encoding " << enc << ", style " << style);
+            Bytes whole = WholeTextBytes(enc, Restyled(text, style));
+            BOOL fOk = FALSE;
+            EXPECT_TRUE(WrittenInStyle(enc, style, text, 5, &fOk) == whole);
+            EXPECT_TRUE(fOk);
+            EXPECT_TRUE(PreparedBytes(enc, style, text, 5, &fOk) == whole);
+            EXPECT_TRUE(fOk);
+        }
+    }
+    SetProcessAffinityMask(GetCurrentProcess(), dwProcess);
+}
+
 // A prepared write has all its memory before it writes: with a heap too
 // small for its buffer the preparing fails and nothing is to be freed; with
 // room for it, the write succeeds after the heap is gone.
