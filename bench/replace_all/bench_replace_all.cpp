@@ -17,6 +17,9 @@
 //     positions of its hits, kept for Undo under the history's own budget),
 //     which is shown beside. The floor's figure counts the result it holds
 //     in a buffer of its own to hand over.
+// Also Undo of the Replace All (after it, in the same process), its time
+// against the same floor and its peak above the result in copies of the
+// document it brings back, where that peak rises above the Replace All's.
 //
 //   bench_replace_all.exe [rounds]         default 5, at least 5
 //   bench_replace_all.exe /side SIDE CASE  one side, its figures on stdout
@@ -24,6 +27,7 @@
 #include "bench_editor.h"
 #include "editing/editing.h"
 #include "editing/text_search.h"
+#include "resource.h"
 #include "history/history.h"
 
 #include <psapi.h>
@@ -53,9 +57,9 @@ const Case kCases[] = {
     {"by a longer text", L"marker", L"MARKER, MUCH LONGER"},
 };
 
-enum SideKind { SIDE_REPLACE_ALL, SIDE_SET_TEXT };
+enum SideKind { SIDE_REPLACE_ALL, SIDE_SET_TEXT, SIDE_UNDO, SIDE_COUNT };
 
-const char *const kSideNames[] = {"Replace All", "SetWindowTextW of the result"};
+const char *const kSideNames[] = {"Replace All", "SetWindowTextW of the result", "Undo of the Replace All"};
 
 // The document's words, 1 to 9 letters with a blank between them, lines of
 // about 70 characters ended by CR LF, and every kMarkEvery characters the
@@ -131,16 +135,16 @@ PROCESS_MEMORY_COUNTERS Memory()
     return pmc;
 }
 
-// Whether the control's text is the document after Replace All.
-bool HoldsResult(HWND hwndEdit, const Case &c)
+// Whether the control's text is the one MakeText makes with lpszMark.
+bool HoldsText(HWND hwndEdit, LPCWSTR lpszMark, LPCWSTR lpszCounted)
 {
-    const DWORD nResult = MakeText(nullptr, c.lpszReplace, c.lpszFind);
+    const DWORD nResult = MakeText(nullptr, lpszMark, lpszCounted);
     if ((DWORD)GetWindowTextLengthW(hwndEdit) != nResult)
         return false;
     WCHAR *pExpected = (WCHAR *)HeapAlloc(GetProcessHeap(), 0, ((SIZE_T)nResult + 1) * sizeof(WCHAR));
     if (!pExpected)
         return false;
-    MakeText(pExpected, c.lpszReplace, c.lpszFind);
+    MakeText(pExpected, lpszMark, lpszCounted);
     HLOCAL hText = (HLOCAL)SendMessageW(hwndEdit, EM_GETHANDLE, 0, 0);
     const WCHAR *pText = hText ? (const WCHAR *)LocalLock(hText) : nullptr;
     bool bSame = pText && memcmp(pText, pExpected, ((SIZE_T)nResult + 1) * sizeof(WCHAR)) == 0;
@@ -164,11 +168,17 @@ int RunSide(SideKind side, const Case &c)
         fprintf(stderr, "cannot load the document\n");
         return 1;
     }
-    if (side == SIDE_REPLACE_ALL)
+    if (side != SIDE_SET_TEXT)
         SetModified(FALSE);
     SendMessageW(hwndEdit, EM_SETSEL, 0, 0);
     UpdateWindow(hwndEdit);
     bench::Pump();
+    // Undo's document is the result, made by the Replace All it undoes.
+    if (side == SIDE_UNDO) {
+        ReplaceAllText(c.lpszFind, c.lpszReplace, TRUE, FALSE);
+        UpdateWindow(hwndEdit);
+        bench::Pump();
+    }
     // The first search of a process reads the locale's sort keys, once for
     // the run: read before, so that the figure is the side's own.
     WCHAR szWarm[] = L"a marker";
@@ -176,7 +186,7 @@ int RunSide(SideKind side, const Case &c)
     FindInText(szWarm, 8, c.lpszFind, 0, TRUE, TRUE, &nWarmHit);
     const SIZE_T cbHistoryBefore = GetHistoryBytes();
     const PROCESS_MEMORY_COUNTERS before = Memory();
-    const DWORD nResult = MakeText(nullptr, c.lpszReplace, c.lpszFind);
+    DWORD nResult = MakeText(nullptr, c.lpszReplace, c.lpszFind);
     double t;
     if (side == SIDE_SET_TEXT) {
         WCHAR *pResult = (WCHAR *)HeapAlloc(GetProcessHeap(), 0, ((SIZE_T)nResult + 1) * sizeof(WCHAR));
@@ -188,6 +198,12 @@ int RunSide(SideKind side, const Case &c)
             UpdateWindow(hwndEdit);
         });
         HeapFree(GetProcessHeap(), 0, pResult);
+    } else if (side == SIDE_UNDO) {
+        nResult = MakeText(nullptr, c.lpszFind, c.lpszFind);
+        t = bench::Timed([&] {
+            SendMessageW(g_state.hwndMain, WM_COMMAND, MAKEWPARAM(IDM_EDIT_UNDO, 0), 0);
+            UpdateWindow(hwndEdit);
+        });
     } else {
         t = bench::Timed([&] {
             ReplaceAllText(c.lpszFind, c.lpszReplace, TRUE, FALSE);
@@ -195,9 +211,11 @@ int RunSide(SideKind side, const Case &c)
         });
     }
     const PROCESS_MEMORY_COUNTERS after = Memory();
-    const SIZE_T cbUndoStep = GetHistoryBytes() - cbHistoryBefore;
-    const bool bRight = HoldsResult(hwndEdit, c);
-    printf("%.6f %llu %llu %llu %lld %llu %d\n", t, (unsigned long long)(after.PeakWorkingSetSize - before.WorkingSetSize),
+    const SIZE_T cbUndoStep = side == SIDE_UNDO ? 0 : GetHistoryBytes() - cbHistoryBefore;
+    const bool bRight = side == SIDE_UNDO ? HoldsText(hwndEdit, c.lpszFind, c.lpszFind)
+                                          : HoldsText(hwndEdit, c.lpszReplace, c.lpszFind);
+    printf("%.6f %llu %llu %llu %lld %llu %d\n", t,
+           (unsigned long long)(after.PeakWorkingSetSize - before.WorkingSetSize),
            (unsigned long long)(before.PeakWorkingSetSize - before.WorkingSetSize),
            (unsigned long long)nResult * sizeof(WCHAR),
            (long long)after.WorkingSetSize - (long long)before.WorkingSetSize, (unsigned long long)cbUndoStep,
@@ -281,10 +299,10 @@ void PrintSpread(const char *pszWhat, const std::vector<double> &values)
 bool RunCase(size_t nCase, int nRounds, bool *pbGoalMet)
 {
     const Case &c = kCases[nCase];
-    std::vector<Figures> figures[2];
+    std::vector<Figures> figures[SIDE_COUNT];
     bool bRight = true;
     std::vector<Side> sides;
-    for (int s = 0; s < 2; ++s)
+    for (int s = 0; s < SIDE_COUNT; ++s)
         sides.push_back({kSideNames[s], [&, s] {
                              Figures f = {};
                              if (!RunSideProcess((SideKind)s, nCase, &f))
@@ -307,8 +325,9 @@ bool RunCase(size_t nCase, int nRounds, bool *pbGoalMet)
     for (const Side &side : sides)
         bench::PrintSide(side);
     *pbGoalMet = bench::PrintRatio(sides[0], sides[1], kTimeGoal, true) && *pbGoalMet;
-    printf("  peak working set above the document\n");
-    for (int s = 0; s < 2; ++s) {
+    bench::PrintRatio(sides[2], sides[1], kTimeGoal, true);
+    printf("  peak working set above the document (for Undo: the result, which it starts from)\n");
+    for (int s = 0; s < SIDE_COUNT; ++s) {
         std::vector<double> peaks, headrooms, helds;
         for (const Figures &f : figures[s]) {
             peaks.push_back(f.dPeakMB);
@@ -332,8 +351,22 @@ bool RunCase(size_t nCase, int nRounds, bool *pbGoalMet)
                                   "the result",
                                   dWorst, kCopiesGoal, true) &&
                  *pbGoalMet;
+    // Undo brings the document back. Its peak is read only where it rises
+    // above the one the Replace All before it reached.
+    double dUndoWorst = 0, dUndoHeadroom = 0, dUndoLowest = 1e30;
+    for (const Figures &f : figures[SIDE_UNDO]) {
+        dUndoWorst = std::max(dUndoWorst, f.dPeakMB / f.dResultMB);
+        dUndoHeadroom = std::max(dUndoHeadroom, f.dHeadroomMB);
+        dUndoLowest = std::min(dUndoLowest, f.dPeakMB);
+    }
+    if (dUndoHeadroom < dUndoLowest)
+        bench::PrintGoal("Undo's highest peak above the result, in copies of the document it brings back",
+                         dUndoWorst, kCopiesGoal, true);
+    else
+        printf("    Undo's peak is not read here: the Replace All before it took the peak %.1f MB above the result\n",
+               dUndoHeadroom);
     if (!bRight)
-        printf("    TEXT WRONG: a side's control does not hold the document after Replace All\n");
+        printf("    TEXT WRONG: a side's control does not hold the text it should\n");
     return bRight;
 }
 
@@ -344,7 +377,7 @@ int wmain(int argc, wchar_t **argv)
     if (argc == 4 && wcscmp(argv[1], L"/side") == 0) {
         int nSide = _wtoi(argv[2]);
         size_t nCase = (size_t)_wtoi(argv[3]);
-        if ((nSide != SIDE_REPLACE_ALL && nSide != SIDE_SET_TEXT) || nCase >= sizeof(kCases) / sizeof(kCases[0]))
+        if (nSide < 0 || nSide >= SIDE_COUNT || nCase >= sizeof(kCases) / sizeof(kCases[0]))
             return 2;
         return RunSide((SideKind)nSide, kCases[nCase]);
     }
@@ -359,7 +392,8 @@ int wmain(int argc, wchar_t **argv)
     SetEnvironmentVariableW(L"VORKAM_RECOVERY_DIR", folder.c_str());
     printf("Replace All on %u characters (%.0f MB of text, %.0f MB in the control), one hit per %u characters, "
            "each side in a process of its own, %d rounds, sides alternating within each round\n",
-           (unsigned)kDocumentChars, MB(kDocumentChars), MB((unsigned long long)kDocumentChars * 2), (unsigned)kMarkEvery,
+           (unsigned)kDocumentChars, MB(kDocumentChars), MB((unsigned long long)kDocumentChars * 2),
+           (unsigned)kMarkEvery,
            bench::Rounds(nRounds));
     bool bRight = true, bGoalMet = true;
     for (size_t i = 0; i < sizeof(kCases) / sizeof(kCases[0]); ++i)

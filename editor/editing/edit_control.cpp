@@ -343,6 +343,39 @@ DWORD GetEditTextLength()
     return nLength;
 }
 
+DWORD GetEditTopCharacter()
+{
+    HWND hwndEdit = g_state.hwndEdit;
+    if (!hwndEdit)
+        return 0;
+    LRESULT nLine = SendMessageW(hwndEdit, EM_GETFIRSTVISIBLELINE, 0, 0);
+    LRESULT nChar = SendMessageW(hwndEdit, EM_LINEINDEX, (WPARAM)nLine, 0);
+    return nChar > 0 ? (DWORD)nChar : 0;
+}
+
+BOOL PutEditTextBlock(HLOCAL hText, DWORD nTopChar)
+{
+    HWND hwndEdit = g_state.hwndEdit;
+    HLOCAL hOld = hwndEdit ? (HLOCAL)CallWindowProcW(g_state.pfnEditProc, hwndEdit, EM_GETHANDLE, 0, 0) : nullptr;
+    if (hOld)
+        CallWindowProcW(g_state.pfnEditProc, hwndEdit, EM_SETHANDLE, (WPARAM)hText, 0);
+    if (!hOld || (HLOCAL)CallWindowProcW(g_state.pfnEditProc, hwndEdit, EM_GETHANDLE, 0, 0) != hText) {
+        if (hText != hOld)
+            LocalFree(hText);
+        return FALSE;
+    }
+    // Taking a block, the control has let its old one go to us.
+    if (hOld != hText)
+        LocalFree(hOld);
+    // It has also put its view at the top and cleared its modified flag.
+    LRESULT nTopLine = SendMessageW(hwndEdit, EM_LINEFROMCHAR, nTopChar, 0);
+    if (nTopLine > 0)
+        SendMessageW(hwndEdit, EM_LINESCROLL, 0, nTopLine);
+    SendMessageW(hwndEdit, EM_SETMODIFY, TRUE, 0);
+    SendMessageW(GetParent(hwndEdit), WM_COMMAND, MAKEWPARAM(GetDlgCtrlID(hwndEdit), EN_CHANGE), (LPARAM)hwndEdit);
+    return TRUE;
+}
+
 void CopySelectionLine(LPWSTR lpszDest)
 {
     DWORD nStart, nEnd;

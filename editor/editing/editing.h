@@ -44,6 +44,19 @@ int GetCommonControlsVersion();
 LPWSTR LockEditText();
 void UnlockEditText();
 DWORD GetEditTextLength();
+// The first character of the line at the top of the control's view.
+DWORD GetEditTopCharacter();
+// Hands the control a whole new text: hText, a moveable block (unlocked)
+// holding it with its null, or the control's own block with its text
+// rewritten in place. The control takes it straight, past the undo history
+// (the document goes on: it is not a new one); its old block, when another,
+// goes. The line that began at nTopChar (read before the change, which left
+// the text before it alone) is at the top of the view again, the document
+// is modified and the change reported to the main window as the control
+// reports its own edits; the caller puts the caret. FALSE, a new block
+// freed and the control's text as it was, when the control does not take
+// it.
+BOOL PutEditTextBlock(HLOCAL hText, DWORD nTopChar);
 void CopySelectionLine(LPWSTR lpszDest); // a cleared buffer of 128 characters
 
 // ----------------------------------------------------------- editor font --

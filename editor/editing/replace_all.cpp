@@ -33,38 +33,20 @@ DWORD CountHits(LPWSTR pText, DWORD nLength, LPCWSTR lpszFind, DWORD nFind, BOOL
     return nHits;
 }
 
-// The new text into pOut, whose size CountHits gave: the text before the
-// selected occurrence at nStart, lpszReplace for it, then for each further
-// hit from nFrom (the occurrence's end) the text before it and lpszReplace,
-// and the rest of the text with its null.
-void FillText(LPWSTR pText, DWORD nLength, LPCWSTR lpszFind, DWORD nFind, LPCWSTR lpszReplace, DWORD nReplace,
-              BOOL bMatchCase, DWORD nStart, DWORD nFrom, LPWSTR pOut)
+// Writes the text from the selected occurrence at nStart on, with every
+// hit replaced: lpszReplace for the occurrence, then for each further hit
+// (each searched from the end of the one before) the text before it and
+// lpszReplace, then the rest of the text with its null. pOut is where
+// position nStart of the new text goes: in a new block, or pText + nStart
+// itself for a replacement no longer than the search text. In place each
+// stretch moves towards the start by what the hits before it gave up, and
+// each search reads only the text after the last hit, which nothing has
+// been written over yet. The end of the last replacement in the new text,
+// and the hits in *pnHits.
+DWORD WriteReplaced(LPWSTR pText, DWORD nLength, LPCWSTR lpszFind, DWORD nFind, LPCWSTR lpszReplace, DWORD nReplace,
+                    BOOL bMatchCase, DWORD nStart, LPWSTR pOut, DWORD *pnHits)
 {
-    CopyMemory(pOut, pText, (SIZE_T)nStart * sizeof(WCHAR));
-    pOut += nStart;
-    CopyMemory(pOut, lpszReplace, (SIZE_T)nReplace * sizeof(WCHAR));
-    pOut += nReplace;
-    DWORD nHit;
-    while (FindInText(pText, nLength, lpszFind, nFrom, TRUE, bMatchCase, &nHit)) {
-        CopyMemory(pOut, pText + nFrom, (SIZE_T)(nHit - nFrom) * sizeof(WCHAR));
-        pOut += nHit - nFrom;
-        CopyMemory(pOut, lpszReplace, (SIZE_T)nReplace * sizeof(WCHAR));
-        pOut += nReplace;
-        nFrom = nHit + nFind;
-    }
-    CopyMemory(pOut, pText + nFrom, ((SIZE_T)(nLength - nFrom) + 1) * sizeof(WCHAR));
-}
-
-// Replaces, for a replacement no longer than the search text, the selected
-// occurrence at nStart and every further hit in the locked text itself,
-// front to back: each stretch between hits moves towards the start by what
-// the hits before it gave up. Each search reads only the text after the
-// last hit, which nothing has been written over yet. The end of the last
-// replacement, and the hits in *pnHits.
-DWORD ReplaceInPlace(LPWSTR pText, DWORD nLength, LPCWSTR lpszFind, DWORD nFind, LPCWSTR lpszReplace,
-                     DWORD nReplace, BOOL bMatchCase, DWORD nStart, DWORD *pnHits)
-{
-    LPWSTR pOut = pText + nStart;
+    const LPWSTR pOutStart = pOut;
     MoveMemory(pOut, lpszReplace, (SIZE_T)nReplace * sizeof(WCHAR));
     pOut += nReplace;
     DWORD nFrom = nStart + nFind;
@@ -78,55 +60,44 @@ DWORD ReplaceInPlace(LPWSTR pText, DWORD nLength, LPCWSTR lpszFind, DWORD nFind,
         nFrom = nHit + nFind;
         ++nHits;
     }
+    const DWORD nCaret = nStart + (DWORD)(pOut - pOutStart);
     MoveMemory(pOut, pText + nFrom, ((SIZE_T)(nLength - nFrom) + 1) * sizeof(WCHAR));
     *pnHits = nHits;
-    return (DWORD)(pOut - pText);
+    return nCaret;
 }
 
-// The first character of the top line shown.
-DWORD TopCharacter(HWND hwndEdit)
+// The control has taken the new text: the caret at nCaret, scrolled into
+// view with bScroll.
+void PutCaret(HWND hwndEdit, DWORD nCaret, BOOL bScroll)
 {
-    LRESULT nLine = SendMessageW(hwndEdit, EM_GETFIRSTVISIBLELINE, 0, 0);
-    LRESULT nChar = SendMessageW(hwndEdit, EM_LINEINDEX, (WPARAM)nLine, 0);
-    return nChar > 0 ? (DWORD)nChar : 0;
-}
-
-// The control has taken a new text in place of one that had nTopChar at
-// the top of its view: that line at the top again (the text before the
-// first hit is as it was), the caret at nCaret (scrolled into view with
-// bScroll), the document modified, and the change reported.
-void AfterNewText(HWND hwndEdit, DWORD nCaret, DWORD nTopChar, BOOL bScroll)
-{
-    LRESULT nTopLine = SendMessageW(hwndEdit, EM_LINEFROMCHAR, nTopChar, 0);
-    if (nTopLine > 0)
-        SendMessageW(hwndEdit, EM_LINESCROLL, 0, nTopLine);
     SendMessageW(hwndEdit, EM_SETSEL, nCaret, nCaret);
     if (bScroll)
         SendMessageW(hwndEdit, EM_SCROLLCARET, 0, 0);
-    SendMessageW(hwndEdit, EM_SETMODIFY, TRUE, 0);
-    SendMessageW(GetParent(hwndEdit), WM_COMMAND, MAKEWPARAM(GetDlgCtrlID(hwndEdit), EN_CHANGE), (LPARAM)hwndEdit);
 }
 
-// In the control's own block hText, which it takes back.
-BOOL ReplaceAllInPlace(HWND hwndEdit, HLOCAL hText, LPCWSTR lpszFind, DWORD nFind, LPCWSTR lpszReplace,
-                       DWORD nReplace, BOOL bMatchCase, DWORD nStart, DWORD nLength, BOOL bSearched)
+// In the control's own block, which it takes back.
+BOOL ReplaceAllInPlace(HWND hwndEdit, LPCWSTR lpszFind, DWORD nFind, LPCWSTR lpszReplace, DWORD nReplace,
+                       BOOL bMatchCase, DWORD nStart, DWORD nLength, BOOL bSearched)
 {
-    const DWORD nTopChar = TopCharacter(hwndEdit);
+    HLOCAL hText = (HLOCAL)SendMessageW(hwndEdit, EM_GETHANDLE, 0, 0);
+    if (!hText)
+        return FALSE;
+    const DWORD nTopChar = GetEditTopCharacter();
     LPWSTR pText = LockEditText();
     if (!pText)
         return FALSE;
     DWORD nHits;
-    const DWORD nCaret =
-        ReplaceInPlace(pText, nLength, lpszFind, nFind, lpszReplace, nReplace, bMatchCase, nStart, &nHits);
+    const DWORD nCaret = WriteReplaced(pText, nLength, lpszFind, nFind, lpszReplace, nReplace, bMatchCase, nStart,
+                                       pText + nStart, &nHits);
     UnlockEditText();
-    SendMessageW(hwndEdit, EM_SETHANDLE, (WPARAM)hText, 0);
-    AfterNewText(hwndEdit, nCaret, nTopChar, bSearched || nHits > 1);
+    PutEditTextBlock(hText, nTopChar);
+    PutCaret(hwndEdit, nCaret, bSearched || nHits > 1);
     return TRUE;
 }
 
-// In a new block, which the control takes in place of hOld; hOld goes.
-BOOL ReplaceAllInNewBlock(HWND hwndEdit, HLOCAL hOld, LPCWSTR lpszFind, DWORD nFind, LPCWSTR lpszReplace,
-                          DWORD nReplace, BOOL bMatchCase, DWORD nStart, DWORD nLength, BOOL bSearched)
+// In a new block, which the control takes in place of its own.
+BOOL ReplaceAllInNewBlock(HWND hwndEdit, LPCWSTR lpszFind, DWORD nFind, LPCWSTR lpszReplace, DWORD nReplace,
+                          BOOL bMatchCase, DWORD nStart, DWORD nLength, BOOL bSearched)
 {
     LPWSTR pText = LockEditText();
     if (!pText)
@@ -141,8 +112,12 @@ BOOL ReplaceAllInNewBlock(HWND hwndEdit, HLOCAL hOld, LPCWSTR lpszFind, DWORD nF
     if (nNew < 0x7FFFFFFEu)
         hNew = LocalAlloc(LMEM_MOVEABLE, ((SIZE_T)nNew + 1) * sizeof(WCHAR));
     LPWSTR pNew = hNew ? (LPWSTR)LocalLock(hNew) : nullptr;
+    DWORD nCaret = 0;
     if (pNew) {
-        FillText(pText, nLength, lpszFind, nFind, lpszReplace, nReplace, bMatchCase, nStart, nEnd, pNew);
+        CopyMemory(pNew, pText, (SIZE_T)nStart * sizeof(WCHAR));
+        DWORD nWritten;
+        nCaret = WriteReplaced(pText, nLength, lpszFind, nFind, lpszReplace, nReplace, bMatchCase, nStart,
+                               pNew + nStart, &nWritten);
         LocalUnlock(hNew);
     }
     UnlockEditText();
@@ -152,16 +127,9 @@ BOOL ReplaceAllInNewBlock(HWND hwndEdit, HLOCAL hOld, LPCWSTR lpszFind, DWORD nF
         return FALSE;
     }
 
-    const DWORD nTopChar = TopCharacter(hwndEdit);
-    SendMessageW(hwndEdit, EM_SETHANDLE, (WPARAM)hNew, 0);
-    if ((HLOCAL)SendMessageW(hwndEdit, EM_GETHANDLE, 0, 0) != hNew) {
-        // Not taken: the control keeps its own text.
-        LocalFree(hNew);
-        return FALSE;
-    }
-    // The control has let its old block go to us.
-    LocalFree(hOld);
-    AfterNewText(hwndEdit, nStart + (DWORD)nNewSpan, nTopChar, bSearched || nHits > 1);
+    if (!PutEditTextBlock(hNew, GetEditTopCharacter()))
+        return FALSE; // the control keeps its own text
+    PutCaret(hwndEdit, nCaret, bSearched || nHits > 1);
     return TRUE;
 }
 
@@ -174,9 +142,8 @@ BOOL ReplaceAllAtOnce(LPCWSTR lpszFind, LPCWSTR lpszReplace, BOOL bMatchCase, DW
     const DWORD nFind = (DWORD)lstrlenW(lpszFind);
     const DWORD nReplace = (DWORD)lstrlenW(lpszReplace);
     const DWORD nLength = GetEditTextLength();
-    HLOCAL hText = hwndEdit ? (HLOCAL)SendMessageW(hwndEdit, EM_GETHANDLE, 0, 0) : nullptr;
-    if (!hText || nEnd - nStart != nFind || nEnd > nLength)
+    if (!hwndEdit || nEnd - nStart != nFind || nEnd > nLength)
         return FALSE;
     return (nReplace <= nFind ? ReplaceAllInPlace : ReplaceAllInNewBlock)(
-        hwndEdit, hText, lpszFind, nFind, lpszReplace, nReplace, bMatchCase, nStart, nLength, bSearched);
+        hwndEdit, lpszFind, nFind, lpszReplace, nReplace, bMatchCase, nStart, nLength, bSearched);
 }

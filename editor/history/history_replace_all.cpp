@@ -1,7 +1,8 @@
 // Replace All as one compact step: where its hits were, the text each hit had
 // (one text when they all read alike, as they do when case matters), and the
 // replacement. Undo and Redo rebuild the span from the first hit to the end
-// of the last from the text around the hits and put it in at once.
+// of the last from the text around the hits and hand the control the whole
+// text at once, as Replace All does.
 #include "history/history.h"
 
 #include "base/base.h"
@@ -68,7 +69,9 @@ ULONGLONG OffsetAfter(const ReplaceAllStep *pStep, DWORD i)
 }
 
 // The span as it was before the replacement (bToBefore), built from the span
-// as it is after it, or the other way round; pOut has room for it and a null.
+// as it is after it, or the other way round; pOut has room for it. pOut may
+// be pFrom itself when the span does not grow: each part then moves towards
+// the start, and is read before anything is written over it.
 void BuildSpan(const ReplaceAllStep *pStep, const WCHAR *pFrom, BOOL bToBefore, WCHAR *pOut)
 {
     for (DWORD i = 0; i < pStep->nHits; ++i) {
@@ -76,15 +79,14 @@ void BuildSpan(const ReplaceAllStep *pStep, const WCHAR *pFrom, BOOL bToBefore, 
         if (bToBefore) {
             CopyMemory(pOut, HitText(pStep, i), (SIZE_T)pStep->nFind * sizeof(WCHAR));
             pOut += pStep->nFind;
-            CopyMemory(pOut, pFrom + OffsetAfter(pStep, i) + pStep->nReplace, (SIZE_T)nGap * sizeof(WCHAR));
+            MoveMemory(pOut, pFrom + OffsetAfter(pStep, i) + pStep->nReplace, (SIZE_T)nGap * sizeof(WCHAR));
         } else {
             CopyMemory(pOut, pStep->pReplace, (SIZE_T)pStep->nReplace * sizeof(WCHAR));
             pOut += pStep->nReplace;
-            CopyMemory(pOut, pFrom + pStep->pOffsets[i] + pStep->nFind, (SIZE_T)nGap * sizeof(WCHAR));
+            MoveMemory(pOut, pFrom + pStep->pOffsets[i] + pStep->nFind, (SIZE_T)nGap * sizeof(WCHAR));
         }
         pOut += nGap;
     }
-    *pOut = L'\0';
 }
 
 // Whether every hit of the text (from nStart) reads as the replacement
@@ -170,23 +172,45 @@ SIZE_T StepBytes(const ReplaceAllStep *pStep)
            (SIZE_T)pStep->nReplace * sizeof(WCHAR);
 }
 
-// The span of the text in the state the step leaves (bUndo: before the
-// Replace All), built from the control's text; null without memory.
-WCHAR *BuildFromControl(const ReplaceAllStep *pStep, BOOL bUndo)
+// The text the step leaves (bUndo: before the Replace All) in place of the
+// control's, the span of nNow characters at nStart becoming one of nCome,
+// in a text of nLength. A span that does not grow is rebuilt over itself in
+// the control's own block; one that grows, with the whole text, in a new
+// block. The control takes either: nothing else is held. FALSE, the text as
+// it was, without memory for a new block.
+BOOL PutStepText(const ReplaceAllStep *pStep, BOOL bUndo, DWORD nNow, DWORD nCome, DWORD nLength)
 {
-    const ULONGLONG nOut = bUndo ? SpanBefore(pStep) : SpanAfter(pStep);
-    WCHAR *pOut = (WCHAR *)Allocate(nOut * sizeof(WCHAR));
-    if (!pOut)
-        return nullptr;
-    LPCWSTR pText = LockEditText();
-    if (pText)
-        BuildSpan(pStep, pText + pStep->nStart, bUndo, pOut);
-    UnlockEditText();
-    if (!pText) {
-        FreeText(pOut);
-        return nullptr;
+    const DWORD nStart = pStep->nStart;
+    const SIZE_T nTail = (SIZE_T)(nLength - nStart - nNow) + 1; // with the null
+    const DWORD nTopChar = GetEditTopCharacter();
+    HLOCAL hText = nullptr;
+    LPWSTR pOut = nullptr;
+    if (nCome <= nNow) {
+        hText = (HLOCAL)CallEditProc(EM_GETHANDLE, 0, 0);
+    } else if ((ULONGLONG)nLength - nNow + nCome < 0x7FFFFFFEu) {
+        hText = LocalAlloc(LMEM_MOVEABLE, ((SIZE_T)nLength - nNow + nCome + 1) * sizeof(WCHAR));
+        pOut = hText ? (LPWSTR)LocalLock(hText) : nullptr;
     }
-    return pOut;
+    LPWSTR pText = hText && (nCome <= nNow || pOut) ? LockEditText() : nullptr;
+    if (pText && pOut) {
+        CopyMemory(pOut, pText, (SIZE_T)nStart * sizeof(WCHAR));
+        BuildSpan(pStep, pText + nStart, bUndo, pOut + nStart);
+        CopyMemory(pOut + nStart + nCome, pText + nStart + nNow, nTail * sizeof(WCHAR));
+    } else if (pText) {
+        BuildSpan(pStep, pText + nStart, bUndo, pText + nStart);
+        MoveMemory(pText + nStart + nCome, pText + nStart + nNow, nTail * sizeof(WCHAR));
+    }
+    if (pText)
+        UnlockEditText();
+    if (pOut)
+        LocalUnlock(hText);
+    if (!pText) {
+        if (hText && nCome > nNow)
+            LocalFree(hText);
+        ShowOutOfMemory();
+        return FALSE;
+    }
+    return PutEditTextBlock(hText, nTopChar);
 }
 
 } // namespace
@@ -208,29 +232,12 @@ BOOL ApplyReplaceAllStep(const ReplaceAllStep *pStep, BOOL bUndo, DWORD *pnStart
 {
     const DWORD nNow = (DWORD)(bUndo ? SpanAfter(pStep) : SpanBefore(pStep));
     const DWORD nCome = (DWORD)(bUndo ? SpanBefore(pStep) : SpanAfter(pStep));
-    WCHAR *pSpan = BuildFromControl(pStep, bUndo);
-    if (!pSpan) {
-        ShowOutOfMemory();
-        return FALSE;
-    }
     const DWORD nLength = GetControlTextLength();
-    BOOL bDone = ReplaceInControl(pStep->nStart, pStep->nStart + nNow, pSpan, nCome);
-    if (!bDone && GetControlTextLength() == nLength - nNow) {
-        // The control let the span go but took no new one: the span that was
-        // there is built again from the one that was to come.
-        WCHAR *pBack = (WCHAR *)Allocate((ULONGLONG)nNow * sizeof(WCHAR));
-        if (pBack)
-            BuildSpan(pStep, pSpan, !bUndo, pBack);
-        if (!pBack || !ReplaceInControl(pStep->nStart, pStep->nStart, pBack, nNow))
-            LoseHistory();
-        FreeText(pBack);
-    } else if (!bDone && GetControlTextLength() != nLength) {
-        LoseHistory();
-    }
-    FreeText(pSpan);
     *pnStart = pStep->nStart;
     *pnEnd = pStep->nStart + nCome;
-    return bDone;
+    if ((ULONGLONG)pStep->nStart + nNow > nLength)
+        return FALSE;
+    return PutStepText(pStep, bUndo, nNow, nCome, nLength);
 }
 
 ReplaceAllRecord::ReplaceAllRecord(DWORD nStart, LPCWSTR lpszFind, LPCWSTR lpszReplace, BOOL bMatchCase)

@@ -49,8 +49,8 @@ BOOL IsWordCharacter(WCHAR ch);
 struct ReplaceAllStep;
 void FreeReplaceAllStep(ReplaceAllStep *pStep);
 // Puts the text before (bUndo) or after the Replace All in place of the
-// other; the span of the text that came back into *pnStart, *pnEnd. FALSE
-// when the control refused (the text is as it was, or the history emptied).
+// other; the span of the text that came back into *pnStart, *pnEnd. FALSE,
+// the text as it was, when there was no memory for it (the user is told).
 BOOL ApplyReplaceAllStep(const ReplaceAllStep *pStep, BOOL bUndo, DWORD *pnStart, DWORD *pnEnd);
 // Takes a finished Replace All step as the newest step (nBytes it holds).
 void RecordReplaceAllStep(ReplaceAllStep *pStep, SIZE_T nBytes);

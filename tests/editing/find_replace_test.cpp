@@ -131,7 +131,8 @@ public:
     NewBlockFailure()
     {
         s_nFailures = 0;
-        m_ppfnSlot = HookImport(GetModuleHandleW(nullptr), "LocalAlloc", (void *)FailingLocalAlloc, (void **)&s_pfnReal);
+        m_ppfnSlot =
+            HookImport(GetModuleHandleW(nullptr), "LocalAlloc", (void *)FailingLocalAlloc, (void **)&s_pfnReal);
     }
     ~NewBlockFailure()
     {
@@ -503,7 +504,7 @@ TEST_F(FindReplaceTest, AnInitialTextNeverEndsInHalfASurrogatePair)
 // the text, replaced by a longer or a shorter text. Replace All never asks
 // the control to grow; a shorter replacement needs no new block either (it
 // is made in the control's own); without a block for a longer one nothing
-// changes, and the user is told once.
+// changes, and the user is told once. So for Undo and Redo.
 TEST_F(FindReplaceTest, ReplaceAllWhenMemoryRunsShort)
 {
     std::wstring text(28000, L'x');
@@ -563,6 +564,25 @@ TEST_F(FindReplaceTest, ReplaceAllWhenMemoryRunsShort)
             EXPECT_EQ(seen[0].text, L"Not enougth memory");
         } else {
             EXPECT_EQ(seen.size(), 0u);
+            // Undo, then Redo, without a new block: where the text grows
+            // back nothing changes and the user is told once; with the
+            // block again, it goes through.
+            const bool bUndoGrows = wcslen(c.lpszReplace) < 3;
+            for (bool bUndo : {true, false}) {
+                SCOPED_TRACE(bUndo ? "Undo" : "Redo");
+                const WORD nCommand = bUndo ? IDM_EDIT_UNDO : IDM_EDIT_REDO;
+                const bool bGrows = bUndo == bUndoGrows;
+                {
+                    NewBlockFailure block;
+                    seen = Notices([this, nCommand] { Command(nCommand); }, kErrorCaption);
+                }
+                EXPECT_EQ(seen.size(), bGrows ? 1u : 0u);
+                if (bGrows) {
+                    ASSERT_TRUE(EditText() == (bUndo ? expected : text)) << "changed without memory";
+                    Command(nCommand);
+                }
+                ASSERT_TRUE(EditText() == (bUndo ? text : expected));
+            }
         }
         Command(IDM_EDIT_UNDO);
         ASSERT_TRUE(EditText() == text) << "Undo left " << EditText().size() << " characters";
